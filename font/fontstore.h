@@ -1,0 +1,95 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vesk {
+
+inline constexpr int CharCount = 256;
+inline constexpr int MaxBytesPerChar = 32;
+
+using Glyph = std::array<std::uint8_t, MaxBytesPerChar>;
+
+struct SizePreset
+{
+    std::uint8_t width;
+    std::uint8_t height;
+    std::uint8_t bytesPerChar;
+    std::string_view statusText;
+};
+
+// Index 0, 1, 2: the three sizes a font can have, in the order of the New menu.
+inline constexpr std::array<SizePreset, 3> SizePresets{ {
+        { 4, 8, 8, "Size: 4 x 8" },
+        { 8, 8, 8, "Size: 8 x 8" },
+        { 16, 16, 32, "Size: 16 x 16" },
+} };
+
+// The preset that matches a header, if any: the only sizes a file may declare.
+std::optional<int> PresetIndexOf(std::uint8_t width, std::uint8_t height, std::uint8_t bytesPerChar);
+
+// Status text for a font width ("Size: 8 x 8"), empty for a width that is no preset.
+std::string_view SizeStatusText(std::uint8_t width);
+
+struct PixelAddress
+{
+    int byteIndex;
+    std::uint8_t mask;
+};
+
+// The one place that maps glyph pixel (x, y) to its byte and bit. Empty for a width that is
+// none of 4, 8 and 16. Callers keep x and y inside the glyph.
+constexpr std::optional<PixelAddress> AddressOf(int width, int x, int y)
+{
+    switch (width) {
+    case 4:
+    case 8:
+        return PixelAddress{ y, static_cast<std::uint8_t>(0x80 >> (x % 8)) };
+    case 16:
+        return PixelAddress{ 2 * y + x / 8, static_cast<std::uint8_t>(0x80 >> (x % 8)) };
+    default:
+        return std::nullopt;
+    }
+}
+
+// The font being edited: glyph bytes, which characters belong to the font, and the size.
+// Plain data, so a file can be read into a separate store and adopted only when it succeeds.
+struct FontStore
+{
+    std::array<Glyph, CharCount> FontData{};
+    std::array<bool, CharCount> CharDefined{};
+    std::uint8_t FontWidth = 0;
+    std::uint8_t FontHeight = 0;
+    std::uint8_t BytesPerChar = 0;
+
+    // Undefines every character and zeroes every glyph byte; the size stays.
+    void ResetFont();
+    void ApplyPreset(int index);
+
+    bool PixelIsSet(std::uint8_t code, int x, int y) const;
+    // Sets or clears one pixel; returns whether the byte changed.
+    bool WritePixel(std::uint8_t code, int x, int y, bool set);
+    // True when no byte of the glyph's BytesPerChar bytes is non-zero.
+    bool GlyphIsBlank(std::uint8_t code) const;
+
+    friend bool operator==(const FontStore &, const FontStore &) = default;
+};
+
+// Application-wide state: the font store plus what lives beside it for the whole run.
+struct Module1 : FontStore
+{
+    std::string TempPath;
+
+    float PickerLeft = 0;
+    float PickerTop = 0;
+    bool PickerPlaced = false;
+
+    float HelpLeft = 0;
+    float HelpTop = 0;
+    bool HelpPlaced = false;
+};
+
+} // namespace vesk

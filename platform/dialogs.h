@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+namespace vesk {
+
+enum class MessageButtons { Ok, YesNo, YesNoCancel };
+enum class MessageIcon { Question, Error };
+enum class MessageAnswer { Ok, Yes, No, Cancel };
+
+struct MessageRequest
+{
+    QString text;
+    QString title;
+    MessageButtons buttons = MessageButtons::Ok;
+    MessageIcon icon = MessageIcon::Error;
+};
+
+enum class FileDialogMode { Open, Save };
+
+struct FileDialogRequest
+{
+    FileDialogMode mode = FileDialogMode::Open;
+    QString title;
+    QString initialName;
+    QString filter; // "Description|pattern|Description|pattern"
+    int filterIndex = 0;
+    QString defaultExtension; // without the dot
+};
+
+// Message boxes and the file dialog behind one narrow interface, so windows never show Qt
+// dialogs themselves and tests can answer without a modal loop. The first button of a message
+// box is its default.
+class Dialogs
+{
+public:
+    virtual ~Dialogs() = default;
+    virtual MessageAnswer Message(QWidget *parent, const MessageRequest &request) = 0;
+    // The chosen path, or nothing when the user cancelled.
+    virtual std::optional<QString> ChooseFile(QWidget *parent, const FileDialogRequest &request) = 0;
+};
+
+class QtDialogs final : public Dialogs
+{
+public:
+    MessageAnswer Message(QWidget *parent, const MessageRequest &request) override;
+    std::optional<QString> ChooseFile(QWidget *parent, const FileDialogRequest &request) override;
+};
+
+// Answers from queues and records every request; a request with an empty queue answers
+// Cancel (message) or cancelled (file).
+class ScriptedDialogs final : public Dialogs
+{
+public:
+    MessageAnswer Message(QWidget *parent, const MessageRequest &request) override;
+    std::optional<QString> ChooseFile(QWidget *parent, const FileDialogRequest &request) override;
+
+    std::deque<MessageAnswer> messageAnswers;
+    std::deque<std::optional<QString>> fileAnswers;
+    std::vector<MessageRequest> messages;
+    std::vector<FileDialogRequest> fileRequests;
+};
+
+// "A|a|B|b" to Qt's "A;;B" filter list, and the pattern of one entry.
+QStringList QtFilterList(const QString &filter);
+
+} // namespace vesk
