@@ -1,0 +1,106 @@
+#pragma once
+
+#include "fontstore.h"
+#include "gridgeometry.h"
+#include "shortcuts.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <cstdint>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+
+namespace vesk {
+
+class Dialogs;
+class Surface;
+
+// The editor's main window: the enlarged grid and preview, the code box, the picker button,
+// the status strip and the menus. The font itself lives in the shared Module1.
+class frmMain : public QMainWindow
+{
+    Q_OBJECT
+public:
+    frmMain(Module1 &module, Dialogs &dialogs, QWidget *parent = nullptr);
+    ~frmMain() override;
+
+    // Editor state, read by the other windows and by tests.
+    bool Dirty = false;
+    QString FontFileName;
+    std::uint8_t CurrentChar = 0;
+
+    // Makes a character current and shows it everywhere.
+    void EditChar(std::uint8_t CharVal);
+    void DrawEditGrid(std::uint8_t width);
+
+    // New with size preset 0, 1 or 2.
+    void NewFont(int index);
+    void Quit();
+
+    Module1 &module() { return m_module; }
+
+    // Controls, named as the behaviour names them.
+    QLabel *lblEdit = nullptr;
+    QLineEdit *txtCharEdit = nullptr;
+    Surface *picPreview = nullptr;
+    QLabel *lblCharName = nullptr;
+    QPushButton *cmdCharList = nullptr;
+    Surface *picEdit = nullptr;
+    QFrame *picStatus = nullptr;
+    QLabel *lblPos = nullptr;
+    QLabel *lblSize = nullptr;
+
+    QMenu *mnuFile = nullptr;
+    QMenu *mnuFNew = nullptr;
+    std::array<QAction *, 3> mnuFNNew{};
+    QAction *mnuFOpen = nullptr;
+    QAction *mnuFSave = nullptr;
+    QAction *mnuFSaveAs = nullptr;
+    QAction *mnuFQuit = nullptr;
+    QMenu *mnuEdit = nullptr;
+    QAction *mnuECut = nullptr;
+    QAction *mnuECopy = nullptr;
+    QAction *mnuEPaste = nullptr;
+    QAction *mnuEClear = nullptr;
+    QMenu *mnuHelp = nullptr;
+    QAction *mnuHContents = nullptr;
+    QAction *mnuHAbout = nullptr;
+
+    // The menu item a shortcut stands for; its enabled state gates the shortcut.
+    QAction *ActionFor(Command command) const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void BuildControls(QWidget *client);
+    void BuildMenus();
+    void CenterOnScreen();
+    bool HandleShortcut(int keyCode, int shift);
+
+    // Glyph editor.
+    void SetEditPixel();
+    void ClearEditPixel();
+    void ChangeEditPixel(bool set);
+    void picEdit_MouseDown(int button, int shift, double x, double y);
+    void picEdit_MouseMove(int buttons, int shift, double x, double y);
+    void ShowSizeStatus();
+
+    Module1 &m_module;
+    Dialogs &m_dialogs;
+
+    int CellX = 0;
+    int CellY = 0;
+    int LastCellX = 0;
+    int LastCellY = 0;
+};
+
+} // namespace vesk

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "colors.h"
+#include "dialogs.h"
+#include "fontstore.h"
+#include "mainwindow.h"
+#include "surface.h"
+
+#include <QtTest>
+
+#include <memory>
+
+// A shown main window on a fresh store, with scripted dialogs.
+struct EditorFixture
+{
+    vesk::Module1 module;
+    vesk::ScriptedDialogs dialogs;
+    std::unique_ptr<vesk::frmMain> window;
+
+    EditorFixture()
+    {
+        window = std::make_unique<vesk::frmMain>(module, dialogs);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        window->activateWindow();
+        window->picEdit->setFocus();
+    }
+
+    // A click inside picEdit's drawing area, at area pixel (x, y).
+    static QPoint AreaPoint(const vesk::Surface *s, int x, int y)
+    {
+        return s->areaRect().topLeft() + QPoint(x, y);
+    }
+
+    void Press(Qt::MouseButton button, int x, int y)
+    {
+        QTest::mousePress(window->picEdit, button, Qt::NoModifier, AreaPoint(window->picEdit, x, y));
+    }
+    void Release(Qt::MouseButton button, int x, int y)
+    {
+        QTest::mouseRelease(window->picEdit, button, Qt::NoModifier, AreaPoint(window->picEdit, x, y));
+    }
+    // A move with buttons held, sent as the platform reports it while the mouse is captured.
+    void Move(Qt::MouseButtons buttons, int x, int y)
+    {
+        const QPointF local = AreaPoint(window->picEdit, x, y);
+        QMouseEvent ev(QEvent::MouseMove, local, window->picEdit->mapToGlobal(local), Qt::NoButton,
+                       buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(window->picEdit, &ev);
+    }
+    void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QWidget *target = QApplication::focusWidget();
+        QTest::keyClick(target ? target : window.get(), Qt::Key(key), mods);
+    }
+};
