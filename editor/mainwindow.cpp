@@ -4,6 +4,7 @@
 #include "dialogs.h"
 #include "keys.h"
 #include "surface.h"
+#include "wrapbutton.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -92,7 +93,7 @@ void frmMain::BuildControls(QWidget *client)
     lblCharName = MakeLabel(client, "lblCharName", QRect(4, 102, 128, 30), Qt::AlignHCenter | Qt::AlignTop);
     lblCharName->setWordWrap(true);
 
-    cmdCharList = new QPushButton(QStringLiteral("&Show Character Picker"), client);
+    cmdCharList = new WrapButton(QStringLiteral("&Show Character Picker"), client);
     cmdCharList->setObjectName(QStringLiteral("cmdCharList"));
     cmdCharList->setGeometry(15, 135, 100, 32);
     cmdCharList->setEnabled(false);
