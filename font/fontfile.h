@@ -1,0 +1,42 @@
+#pragma once
+
+#include "fontstore.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vesk {
+
+// Parses a whole file image into store: three size bytes, then records of one code and
+// BytesPerChar glyph bytes, in any order and number. Records only add to the store; a later
+// record wins, and a cut record stores the bytes it has but leaves its character's flag alone.
+// False on a short or refused header, and the store is then untouched.
+bool ReadFontBytes(FontStore &store, std::span<const std::uint8_t> bytes);
+
+// Reads a file as ReadFontBytes does. False when it cannot be opened or read, or the header is
+// refused. A read error after the header leaves what was stored before it.
+bool ReadFontFile(FontStore &store, const std::string &fileName);
+
+// The exact bytes WriteFontFile puts in a file: the size bytes as held, one record per defined,
+// non-blank character in ascending code order, the end byte 0xFF.
+std::vector<std::uint8_t> FontFileBytes(const FontStore &store);
+
+// Safe save through a temporary file made in tempPath: the target is replaced atomically, so on
+// false the old file is as it was and no new file is left behind. On false, *reason (if given)
+// holds the system's reason in one short line, e.g. "No space left on device".
+bool WriteFontFile(const FontStore &store, const std::string &fileName, const std::string &tempPath,
+    std::string *reason = nullptr);
+
+// A new, empty, owner-only file named from "VKF" in tempPath; "" on failure.
+std::string GetTempFile(const std::string &tempPath);
+
+// The system's temporary folder, else the current directory.
+std::string FindTempPath();
+
+// The part of path after its last '\' or '/'.
+std::string StripPath(std::string_view path);
+
+} // namespace vesk

@@ -1,0 +1,332 @@
+#include "fontfile.h"
+#include "fontfixtures.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <filesystem>
+
+#include <sys/stat.h>
+
+using namespace vesk;
+
+class TestFontFile : public QObject
+{
+    Q_OBJECT
+private slots:
+    void read_data();
+    void read();
+    void write_data();
+    void write();
+    void largestFiles();
+    void roundTrip_data();
+    void roundTrip();
+    void readMissingOrFolder();
+    void stripPath_data();
+    void stripPath();
+    void tempFile();
+    void tempPathFallsBackToCurrentDirectory();
+};
+
+namespace {
+
+// The store every read starts from: a read only adds to it, and a refused one leaves it alone.
+FontStore Before()
+{
+    FontStore s;
+    s.ApplyPreset(0);
+    s.CharDefined[0x7E] = true;
+    s.FontData[0x7E] = { 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88 };
+    return s;
+}
+
+const char *const A8 = "01 02 03 04 05 06 07 08";
+const char *const B8 = "F1 F2 F3 F4 F5 F6 F7 F8";
+
+} // namespace
+
+void TestFontFile::read_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("bytesPerChar");
+    QTest::addColumn<GlyphRows>("glyphs");
+
+    const QByteArray a = Hex(A8), b = Hex(B8);
+    QTest::newRow("worked example")
+        << Hex("04 08 08 41 60 90 90 F0 90 90 00 00 FF") << true << 4 << 8 << 8
+        << GlyphRows{ { 0x41, true, Hex("60 90 90 F0 90 90") } };
+    QTest::newRow("no end byte reads the same")
+        << Hex("04 08 08 41 60 90 90 F0 90 90 00 00") << true << 4 << 8 << 8
+        << GlyphRows{ { 0x41, true, Hex("60 90 90 F0 90 90") } };
+    QTest::newRow("empty 16x16") << Hex("10 10 20 FF") << true << 16 << 16 << 32 << GlyphRows{};
+    QTest::newRow("header alone") << Hex("08 08 08") << true << 8 << 8 << 8 << GlyphRows{};
+    QTest::newRow("0xFF as the last record")
+        << Hex("08 08 08 20") + b + Hex("FF") + a + Hex("FF") << true << 8 << 8 << 8
+        << GlyphRows{ { 0x20, true, b }, { 0xFF, true, a } };
+    QTest::newRow("records in any order")
+        << Hex("08 08 08 42") + b + Hex("41") + a + Hex("FF") << true << 8 << 8 << 8
+        << GlyphRows{ { 0x41, true, a }, { 0x42, true, b } };
+    QTest::newRow("cut record keeps its bytes, not its flag")
+        << Hex("08 08 08 41") + a + Hex("42 AA BB") << true << 8 << 8 << 8
+        << GlyphRows{ { 0x41, true, a }, { 0x42, false, Hex("AA BB") } };
+    QTest::newRow("cut record of an already defined code")
+        << Hex("08 08 08 41") + a + Hex("41 CC") << true << 8 << 8 << 8
+        << GlyphRows{ { 0x41, true, Hex("CC 02 03 04 05 06 07 08") } };
+    QTest::newRow("duplicate records: the later wins") << Hex("08 08 08 41") + a + Hex("41") + b
+            + Hex("FF") << true << 8 << 8 << 8 << GlyphRows{ { 0x41, true, b } };
+    QTest::newRow("bytes after the end byte are glyph 0xFF and more records")
+        << Hex("08 08 08 FF") + a + Hex("42") + b + Hex("FF") << true << 8 << 8 << 8
+        << GlyphRows{ { 0xFF, true, a }, { 0x42, true, b } };
+    QTest::newRow("end byte then one byte: 0xFF gets it, stays undefined")
+        << Hex("08 08 08 FF 5A") << true << 8 << 8 << 8 << GlyphRows{ { 0xFF, false, Hex("5A") } };
+    QTest::newRow("all-zero record defines its character")
+        << Hex("08 08 08 20 00 00 00 00 00 00 00 00 FF") << true << 8 << 8 << 8
+        << GlyphRows{ { 0x20, true, {} } };
+    QTest::newRow("16x16 record carries all 32 bytes")
+        << Hex("10 10 20 41") + QByteArray(31, '\x01') + Hex("80 FF") << true << 16 << 16 << 32
+        << GlyphRows{ { 0x41, true, QByteArray(31, '\x01') + Hex("80") } };
+
+    // Refused: the store is left exactly as it was, sizes included.
+    const auto refused = [](const char *name, const QByteArray &file) {
+        const FontStore b = Before();
+        QTest::newRow(name) << file << false << int(b.FontWidth) << int(b.FontHeight)
+                            << int(b.BytesPerChar) << GlyphRows{};
+    };
+    refused("header 04 10 08", Hex("04 10 08 41") + a + Hex("FF"));
+    refused("header 08 08 20", Hex("08 08 20 FF"));
+    refused("header 10 10 08", Hex("10 10 08 41") + a + Hex("FF"));
+    refused("width 5", Hex("05 08 08 FF"));
+    refused("width 0", Hex("00 08 08 FF"));
+    refused("width 0x20 with a 16x16 rest", Hex("20 10 20 FF"));
+    refused("width 0xFF", Hex("FF 10 20 FF"));
+    refused("file of 0 bytes", QByteArray());
+    refused("file of 1 byte", Hex("04"));
+    refused("file of 2 bytes", Hex("04 08"));
+}
+
+void TestFontFile::read()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, ok);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, bytesPerChar);
+    QFETCH(GlyphRows, glyphs);
+
+    FontStore expected = Before();
+    expected.FontWidth = static_cast<std::uint8_t>(width);
+    expected.FontHeight = static_cast<std::uint8_t>(height);
+    expected.BytesPerChar = static_cast<std::uint8_t>(bytesPerChar);
+    ApplyRows(expected, glyphs);
+
+    FontStore fromBytes = Before();
+    const auto *data = reinterpret_cast<const std::uint8_t *>(file.constData());
+    QCOMPARE(ReadFontBytes(fromBytes, { data, static_cast<std::size_t>(file.size()) }), ok);
+    QVERIFY2(fromBytes == expected, qPrintable(Difference(fromBytes, expected)));
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("font.vkf");
+    QVERIFY(WriteBytes(path, file));
+    FontStore fromFile = Before();
+    QCOMPARE(ReadFontFile(fromFile, path.toStdString()), ok);
+    QVERIFY2(fromFile == expected, qPrintable(Difference(fromFile, expected)));
+}
+
+void TestFontFile::write_data()
+{
+    QTest::addColumn<int>("preset");
+    QTest::addColumn<GlyphRows>("glyphs");
+    QTest::addColumn<QByteArray>("file");
+
+    const QByteArray worked = Hex("60 90 90 F0 90 90 00 00");
+    QTest::newRow("worked example") << 0 << GlyphRows{ { 0x41, true, worked } }
+                                    << Hex("04 08 08 41 60 90 90 F0 90 90 00 00 FF");
+    QTest::newRow("defined blank character left out")
+        << 0 << GlyphRows{ { 0x20, true, {} }, { 0x41, true, worked } }
+        << Hex("04 08 08 41 60 90 90 F0 90 90 00 00 FF");
+    QTest::newRow("empty 16x16") << 2 << GlyphRows{} << Hex("10 10 20 FF");
+    QTest::newRow("16x16 with blank defined characters only")
+        << 2 << GlyphRows{ { 0x00, true, {} }, { 0xFF, true, {} } } << Hex("10 10 20 FF");
+    QTest::newRow("ascending codes, 0xFF last before the end byte")
+        << 1 << GlyphRows{ { 0xFF, true, Hex(A8) }, { 0x00, true, Hex(B8) } }
+        << Hex("08 08 08 00") + Hex(B8) + Hex("FF") + Hex(A8) + Hex("FF");
+    QTest::newRow("undefined glyph with ink left out")
+        << 1 << GlyphRows{ { 0x30, false, Hex("FF") } } << Hex("08 08 08 FF");
+    QTest::newRow("4x8 low nibble counts as ink") << 0 << GlyphRows{ { 0x31, true, Hex("0F") } }
+                                                  << Hex("04 08 08 31 0F 00 00 00 00 00 00 00 FF");
+    QTest::newRow("bytes past BytesPerChar neither counted nor written")
+        << 1
+        << GlyphRows{ { 0x32, true, Hex("00 00 00 00 00 00 00 00 AA") },
+               { 0x33, true, Hex("00 00 00 00 00 00 00 01 BB") } }
+        << Hex("08 08 08 33 00 00 00 00 00 00 00 01 FF");
+    QTest::newRow("16x16 ink in the last byte only")
+        << 2 << GlyphRows{ { 0x41, true, QByteArray(31, '\0') + Hex("01") } }
+        << Hex("10 10 20 41") + QByteArray(31, '\0') + Hex("01 FF");
+}
+
+void TestFontFile::write()
+{
+    QFETCH(int, preset);
+    QFETCH(GlyphRows, glyphs);
+    QFETCH(QByteArray, file);
+
+    FontStore s;
+    s.ApplyPreset(preset);
+    ApplyRows(s, glyphs);
+    const FontStore before = s;
+    QCOMPARE(ToQByteArray(FontFileBytes(s)), file);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("font.vkf");
+    std::string reason;
+    QVERIFY(WriteFontFile(s, path.toStdString(), dir.path().toStdString(), &reason));
+    QCOMPARE(ReadBytes(path), file);
+    QVERIFY(s == before); // the writer only reads the store
+    // The temporary file and the new file beside the target are gone.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList{ "font.vkf" });
+}
+
+void TestFontFile::largestFiles()
+{
+    for (int preset = 0; preset < 3; ++preset) {
+        FontStore s;
+        s.ApplyPreset(preset);
+        for (int c = 0; c < CharCount; ++c) {
+            s.CharDefined[c] = true;
+            s.FontData[c][0] = 0x80;
+        }
+        QCOMPARE(FontFileBytes(s).size(), preset == 2 ? 8452u : 2308u);
+    }
+}
+
+void TestFontFile::roundTrip_data()
+{
+    QTest::addColumn<int>("preset");
+    QTest::newRow("4x8") << 0;
+    QTest::newRow("8x8") << 1;
+    QTest::newRow("16x16") << 2;
+}
+
+void TestFontFile::roundTrip()
+{
+    QFETCH(int, preset);
+    std::mt19937 rng(20240601u + static_cast<unsigned>(preset));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const std::string path = dir.filePath("font.vkf").toStdString();
+    const std::string temp = dir.path().toStdString();
+
+    for (int round = 0; round < 300; ++round) {
+        const FontStore font = RandomFont(preset, rng);
+        const FontStore expected = ExpectedAfterRoundTrip(font);
+        const auto bytes = FontFileBytes(font);
+        FontStore back;
+        QVERIFY(ReadFontBytes(back, bytes));
+        QVERIFY2(back == expected,
+            qPrintable(QString("round %1: %2").arg(round).arg(Difference(back, expected))));
+
+        // Through the disk for some of them.
+        if (round % 10 == 0) {
+            QVERIFY(WriteFontFile(font, path, temp));
+            FontStore fromDisk;
+            QVERIFY(ReadFontFile(fromDisk, path));
+            QVERIFY2(fromDisk == expected,
+                qPrintable(QString("round %1 on disk: %2")
+                               .arg(round)
+                               .arg(Difference(fromDisk, expected))));
+        }
+    }
+}
+
+void TestFontFile::readMissingOrFolder()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const QString &path : { dir.filePath("missing.vkf"), dir.path(), QString() }) {
+        FontStore s = Before();
+        QVERIFY(!ReadFontFile(s, path.toStdString()));
+        QVERIFY2(s == Before(), qPrintable(path));
+    }
+}
+
+void TestFontFile::stripPath_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("backslashes") << "C:\\fonts\\sample.vkf"
+                                 << "sample.vkf";
+    QTest::newRow("bare name") << "sample.vkf"
+                               << "sample.vkf";
+    QTest::newRow("ends in a backslash") << "C:\\fonts\\"
+                                         << "";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("slashes") << "/home/user/fonts/sample.vkf"
+                             << "sample.vkf";
+    QTest::newRow("ends in a slash") << "fonts/"
+                                     << "";
+    QTest::newRow("slash after backslash") << "a\\b/c.vkf"
+                                           << "c.vkf";
+    QTest::newRow("backslash after slash") << "a/b\\c.vkf"
+                                           << "c.vkf";
+}
+
+void TestFontFile::stripPath()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, name);
+    QCOMPARE(QString::fromStdString(StripPath(path.toStdString())), name);
+}
+
+void TestFontFile::tempFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const QString &folder : { dir.path(), dir.path() + "/" }) {
+        const QString first = QString::fromStdString(GetTempFile(folder.toStdString()));
+        const QString second = QString::fromStdString(GetTempFile(folder.toStdString()));
+        QVERIFY(!first.isEmpty());
+        QVERIFY(first != second);
+        const QFileInfo info(first);
+        QCOMPARE(info.absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
+        QVERIFY(info.fileName().startsWith("VKF"));
+        QVERIFY(info.isFile());
+        QCOMPARE(info.size(), 0);
+        struct stat st = {};
+        QCOMPARE(::stat(first.toLocal8Bit().constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, mode_t(0600));
+        QVERIFY(QFile::remove(first) && QFile::remove(second));
+    }
+    QCOMPARE(GetTempFile(dir.filePath("missing").toStdString()), std::string());
+}
+
+void TestFontFile::tempPathFallsBackToCurrentDirectory()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray saved = qgetenv("TMPDIR");
+    const bool hadTmpdir = qEnvironmentVariableIsSet("TMPDIR");
+
+    qputenv("TMPDIR", dir.path().toLocal8Bit());
+    const std::string found = FindTempPath();
+    qputenv("TMPDIR", dir.filePath("missing").toLocal8Bit());
+    const std::string fallback = FindTempPath();
+    if (hadTmpdir)
+        qputenv("TMPDIR", saved);
+    else
+        qunsetenv("TMPDIR");
+
+    QCOMPARE(QString::fromStdString(found), dir.path());
+    QCOMPARE(fallback, std::filesystem::current_path().string());
+}
+
+QTEST_APPLESS_MAIN(TestFontFile)
+#include "tst_fontfile.moc"
