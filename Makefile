@@ -3,6 +3,8 @@ JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
 TEST_DIR := build/test
 BENCH_DIR := build/bench
+FUZZ_DIR := build/fuzz
+FUZZ_SECONDS ?= 60
 
 .PHONY: deps run release test bench fuzz screenshots clean
 
@@ -25,6 +27,16 @@ bench: deps
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DVESK_BUILD_TESTS=OFF -DVESK_BUILD_BENCH=ON
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	$(BENCH_DIR)/bench/vesk-bench
+
+# Fuzzes the font reader with libFuzzer for FUZZ_SECONDS, starting from the committed seeds in
+# fuzz/corpus; new inputs and crash reproducers go under $(FUZZ_DIR).
+fuzz:
+	@command -v clang++ >/dev/null || { echo "make fuzz needs clang++ (apt-get install clang)"; exit 1; }
+	mkdir -p $(FUZZ_DIR)/corpus
+	clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -Ifont \
+		fuzz/fontreader_fuzz.cpp font/fontfile.cpp font/fontstore.cpp -o $(FUZZ_DIR)/fontreader_fuzz
+	$(FUZZ_DIR)/fontreader_fuzz -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(FUZZ_DIR)/ \
+		$(FUZZ_DIR)/corpus fuzz/corpus
 
 clean:
 	rm -rf build
