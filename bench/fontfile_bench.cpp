@@ -1,0 +1,138 @@
+#include "floor.h"
+#include "fontfile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace vesk;
+
+// A folder of its own in the temporary folder, removed when the program ends.
+struct BenchFolder
+{
+    BenchFolder()
+    {
+        std::string name = FindTempPath() + "/vesk-bench-XXXXXX";
+        if (::mkdtemp(name.data()))
+            path = name;
+    }
+    ~BenchFolder()
+    {
+        std::error_code ec;
+        if (!path.empty())
+            std::filesystem::remove_all(path, ec);
+    }
+    std::string path;
+};
+
+const std::string &Folder()
+{
+    static BenchFolder folder;
+    return folder.path;
+}
+
+// A 16 x 16 font with every character defined and inked: the largest file, 8,452 bytes.
+const FontStore &LargestFont()
+{
+    static const FontStore font = [] {
+        FontStore s;
+        s.ApplyPreset(2);
+        for (int code = 0; code < CharCount; ++code) {
+            s.CharDefined[code] = true;
+            for (int i = 0; i < MaxBytesPerChar; ++i)
+                s.FontData[code][i] = static_cast<std::uint8_t>((code * 31 + i * 7) | 1);
+        }
+        return s;
+    }();
+    return font;
+}
+
+const std::string &LargestFile()
+{
+    static const std::string path = [] {
+        const std::string p = Folder() + "/largest.vkf";
+        const auto bytes = FontFileBytes(LargestFont());
+        std::ofstream(p, std::ios::binary)
+            .write(reinterpret_cast<const char *>(bytes.data()),
+                static_cast<std::streamsize>(bytes.size()));
+        return p;
+    }();
+    return path;
+}
+
+void BM_ReadLargestFile(benchmark::State &state)
+{
+    const std::string &path = LargestFile();
+    for (auto _ : state) {
+        FontStore store;
+        if (!ReadFontFile(store, path)) {
+            state.SkipWithError("read failed");
+            break;
+        }
+        benchmark::DoNotOptimize(store);
+    }
+}
+BENCHMARK(BM_ReadLargestFile);
+
+// The floor of reading: the same file read into a buffer until its end.
+void BM_PlainReadLargestFile(benchmark::State &state)
+{
+    const std::string &path = LargestFile();
+    std::array<std::uint8_t, 16384> buf;
+    for (auto _ : state) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        std::size_t total = 0;
+        for (ssize_t n; (n = ::read(fd, buf.data(), buf.size())) > 0;)
+            total += static_cast<std::size_t>(n);
+        ::close(fd);
+        benchmark::DoNotOptimize(total);
+        benchmark::DoNotOptimize(buf.data());
+    }
+}
+BENCHMARK(BM_PlainReadLargestFile);
+
+void BM_SaveLargestFont(benchmark::State &state)
+{
+    const std::string target = Folder() + "/save.vkf";
+    for (auto _ : state) {
+        if (!WriteFontFile(LargestFont(), target, Folder())) {
+            state.SkipWithError("save failed");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_SaveLargestFont)->UseRealTime();
+
+// The floor of saving: the same bytes to a new file beside the target, flushed and renamed.
+void BM_SaveFloor(benchmark::State &state)
+{
+    const std::string target = Folder() + "/floor.vkf";
+    const std::string fresh = Folder() + "/floor.new";
+    const auto bytes = FontFileBytes(LargestFont());
+    for (auto _ : state) {
+        const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())
+            || ::fsync(fd) != 0 || ::close(fd) != 0
+            || ::rename(fresh.c_str(), target.c_str()) != 0) {
+            state.SkipWithError("floor save failed");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_SaveFloor)->UseRealTime();
+
+const bool comparedRead
+    = bench::CompareWithFloor("BM_ReadLargestFile", "BM_PlainReadLargestFile", 3);
+const bool comparedSave = bench::CompareWithFloor("BM_SaveLargestFont", "BM_SaveFloor", 2);
+
+} // namespace
