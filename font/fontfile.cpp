@@ -202,20 +202,16 @@ int CopyAndFlush(int from, int to, const struct stat *oldTarget)
     return 0;
 }
 
-// Replaces fileName by a copy of tempFile through a new file beside it and one rename, so that
-// at every moment fileName is either the old file or the whole new one.
-int ReplaceTarget(
-    const std::string &tempFile, const std::string &fileName, const struct stat *oldTarget)
+// Replaces fileName by a copy of the temporary file through a new file beside it and one
+// rename, so that at every moment fileName is either the old file or the whole new one.
+int ReplaceTarget(int tempFd, const std::string &fileName, const struct stat *oldTarget)
 {
-    FileHandle in(::open(tempFile.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!in.IsOpen())
-        return errno;
     std::string besidePath;
     int besideFd = -1;
     if (const int err = CreateBesideFile(fileName, besidePath, besideFd))
         return err;
     FileHandle beside(besideFd);
-    int err = CopyAndFlush(in.Get(), beside.Get(), oldTarget);
+    int err = CopyAndFlush(tempFd, beside.Get(), oldTarget);
     if (const int closeErr = beside.Close(); !err)
         err = closeErr;
     if (!err && ::rename(besidePath.c_str(), fileName.c_str()) != 0)
@@ -304,9 +300,14 @@ bool WriteFontFile(const FontStore &store, const std::string &fileName, const st
     if (const int err = MakeTempFile(tempPath, tempFile))
         return Fail(reason, err);
     int err = WriteTempFile(tempFile, FontFileBytes(store));
-    if (!err)
-        err = ReplaceTarget(tempFile, fileName, haveOld ? &oldTarget : nullptr);
+    FileHandle in(err ? -1 : ::open(tempFile.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!err && !in.IsOpen())
+        err = errno;
+    // The open handle keeps the content, so the name can go before the slow part: the flush
+    // then carries less, and a save cut short leaves less behind.
     ::unlink(tempFile.c_str());
+    if (!err)
+        err = ReplaceTarget(in.Get(), fileName, haveOld ? &oldTarget : nullptr);
     if (err)
         return Fail(reason, err);
     return true;
