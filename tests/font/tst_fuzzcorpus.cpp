@@ -50,7 +50,8 @@ void TestFuzzCorpus::corpus_data()
     QTest::addColumn<QString>("path");
     const QDir dir(VESK_FUZZ_CORPUS);
     const QStringList names = dir.entryList(QDir::Files, QDir::Name);
-    QVERIFY2(!names.isEmpty(), "the corpus folder is missing or empty");
+    if (names.isEmpty())
+        QTest::newRow("no corpus") << QString();
     for (const QString &name : names)
         QTest::newRow(qPrintable(name)) << dir.filePath(name);
 }
@@ -58,6 +59,8 @@ void TestFuzzCorpus::corpus_data()
 void TestFuzzCorpus::corpus()
 {
     QFETCH(QString, path);
+    if (path.isEmpty())
+        QFAIL("The corpus folder " VESK_FUZZ_CORPUS " is missing or empty");
     const QByteArray file = ReadBytes(path);
 
     FontStore before;
