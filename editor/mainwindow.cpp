@@ -11,7 +11,6 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -80,11 +79,14 @@ void frmMain::BuildControls(QWidget *client)
     lblEdit = MakeLabel(client, "lblEdit", QRect(10, 11, 120, 16), Qt::AlignLeft | Qt::AlignTop);
     lblEdit->setText(QStringLiteral("Current Character Code:"));
 
-    txtCharEdit = new QLineEdit(client);
-    txtCharEdit->setObjectName(QStringLiteral("txtCharEdit"));
+    txtCharEdit = new CodeBox(client);
     txtCharEdit->setGeometry(48, 27, 32, 20);
     txtCharEdit->setAlignment(Qt::AlignCenter);
     txtCharEdit->setEnabled(false);
+    connect(txtCharEdit, &CodeBox::CodeCommitted, this, [this](std::uint8_t code) {
+        EditChar(code);
+        picEdit->setFocus();
+    });
 
     picPreview = new Surface(client, QSize(28, 29), true, ColorWhite);
     picPreview->setObjectName(QStringLiteral("picPreview"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "codebox.h"
 #include "fontstore.h"
 #include "gridgeometry.h"
 #include "shortcuts.h"
@@ -12,7 +13,6 @@
 class QAction;
 class QFrame;
 class QLabel;
-class QLineEdit;
 class QMenu;
 class QPushButton;
 
@@ -47,7 +47,7 @@ public:
 
     // Controls, named as the behaviour names them.
     QLabel *lblEdit = nullptr;
-    QLineEdit *txtCharEdit = nullptr;
+    CodeBox *txtCharEdit = nullptr;
     Surface *picPreview = nullptr;
     QLabel *lblCharName = nullptr;
     QPushButton *cmdCharList = nullptr;

@@ -1,0 +1,67 @@
+#include "codebox.h"
+
+#include "codefilter.h"
+#include "keys.h"
+
+#include <QKeyEvent>
+
+#include <optional>
+
+namespace vesk {
+
+namespace {
+
+constexpr char16_t Backspace = 8;
+constexpr char16_t Delete = 127;
+
+// The character a key event types, if any. X11 attaches DEL to the Delete key, which the desktop
+// platform reports as a key alone.
+std::optional<char16_t> TypedCharacter(const QKeyEvent &event)
+{
+    const QString text = event.text();
+    if (text.size() != 1 || text.front().unicode() == Delete)
+        return std::nullopt;
+    return text.front().unicode();
+}
+
+} // namespace
+
+CodeBox::CodeBox(QWidget *parent)
+    : QLineEdit(parent)
+{
+    setObjectName(QStringLiteral("txtCharEdit"));
+    // Composed input would arrive as input-method events, past both filters.
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+}
+
+void CodeBox::keyPressEvent(QKeyEvent *event)
+{
+    const KeyStroke stroke = KeyStrokeOf(*event);
+    const KeyFilterResult key = CodeBoxKeyFilter(stroke.code, stroke.shift);
+    // Handled here either way: nothing the filters turn away may travel on to the window.
+    event->accept();
+    if (key == KeyFilterResult::Commit) {
+        emit CodeCommitted(ParseCode(text()));
+        return;
+    }
+
+    const std::optional<char16_t> typed = TypedCharacter(*event);
+    if (!typed) {
+        if (key == KeyFilterResult::Pass)
+            QLineEdit::keyPressEvent(event);
+        return;
+    }
+
+    const std::optional<char16_t> accepted = CodeBoxCharFilter(text(), *typed);
+    if (!accepted)
+        return;
+    if (*accepted == Backspace) {
+        // Plain Backspace: modifiers would turn it into a word deletion.
+        QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
+        QLineEdit::keyPressEvent(&back);
+    } else {
+        insert(QString(QChar(*accepted)));
+    }
+}
+
+} // namespace vesk

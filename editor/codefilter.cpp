@@ -1,0 +1,116 @@
+#include "codefilter.h"
+
+#include "keys.h"
+
+namespace vesk {
+
+namespace {
+
+constexpr char16_t Backspace = 8;
+constexpr int OverByte = 256;
+
+bool IsDecimalDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+bool IsHexPrefixed(QStringView text)
+{
+    // A capital X does not make a hexadecimal code.
+    return text.startsWith(u"0x", Qt::CaseSensitive);
+}
+
+int DigitValue(char16_t c, int base)
+{
+    int value = -1;
+    if (IsDecimalDigit(c))
+        value = c - u'0';
+    else if (c >= u'A' && c <= u'F')
+        value = c - u'A' + 10;
+    else if (c >= u'a' && c <= u'f')
+        value = c - u'a' + 10;
+    return value < base ? value : -1;
+}
+
+// The value of the leading run of ASCII digits, or OverByte once it passes 255; stopping there
+// keeps arbitrarily long pasted text from overflowing.
+int LeadingValue(QStringView text, int base)
+{
+    int value = 0;
+    for (const QChar c : text) {
+        const int digit = DigitValue(c.unicode(), base);
+        if (digit < 0)
+            break;
+        value = value * base + digit;
+        if (value > 255)
+            return OverByte;
+    }
+    return value;
+}
+
+std::optional<char16_t> HexModeFilter(const QString &textBefore, char16_t c)
+{
+    if (textBefore.size() == 4 && c != Backspace)
+        return std::nullopt;
+    if (c == Backspace || IsDecimalDigit(c) || (c >= u'A' && c <= u'F'))
+        return c;
+    if (c >= u'a' && c <= u'f')
+        return char16_t(c - 32);
+    return std::nullopt;
+}
+
+std::optional<char16_t> ZeroModeFilter(char16_t c)
+{
+    if (c == Backspace || IsDecimalDigit(c) || c == u'x')
+        return c;
+    if (c == u'X')
+        return u'x';
+    return std::nullopt;
+}
+
+std::optional<char16_t> DecimalModeFilter(const QString &textBefore, char16_t c)
+{
+    if (c == Backspace)
+        return c;
+    // The digit is judged as if it went at the end, wherever the caret is.
+    if (IsDecimalDigit(c) && LeadingValue(QString(textBefore + QChar(c)), 10) <= 255)
+        return c;
+    return std::nullopt;
+}
+
+} // namespace
+
+KeyFilterResult CodeBoxKeyFilter(int keyCode, int shift)
+{
+    switch (keyCode) {
+    case Vk::Return:
+        return KeyFilterResult::Commit;
+    case Vk::Back:
+    case Vk::Delete:
+    case Vk::Left:
+    case Vk::Right:
+        return KeyFilterResult::Pass;
+    default:
+        break;
+    }
+    if (keyCode >= Vk::Digit0 && keyCode <= Vk::Digit0 + 9)
+        return shift == 0 ? KeyFilterResult::Pass : KeyFilterResult::Cancel;
+    if ((keyCode >= 'A' && keyCode <= 'F') || keyCode == 'X')
+        return KeyFilterResult::Pass;
+    return KeyFilterResult::Cancel;
+}
+
+std::optional<char16_t> CodeBoxCharFilter(const QString &textBefore, char16_t charCode)
+{
+    if (IsHexPrefixed(textBefore))
+        return HexModeFilter(textBefore, charCode);
+    if (textBefore == u"0")
+        return ZeroModeFilter(charCode);
+    return DecimalModeFilter(textBefore, charCode);
+}
+
+std::uint8_t ParseCode(const QString &text)
+{
+    const int value
+        = IsHexPrefixed(text) ? LeadingValue(QStringView(text).mid(2), 16) : LeadingValue(text, 10);
+    return value == OverByte ? 0 : std::uint8_t(value);
+}
+
+} // namespace vesk

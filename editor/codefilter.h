@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace vesk {
+
+enum class KeyFilterResult { Pass, Cancel, Commit };
+
+// The code box's key filter, by virtual-key code and modifier state (1 Shift, 2 Ctrl, 4 Alt).
+// Cancel stops the box's own action for the key; the key's character is judged separately.
+KeyFilterResult CodeBoxKeyFilter(int keyCode, int shift);
+
+// The code box's character filter: the character to insert (case-folded where the mode asks
+// for it), or nothing when it is discarded. It judges by the text before the insertion only,
+// never by the caret or the selection.
+std::optional<char16_t> CodeBoxCharFilter(const QString &textBefore, char16_t charCode);
+
+// The code that a committed text stands for: hexadecimal after a leading "0x", else decimal;
+// only the leading run of digits counts, an empty run is 0, and a number over 255 gives 0.
+// Takes any text, including what was pasted past the filters.
+std::uint8_t ParseCode(const QString &text);
+
+} // namespace vesk
