@@ -1,6 +1,7 @@
 // The enlarged editing grid, the preview and the pixel edits of frmMain.
 #include "mainwindow.h"
 
+#include "charnames.h"
 #include "colors.h"
 #include "surface.h"
 
@@ -30,7 +31,11 @@ void frmMain::DrawEditGrid(std::uint8_t width)
 void frmMain::EditChar(std::uint8_t CharVal)
 {
     CurrentChar = CharVal;
-    // The code box text and the name label join here.
+    const std::string hex = HexByte(CurrentChar);
+    txtCharEdit->setText(
+        QStringLiteral("0x") + QString::fromLatin1(hex.data(), qsizetype(hex.size())));
+    const std::string_view name = CharNames(CurrentChar);
+    lblCharName->setText(QString::fromLatin1(name.data(), qsizetype(name.size())));
     if (!m_module.CharDefined[CurrentChar]) {
         m_module.CharDefined[CurrentChar] = true;
         // The picker's blank square for a newly defined character joins here.

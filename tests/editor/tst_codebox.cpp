@@ -93,6 +93,8 @@ private slots:
     void pastedTextStillCommits_data();
     void pastedTextStillCommits();
     void shortcutsRunFirstAndTheKeyStillReachesTheBox();
+    void editCharShowsCodeAndName_data();
+    void editCharShowsCodeAndName();
 };
 
 void TestCodeBox::keyFilter_data()
@@ -356,6 +358,8 @@ void TestCodeBox::typingInTheBox()
     // A drawn glyph, so that a Clear that ran on the box's Delete would show.
     f.module.FontData[0x21][0] = 0x81;
     const QByteArray glyph(reinterpret_cast<const char *>(f.module.FontData[0x21].data()), 32);
+    // Something to paste, so that a paste that slipped through would show.
+    QGuiApplication::clipboard()->setText(QStringLiteral("5"));
     w.txtCharEdit->setFocus();
     QVERIFY(w.txtCharEdit->hasFocus());
     w.txtCharEdit->setText(before);
@@ -458,6 +462,40 @@ void TestCodeBox::shortcutsRunFirstAndTheKeyStillReachesTheBox()
     QCOMPARE(copy.size(), 1);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("untouched"));
     QVERIFY(w.txtCharEdit->hasFocus());
+}
+
+void TestCodeBox::editCharShowsCodeAndName_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("0x00") << 0x00 << "0x00"
+                          << "Null";
+    QTest::newRow("0x0A, capital A") << 0x0A << "0x0A"
+                                     << "Line Feed";
+    QTest::newRow("0x41") << 0x41 << "0x41"
+                          << "Latin Capital Letter A";
+    QTest::newRow("0x81, unassigned") << 0x81 << "0x81"
+                                      << "{undefined}";
+    QTest::newRow("0xFF") << 0xFF << "0xFF"
+                          << "Latin Small Letter Y with Diaeresis";
+}
+
+void TestCodeBox::editCharShowsCodeAndName()
+{
+    QFETCH(int, code);
+    QFETCH(QString, shown);
+    QFETCH(QString, name);
+
+    EditorFixture f;
+    frmMain &w = *f.window;
+    w.NewFont(1);
+    w.EditChar(std::uint8_t(code));
+    QCOMPARE(w.txtCharEdit->text(), shown);
+    QCOMPARE(w.lblCharName->text(), name);
+    // Making a character current does not move the focus.
+    QVERIFY(w.picEdit->hasFocus());
 }
 
 QTEST_MAIN(TestCodeBox)
