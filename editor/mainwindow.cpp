@@ -2,6 +2,7 @@
 
 #include "colors.h"
 #include "dialogs.h"
+#include "fontfile.h"
 #include "keys.h"
 #include "surface.h"
 #include "wrapbutton.h"
@@ -57,7 +58,8 @@ frmMain::frmMain(Module1 &module, Dialogs &dialogs, QWidget *parent)
     BuildMenus();
 
     // Start-up: the name table is constant data, so there is nothing to fill.
-    // The file dialog settings and the temporary folder are set where the file commands live.
+    SetUpFileDialog();
+    m_module.TempPath = FindTempPath();
 
     // Every key reaches the window first; the filter never consumes it.
     installEventFilter(this);
@@ -147,6 +149,9 @@ void frmMain::BuildMenus()
     mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuFSpace1"));
     mnuFQuit = action(mnuFile, "mnuFQuit", "Quit\tCtrl+Q", true);
     connect(mnuFQuit, &QAction::triggered, this, &frmMain::Quit);
+    connect(mnuFOpen, &QAction::triggered, this, &frmMain::OpenFont);
+    connect(mnuFSave, &QAction::triggered, this, [this] { SaveCommand(false); });
+    connect(mnuFSaveAs, &QAction::triggered, this, [this] { SaveCommand(true); });
 
     mnuEdit = menuBar()->addMenu(QStringLiteral("Edit"));
     mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
@@ -182,7 +187,8 @@ void frmMain::resizeEvent(QResizeEvent *event)
 
 void frmMain::NewFont(int index)
 {
-    // The save-changes question joins here with the file commands.
+    if (!SaveChangesQuestion())
+        return;
     m_module.ResetFont();
     m_module.ApplyPreset(index);
     ShowSizeStatus();
@@ -218,7 +224,11 @@ void frmMain::Quit()
 
 void frmMain::closeEvent(QCloseEvent *event)
 {
-    // The closing questions and the picker's closing join here.
+    if (!CloseQuestions()) {
+        event->ignore();
+        return;
+    }
+    // The picker's closing joins here.
     event->accept();
 }
 

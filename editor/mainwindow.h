@@ -9,6 +9,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 class QAction;
 class QFrame;
@@ -20,6 +22,19 @@ namespace vesk {
 
 class Dialogs;
 class Surface;
+
+// The settings of the window's one file dialog, used for opening and for saving.
+struct CommonDialog
+{
+    bool CancelError = false;
+    QString Filter;
+    int FilterIndex = 0;
+    QString DefaultExt;
+    QString DialogTitle;
+    QString FileName;
+};
+
+enum class SaveOutcome { Saved, Cancelled, Failed };
 
 // The editor's main window: the enlarged grid and preview, the code box, the picker button,
 // the status strip and the menus. The font itself lives in the shared Module1.
@@ -42,6 +57,13 @@ public:
     // New with size preset 0, 1 or 2.
     void NewFont(int index);
     void Quit();
+
+    // File commands.
+    void OpenFont();
+    // Asks for a name when the font has none or AskName is set, then writes the font.
+    // On failure *reason, if given, holds the system's reason.
+    SaveOutcome SaveFont(bool AskName, std::string *reason = nullptr);
+    CommonDialog CommonDialog1;
 
     Module1 &module() { return m_module; }
 
@@ -93,6 +115,18 @@ private:
     void picEdit_MouseDown(int button, int shift, double x, double y);
     void picEdit_MouseMove(int buttons, int shift, double x, double y);
     void ShowSizeStatus();
+
+    // File commands.
+    void SetUpFileDialog();
+    // Save and Save As from the menu or the keyboard: a failed write is reported.
+    void SaveCommand(bool AskName);
+    std::optional<QString> ShowFileDialog(bool save);
+    // The question before New or Open replaces a modified font; true to go on.
+    bool SaveChangesQuestion();
+    bool CloseQuestions();
+    void ShowFileCaption();
+    void ShowSaveError(const std::string &reason);
+    void AdoptFont(const FontStore &font, const QString &fileName);
 
     Module1 &m_module;
     Dialogs &m_dialogs;

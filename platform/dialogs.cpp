@@ -23,6 +23,16 @@ QStringList QtFilterList(const QString &filter)
     return result;
 }
 
+QString WithDefaultExtension(const QString &path, const QString &ext)
+{
+    if (ext.isEmpty() || path.isEmpty())
+        return path;
+    const QString name = QFileInfo(path).fileName();
+    if (name.isEmpty() || name.contains(QLatin1Char('.')))
+        return path;
+    return path + QLatin1Char('.') + ext;
+}
+
 MessageAnswer QtDialogs::Message(QWidget *parent, const MessageRequest &request)
 {
     QMessageBox box(parent);
@@ -89,6 +99,8 @@ std::optional<QString> QtDialogs::ChooseFile(QWidget *parent, const FileDialogRe
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty())
         return std::nullopt;
+    if (request.mode == FileDialogMode::Save)
+        return WithDefaultExtension(chosen.first(), request.defaultExtension);
     return chosen.first();
 }
 

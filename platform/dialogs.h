@@ -68,6 +68,9 @@ public:
     std::vector<FileDialogRequest> fileRequests;
 };
 
+// path with ".ext" added when its file name has no extension; ext is given without the dot.
+QString WithDefaultExtension(const QString &path, const QString &ext);
+
 // "A|a|B|b" to Qt's "A;;B" filter list, and the pattern of one entry.
 QStringList QtFilterList(const QString &filter);
 

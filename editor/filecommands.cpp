@@ -1,0 +1,194 @@
+// Open, Save, Save As and the questions about unsaved changes of frmMain.
+#include "mainwindow.h"
+
+#include "dialogs.h"
+#include "fontfile.h"
+#include "surface.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace vesk {
+
+namespace {
+
+const QString SaveChangesText = QStringLiteral("Do you want to save changes to the current font file?");
+
+std::string NativePath(const QString &path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+} // namespace
+
+void frmMain::SetUpFileDialog()
+{
+    CommonDialog1.CancelError = true;
+    CommonDialog1.Filter = QStringLiteral("VESK Fonts (*.vkf)|*.vkf|All Files (*.*)|*.*");
+    CommonDialog1.FilterIndex = 0;
+    CommonDialog1.DefaultExt = QStringLiteral("vkf");
+}
+
+std::optional<QString> frmMain::ShowFileDialog(bool save)
+{
+    FileDialogRequest request;
+    request.mode = save ? FileDialogMode::Save : FileDialogMode::Open;
+    request.title = CommonDialog1.DialogTitle;
+    request.initialName = CommonDialog1.FileName;
+    request.filter = CommonDialog1.Filter;
+    request.filterIndex = CommonDialog1.FilterIndex;
+    request.defaultExtension = CommonDialog1.DefaultExt;
+    std::optional<QString> chosen = m_dialogs.ChooseFile(this, request);
+    if (chosen && chosen->isEmpty())
+        return std::nullopt;
+    return chosen;
+}
+
+void frmMain::ShowFileCaption()
+{
+    setWindowTitle(QStringLiteral("VESK Font Editor - ")
+                   + QString::fromStdString(StripPath(FontFileName.toStdString())));
+}
+
+void frmMain::ShowSaveError(const std::string &reason)
+{
+    QString text = QStringLiteral("File not saved due to error.");
+    if (!reason.empty())
+        text += QLatin1Char('\n') + QString::fromLocal8Bit(reason.data(), qsizetype(reason.size()));
+    m_dialogs.Message(this, { text, QStringLiteral("Save File Error"), MessageButtons::Ok,
+                              MessageIcon::Error });
+}
+
+SaveOutcome frmMain::SaveFont(bool AskName, std::string *reason)
+{
+    if (FontFileName.isEmpty() || AskName) {
+        CommonDialog1.FileName = FontFileName;
+        CommonDialog1.DialogTitle = QStringLiteral("Save VESK Font File");
+        const std::optional<QString> chosen = ShowFileDialog(true);
+        if (!chosen)
+            return SaveOutcome::Cancelled;
+        // The new name is the font's from here on, even if the write fails.
+        FontFileName = *chosen;
+    }
+    if (!WriteFontFile(m_module, NativePath(FontFileName), m_module.TempPath, reason))
+        return SaveOutcome::Failed;
+    Dirty = false;
+    ShowFileCaption();
+    return SaveOutcome::Saved;
+}
+
+bool frmMain::SaveChangesQuestion()
+{
+    if (!Dirty)
+        return true;
+    switch (m_dialogs.Message(this, { SaveChangesText, QStringLiteral("Save Font File?"),
+                                      MessageButtons::YesNoCancel, MessageIcon::Question })) {
+    case MessageAnswer::Yes: {
+        std::string reason;
+        switch (SaveFont(false, &reason)) {
+        case SaveOutcome::Saved:
+            return true;
+        case SaveOutcome::Failed:
+            ShowSaveError(reason);
+            return false;
+        case SaveOutcome::Cancelled:
+            return false;
+        }
+        return false;
+    }
+    case MessageAnswer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void frmMain::SaveCommand(bool AskName)
+{
+    std::string reason;
+    if (SaveFont(AskName, &reason) == SaveOutcome::Failed)
+        ShowSaveError(reason);
+}
+
+bool frmMain::CloseQuestions()
+{
+    if (!Dirty)
+        return true;
+    switch (m_dialogs.Message(this, { SaveChangesText, QStringLiteral("Save Font File?"),
+                                      MessageButtons::YesNoCancel, MessageIcon::Question })) {
+    case MessageAnswer::Yes:
+        switch (SaveFont(false)) {
+        case SaveOutcome::Saved:
+            return true;
+        case SaveOutcome::Cancelled:
+            return false;
+        case SaveOutcome::Failed:
+            return m_dialogs.Message(this, { QStringLiteral("File not saved due to error. Quit anyway?"),
+                                             QStringLiteral("Save File Error"), MessageButtons::YesNo,
+                                             MessageIcon::Error })
+                    == MessageAnswer::Yes;
+        }
+        return false;
+    case MessageAnswer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void frmMain::OpenFont()
+{
+    CommonDialog1.DialogTitle = QStringLiteral("Open VESK Font File");
+    CommonDialog1.FileName.clear();
+    const std::optional<QString> chosen = ShowFileDialog(false);
+    if (!chosen)
+        return;
+    if (!SaveChangesQuestion())
+        return;
+
+    // Read into a separate store, so a file that is refused leaves the open font as it was.
+    FontStore loaded;
+    if (!ReadFontFile(loaded, NativePath(*chosen))) {
+        m_dialogs.Message(this,
+                          { QStringLiteral("Unable to load this file. It does not appear to be a "
+                                           "valid VESK font file."),
+                            QStringLiteral("Unable to Load File"), MessageButtons::Ok,
+                            MessageIcon::Error });
+        return;
+    }
+    AdoptFont(loaded, *chosen);
+}
+
+void frmMain::AdoptFont(const FontStore &font, const QString &fileName)
+{
+    static_cast<FontStore &>(m_module) = font;
+    // The picker redraws its whole grid here once it exists.
+    Dirty = false;
+    FontFileName = fileName;
+    ShowFileCaption();
+    ShowSizeStatus();
+    DrawEditGrid(m_module.FontWidth);
+    picPreview->Clear();
+    picPreview->Refresh();
+    cmdCharList->setEnabled(true);
+    txtCharEdit->setEnabled(true);
+    const auto first = std::find(m_module.CharDefined.begin(), m_module.CharDefined.end(), true);
+    CurrentChar = first == m_module.CharDefined.end()
+            ? 33
+            : static_cast<std::uint8_t>(first - m_module.CharDefined.begin());
+    EditChar(CurrentChar);
+    mnuEPaste->setEnabled(false);
+    mnuECut->setEnabled(true);
+    mnuECopy->setEnabled(true);
+    mnuEClear->setEnabled(true);
+    mnuFSave->setEnabled(true);
+    mnuFSaveAs->setEnabled(true);
+}
+
+} // namespace vesk

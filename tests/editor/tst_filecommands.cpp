@@ -1,0 +1,423 @@
+#include "editorfixture.h"
+#include "fontfile.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+
+using namespace vesk;
+
+namespace {
+
+const QString SaveQuestion = QStringLiteral("Do you want to save changes to the current font file?");
+const QString BadFile =
+        QStringLiteral("Unable to load this file. It does not appear to be a valid VESK font file.");
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QByteArray Bytes(std::initializer_list<int> values)
+{
+    QByteArray b;
+    for (int v : values)
+        b.append(char(v));
+    return b;
+}
+
+// The worked example: a 4 x 8 font with only "A" defined.
+const QByteArray LetterA = Bytes({ 0x04, 0x08, 0x08, 0x41, 0x60, 0x90, 0x90, 0xF0, 0x90, 0x90, 0x00,
+                                   0x00, 0xFF });
+
+struct FileFixture : EditorFixture
+{
+    QTemporaryDir dir;
+    QString Path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
+
+    // A modified 8 x 8 font with one pixel set in "!".
+    void ModifiedFont()
+    {
+        window->NewFont(1);
+        Press(Qt::LeftButton, 1, 1);
+        Release(Qt::LeftButton, 1, 1);
+        QVERIFY(window->Dirty);
+    }
+};
+
+} // namespace
+
+class TestFileCommands : public QObject
+{
+    Q_OBJECT
+private slots:
+    void openAsksWithTheOpenDialog();
+    void openCancelledChangesNothing();
+    void openShowsTheFont_data();
+    void openShowsTheFont();
+    void openAsksAboutUnsavedChanges_data();
+    void openAsksAboutUnsavedChanges();
+    void failedOpenKeepsTheOpenFont_data();
+    void failedOpenKeepsTheOpenFont();
+    void saveOfAnOpenedFontNeedsNoDialog();
+    void saveOfANewFontAsksForAName();
+    void saveAsCancelledChangesNothing();
+    void failedSaveAsIsReported();
+    void newAsksAboutUnsavedChanges_data();
+    void newAsksAboutUnsavedChanges();
+    void closing_data();
+    void closing();
+};
+
+void TestFileCommands::openAsksWithTheOpenDialog()
+{
+    FileFixture f;
+    f.window->mnuFOpen->trigger();
+    QCOMPARE(f.dialogs.fileRequests.size(), std::size_t(1));
+    const FileDialogRequest &r = f.dialogs.fileRequests[0];
+    QCOMPARE(r.mode, FileDialogMode::Open);
+    QCOMPARE(r.title, QStringLiteral("Open VESK Font File"));
+    QCOMPARE(r.initialName, QString());
+    QCOMPARE(r.filter, QStringLiteral("VESK Fonts (*.vkf)|*.vkf|All Files (*.*)|*.*"));
+    QCOMPARE(r.filterIndex, 0);
+    QCOMPARE(r.defaultExtension, QStringLiteral("vkf"));
+    QVERIFY(!f.module.TempPath.empty());
+}
+
+void TestFileCommands::openCancelledChangesNothing()
+{
+    FileFixture f;
+    f.ModifiedFont();
+    const FontStore before = f.module;
+    f.Key(Qt::Key_O, Qt::ControlModifier); // the dialog answers cancelled
+    QCOMPARE(f.dialogs.fileRequests.size(), std::size_t(1));
+    QVERIFY(f.dialogs.messages.empty());
+    QVERIFY(f.window->Dirty);
+    QVERIFY(static_cast<const FontStore &>(f.module) == before);
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("VESK Font Editor - New Font"));
+}
+
+void TestFileCommands::openShowsTheFont_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<QString>("size");
+    QTest::newRow("lowest defined is current") << LetterA << 0x41 << "Size: 4 x 8";
+    QTest::newRow("nothing defined gives 0x21") << Bytes({ 0x10, 0x10, 0x20, 0xFF }) << 0x21
+                                                << "Size: 16 x 16";
+    QByteArray zero = Bytes({ 0x08, 0x08, 0x08, 0x50, 1, 2, 3, 4, 5, 6, 7, 8, 0x00, 0x80, 0, 0, 0, 0,
+                              0, 0, 0, 0xFF });
+    QTest::newRow("0x00 defined is current") << zero << 0x00 << "Size: 8 x 8";
+}
+
+void TestFileCommands::openShowsTheFont()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, current);
+    QFETCH(QString, size);
+    FileFixture f;
+    f.window->NewFont(2);
+    f.window->mnuECopy->trigger();
+    f.window->mnuEPaste->setEnabled(true); // as after a Copy
+    const QString path = f.Path("font.vkf");
+    WriteAll(path, file);
+    f.dialogs.fileAnswers = { path };
+    f.window->OpenFont();
+    frmMain &w = *f.window;
+    QCOMPARE(int(w.CurrentChar), current);
+    QCOMPARE(w.windowTitle(), QStringLiteral("VESK Font Editor - font.vkf"));
+    QCOMPARE(w.FontFileName, path);
+    QCOMPARE(w.lblSize->text(), size);
+    QVERIFY(!w.Dirty);
+    QVERIFY(!w.mnuEPaste->isEnabled());
+    for (QAction *a : { w.mnuECut, w.mnuECopy, w.mnuEClear, w.mnuFSave, w.mnuFSaveAs })
+        QVERIFY(a->isEnabled());
+    QVERIFY(f.dialogs.messages.empty());
+    FontStore expected;
+    QVERIFY(ReadFontBytes(expected, std::span(reinterpret_cast<const std::uint8_t *>(file.constData()),
+                                              std::size_t(file.size()))));
+    expected.CharDefined[current] = true; // made current, so defined
+    QVERIFY(static_cast<const FontStore &>(f.module) == expected);
+}
+
+void TestFileCommands::openAsksAboutUnsavedChanges_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("opened");
+    QTest::addColumn<bool>("savedFirst");
+    QTest::newRow("Cancel") << int(MessageAnswer::Cancel) << false << false;
+    QTest::newRow("No") << int(MessageAnswer::No) << true << false;
+    QTest::newRow("Yes") << int(MessageAnswer::Yes) << true << true;
+}
+
+void TestFileCommands::openAsksAboutUnsavedChanges()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, opened);
+    QFETCH(bool, savedFirst);
+    FileFixture f;
+    const QString mine = f.Path("mine.vkf");
+    f.ModifiedFont();
+    f.window->FontFileName = mine; // as if saved before
+    const QString other = f.Path("other.vkf");
+    WriteAll(other, LetterA);
+    f.dialogs.fileAnswers = { other };
+    f.dialogs.messageAnswers = { MessageAnswer(answer) };
+    f.window->OpenFont();
+    QCOMPARE(f.dialogs.messages.size(), std::size_t(1));
+    const MessageRequest &q = f.dialogs.messages[0];
+    QCOMPARE(q.text, SaveQuestion);
+    QCOMPARE(q.title, QStringLiteral("Save Font File?"));
+    QCOMPARE(q.buttons, MessageButtons::YesNoCancel);
+    QCOMPARE(q.icon, MessageIcon::Question);
+    QCOMPARE(f.window->FontFileName, opened ? other : mine);
+    QCOMPARE(f.window->Dirty, !opened);
+    QCOMPARE(int(f.module.FontWidth), opened ? 4 : 8);
+    // Yes wrote the modified font under its name before the other file was read.
+    QCOMPARE(ReadAll(mine), savedFirst ? Bytes({ 8, 8, 8, 0x21, 0x80, 0, 0, 0, 0, 0, 0, 0, 0xFF })
+                                       : QByteArray());
+}
+
+void TestFileCommands::failedOpenKeepsTheOpenFont_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("bad header") << Bytes({ 0x08, 0x08, 0x20, 0x41, 0xFF }) << true;
+    QTest::newRow("two bytes") << Bytes({ 0x08, 0x08 }) << true;
+    QTest::newRow("empty") << QByteArray() << true;
+    QTest::newRow("missing") << QByteArray() << false;
+}
+
+void TestFileCommands::failedOpenKeepsTheOpenFont()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, exists);
+    FileFixture f;
+    const QString mine = f.Path("mine.vkf");
+    f.window->NewFont(2);
+    f.Press(Qt::LeftButton, 85, 3);
+    f.dialogs.messageAnswers = { MessageAnswer::Yes };
+    f.dialogs.fileAnswers = { mine };
+    f.window->mnuFSave->trigger();
+    f.Press(Qt::LeftButton, 5, 5); // modified again after the save
+    QCOMPARE(f.window->FontFileName, mine);
+
+    const Module1 store = f.module;
+    const QImage grid = f.window->picEdit->image();
+    const QImage preview = f.window->picPreview->image();
+    const QString path = f.Path("bad.vkf");
+    if (exists)
+        WriteAll(path, file);
+    f.dialogs.fileAnswers = { path };
+    f.dialogs.messageAnswers = { MessageAnswer::No };
+    f.dialogs.messages.clear();
+    f.window->OpenFont();
+
+    QCOMPARE(f.dialogs.messages.size(), std::size_t(2));
+    const MessageRequest &m = f.dialogs.messages[1];
+    QCOMPARE(m.text, BadFile);
+    QCOMPARE(m.title, QStringLiteral("Unable to Load File"));
+    QCOMPARE(m.buttons, MessageButtons::Ok);
+    QCOMPARE(m.icon, MessageIcon::Error);
+    frmMain &w = *f.window;
+    QVERIFY(static_cast<const FontStore &>(f.module) == static_cast<const FontStore &>(store));
+    QCOMPARE(w.FontFileName, mine);
+    QVERIFY(w.Dirty);
+    QCOMPARE(w.windowTitle(), QStringLiteral("VESK Font Editor - mine.vkf"));
+    QCOMPARE(w.lblSize->text(), QStringLiteral("Size: 16 x 16"));
+    QCOMPARE(int(w.CurrentChar), 0x21);
+    QCOMPARE(w.picEdit->image(), grid);
+    QCOMPARE(w.picPreview->image(), preview);
+}
+
+void TestFileCommands::saveOfAnOpenedFontNeedsNoDialog()
+{
+    FileFixture f;
+    const QString path = f.Path("a.vkf");
+    WriteAll(path, LetterA);
+    f.dialogs.fileAnswers = { path };
+    f.window->OpenFont();
+    f.Press(Qt::LeftButton, 41, 121); // pixel (0, 6) of "A"
+    QVERIFY(f.window->Dirty);
+    f.Key(Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(f.dialogs.fileRequests.size(), std::size_t(1)); // only the Open's
+    QVERIFY(!f.window->Dirty);
+    QCOMPARE(ReadAll(path), Bytes({ 0x04, 0x08, 0x08, 0x41, 0x60, 0x90, 0x90, 0xF0, 0x90, 0x90, 0x80,
+                                    0x00, 0xFF }));
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("VESK Font Editor - a.vkf"));
+}
+
+void TestFileCommands::saveOfANewFontAsksForAName()
+{
+    FileFixture f;
+    f.ModifiedFont();
+    const QString path = f.Path("new.vkf");
+    f.dialogs.fileAnswers = { path };
+    f.window->mnuFSave->trigger();
+    QCOMPARE(f.dialogs.fileRequests.size(), std::size_t(1));
+    const FileDialogRequest &r = f.dialogs.fileRequests[0];
+    QCOMPARE(r.mode, FileDialogMode::Save);
+    QCOMPARE(r.title, QStringLiteral("Save VESK Font File"));
+    QCOMPARE(r.initialName, QString());
+    QCOMPARE(r.defaultExtension, QStringLiteral("vkf"));
+    QCOMPARE(ReadAll(path), Bytes({ 8, 8, 8, 0x21, 0x80, 0, 0, 0, 0, 0, 0, 0, 0xFF }));
+    QCOMPARE(f.window->FontFileName, path);
+    QVERIFY(!f.window->Dirty);
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("VESK Font Editor - new.vkf"));
+
+    // Save As always asks, starting from the current name.
+    f.dialogs.fileAnswers = { f.Path("copy.vkf") };
+    f.window->mnuFSaveAs->trigger();
+    QCOMPARE(f.dialogs.fileRequests.size(), std::size_t(2));
+    QCOMPARE(f.dialogs.fileRequests[1].initialName, path);
+    QCOMPARE(ReadAll(f.Path("copy.vkf")), ReadAll(path));
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("VESK Font Editor - copy.vkf"));
+    QVERIFY(f.dialogs.messages.empty());
+}
+
+void TestFileCommands::saveAsCancelledChangesNothing()
+{
+    FileFixture f;
+    const QString path = f.Path("a.vkf");
+    WriteAll(path, LetterA);
+    f.dialogs.fileAnswers = { path };
+    f.window->OpenFont();
+    f.Press(Qt::LeftButton, 41, 121);
+    f.window->mnuFSaveAs->trigger(); // no answer queued: cancelled
+    QCOMPARE(f.window->FontFileName, path);
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("VESK Font Editor - a.vkf"));
+    QVERIFY(f.window->Dirty);
+    QCOMPARE(ReadAll(path), LetterA);
+}
+
+void TestFileCommands::failedSaveAsIsReported()
+{
+    FileFixture f;
+    const QString path = f.Path("a.vkf");
+    WriteAll(path, LetterA);
+    f.dialogs.fileAnswers = { path };
+    f.window->OpenFont();
+    f.Press(Qt::LeftButton, 41, 121);
+    const QString unreachable = f.Path("no-such-folder/b.vkf");
+    f.dialogs.fileAnswers = { unreachable };
+    f.window->mnuFSaveAs->trigger();
+    QCOMPARE(f.dialogs.messages.size(), std::size_t(1));
+    const MessageRequest &m = f.dialogs.messages[0];
+    QCOMPARE(m.title, QStringLiteral("Save File Error"));
+    QVERIFY2(m.text.startsWith(QStringLiteral("File not saved due to error.\n")), qPrintable(m.text));
+    QVERIFY(m.text.size() > QStringLiteral("File not saved due to error.\n").size());
+    QCOMPARE(m.buttons, MessageButtons::Ok);
+    QCOMPARE(m.icon, MessageIcon::Error);
+    // The new name is current; the caption still shows the old one; the font stays modified.
+    QCOMPARE(f.window->FontFileName, unreachable);
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("VESK Font Editor - a.vkf"));
+    QVERIFY(f.window->Dirty);
+    QCOMPARE(ReadAll(path), LetterA);
+}
+
+void TestFileCommands::newAsksAboutUnsavedChanges_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("saveAs"); // "" cancels the save dialog; "x" an unwritable path
+    QTest::addColumn<bool>("replaced");
+    QTest::addColumn<bool>("errorShown");
+    QTest::newRow("Cancel") << int(MessageAnswer::Cancel) << "" << false << false;
+    QTest::newRow("No") << int(MessageAnswer::No) << "" << true << false;
+    QTest::newRow("Yes, name dialog cancelled") << int(MessageAnswer::Yes) << "" << false << false;
+    QTest::newRow("Yes, saved") << int(MessageAnswer::Yes) << "ok.vkf" << true << false;
+    QTest::newRow("Yes, save failed") << int(MessageAnswer::Yes) << "missing/x.vkf" << false << true;
+}
+
+void TestFileCommands::newAsksAboutUnsavedChanges()
+{
+    QFETCH(int, answer);
+    QFETCH(QString, saveAs);
+    QFETCH(bool, replaced);
+    QFETCH(bool, errorShown);
+    FileFixture f;
+    f.ModifiedFont();
+    f.dialogs.messageAnswers = { MessageAnswer(answer) };
+    if (!saveAs.isEmpty())
+        f.dialogs.fileAnswers = { f.dir.filePath(saveAs) };
+    f.Key(Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(f.dialogs.messages[0].text, SaveQuestion);
+    QCOMPARE(int(f.module.FontWidth), replaced ? 16 : 8);
+    QCOMPARE(int(f.module.FontData[0x21][0]), replaced ? 0 : 0x80);
+    QCOMPARE(f.window->Dirty, !replaced);
+    QCOMPARE(f.dialogs.messages.size(), std::size_t(errorShown ? 2 : 1));
+    if (errorShown)
+        QCOMPARE(f.dialogs.messages[1].title, QStringLiteral("Save File Error"));
+}
+
+void TestFileCommands::closing_data()
+{
+    QTest::addColumn<bool>("dirty");
+    QTest::addColumn<QString>("fileName"); // "" never saved; "missing/..." cannot be written
+    QTest::addColumn<QString>("saveAs"); // answer of the name dialog, "" cancelled
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<QStringList>("asked"); // titles of the messages, in order
+
+    const QString q = QStringLiteral("Save Font File?");
+    const QString e = QStringLiteral("Save File Error");
+    const int yes = int(MessageAnswer::Yes);
+    const int no = int(MessageAnswer::No);
+    const int cancel = int(MessageAnswer::Cancel);
+    QTest::newRow("not modified") << false << "" << "" << QList<int>{} << true << QStringList{};
+    QTest::newRow("Yes, written") << true << "f.vkf" << "" << QList<int>{ yes } << true << QStringList{ q };
+    QTest::newRow("Yes, failed, quit anyway") << true << "missing/f.vkf" << "" << QList<int>{ yes, yes }
+                                              << true << QStringList{ q, e };
+    QTest::newRow("Yes, failed, stay") << true << "missing/f.vkf" << "" << QList<int>{ yes, no } << false
+                                       << QStringList{ q, e };
+    QTest::newRow("No") << true << "f.vkf" << "" << QList<int>{ no } << true << QStringList{ q };
+    QTest::newRow("Cancel") << true << "f.vkf" << "" << QList<int>{ cancel } << false << QStringList{ q };
+    QTest::newRow("Yes, never saved, name cancelled") << true << "" << "" << QList<int>{ yes } << false
+                                                      << QStringList{ q };
+    QTest::newRow("Yes, never saved, named") << true << "" << "n.vkf" << QList<int>{ yes } << true
+                                             << QStringList{ q };
+}
+
+void TestFileCommands::closing()
+{
+    QFETCH(bool, dirty);
+    QFETCH(QString, fileName);
+    QFETCH(QString, saveAs);
+    QFETCH(QList<int>, answers);
+    QFETCH(bool, closed);
+    QFETCH(QStringList, asked);
+    FileFixture f;
+    f.ModifiedFont();
+    f.window->Dirty = dirty;
+    if (!fileName.isEmpty())
+        f.window->FontFileName = f.dir.filePath(fileName);
+    if (!saveAs.isEmpty())
+        f.dialogs.fileAnswers = { f.dir.filePath(saveAs) };
+    for (int a : answers)
+        f.dialogs.messageAnswers.push_back(MessageAnswer(a));
+    f.Key(Qt::Key_Q, Qt::ControlModifier);
+    QCOMPARE(f.window->isVisible(), !closed);
+    QStringList titles;
+    for (const MessageRequest &m : f.dialogs.messages)
+        titles << m.title;
+    QCOMPARE(titles, asked);
+    if (asked.size() == 2) {
+        QCOMPARE(f.dialogs.messages[1].text, QStringLiteral("File not saved due to error. Quit anyway?"));
+        QCOMPARE(f.dialogs.messages[1].buttons, MessageButtons::YesNo);
+        QCOMPARE(f.dialogs.messages[1].icon, MessageIcon::Error);
+    }
+    const QString written = !saveAs.isEmpty() ? f.dir.filePath(saveAs) : f.window->FontFileName;
+    const bool expectWritten = answers.value(0) == int(MessageAnswer::Yes) && closed && asked.size() == 1;
+    QCOMPARE(QFile::exists(written), expectWritten);
+}
+
+QTEST_MAIN(TestFileCommands)
+#include "tst_filecommands.moc"
