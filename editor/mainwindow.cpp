@@ -160,6 +160,10 @@ void frmMain::BuildMenus()
     mnuEPaste = action(mnuEdit, "mnuEPaste", "&Paste\tCtrl+V", false);
     mnuEdit->addSeparator()->setObjectName(QStringLiteral("mnuESpace0"));
     mnuEClear = action(mnuEdit, "mnuEClear", "C&lear\tDel", false);
+    connect(mnuECut, &QAction::triggered, this, &frmMain::Cut);
+    connect(mnuECopy, &QAction::triggered, this, &frmMain::Copy);
+    connect(mnuEPaste, &QAction::triggered, this, &frmMain::Paste);
+    connect(mnuEClear, &QAction::triggered, this, &frmMain::Clear);
 
     mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));

@@ -65,6 +65,14 @@ public:
     SaveOutcome SaveFont(bool AskName, std::string *reason = nullptr);
     CommonDialog CommonDialog1;
 
+    // Edit commands on the whole glyph of the current character; each does nothing while the
+    // code box has the focus.
+    void Copy();
+    void Cut();
+    void Paste();
+    void Clear();
+    const Glyph &clipData() const { return ClipData; }
+
     Module1 &module() { return m_module; }
 
     // Controls, named as the behaviour names them.
@@ -128,8 +136,13 @@ private:
     void ShowSaveError(const std::string &reason);
     void AdoptFont(const FontStore &font, const QString &fileName);
 
+    // Edit commands.
+    bool EditGuard() const;
+
     Module1 &m_module;
     Dialogs &m_dialogs;
+
+    Glyph ClipData{};
 
     int CellX = 0;
     int CellY = 0;

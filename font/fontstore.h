@@ -72,6 +72,9 @@ struct FontStore
     bool PixelIsSet(std::uint8_t code, int x, int y) const;
     // Sets or clears one pixel; returns whether the byte changed.
     bool WritePixel(std::uint8_t code, int x, int y, bool set);
+    // Whole-glyph edits: all 32 bytes, whatever the size.
+    void ClearGlyph(std::uint8_t code) { FontData[code].fill(0); }
+    void SetGlyph(std::uint8_t code, const Glyph &glyph) { FontData[code] = glyph; }
     // True when no byte of the glyph's BytesPerChar bytes is non-zero.
     bool GlyphIsBlank(std::uint8_t code) const;
 

@@ -23,6 +23,7 @@ struct EditorFixture
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
         window->picEdit->setFocus();
     }
 
