@@ -1,5 +1,7 @@
 #include "mainwindow.h"
 
+#include "aboutbox.h"
+#include "appicon.h"
 #include "colors.h"
 #include "dialogs.h"
 #include "fontfile.h"
@@ -40,9 +42,11 @@ frmMain::frmMain(Module1 &module, Dialogs &dialogs, QWidget *parent)
     : QMainWindow(parent)
     , m_module(module)
     , m_dialogs(dialogs)
+    , m_help(module)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("VESK Font Editor"));
+    setWindowIcon(AppIcon());
     // The classic small dialog face keeps the captions inside their fixed label sizes.
     QFont face;
     face.setFamilies({ QStringLiteral("MS Sans Serif"), QStringLiteral("Arial"),
@@ -169,6 +173,8 @@ void frmMain::BuildMenus()
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
     mnuHContents = action(mnuHelp, "mnuHContents", "&Contents\tF1", true);
     mnuHAbout = action(mnuHelp, "mnuHAbout", "&About...", true);
+    connect(mnuHContents, &QAction::triggered, this, [this] { m_help.ShowHelp(*this); });
+    connect(mnuHAbout, &QAction::triggered, this, [this] { ShowAbout(this); });
 }
 
 void frmMain::CenterOnScreen()

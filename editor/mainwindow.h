@@ -2,6 +2,7 @@
 
 #include "codebox.h"
 #include "fontstore.h"
+#include "helpcontroller.h"
 #include "gridgeometry.h"
 #include "shortcuts.h"
 
@@ -74,6 +75,7 @@ public:
     const Glyph &clipData() const { return ClipData; }
 
     Module1 &module() { return m_module; }
+    HelpController &help() { return m_help; }
 
     // Controls, named as the behaviour names them.
     QLabel *lblEdit = nullptr;
@@ -143,6 +145,7 @@ private:
     Dialogs &m_dialogs;
 
     Glyph ClipData{};
+    HelpController m_help;
 
     int CellX = 0;
     int CellY = 0;

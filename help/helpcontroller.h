@@ -1,5 +1,7 @@
 #pragma once
 
+#include "helpwindow.h"
+
 #include <QPointer>
 
 class QWidget;
@@ -7,7 +9,7 @@ class QWidget;
 namespace vesk {
 
 struct Module1;
-class frmHelp;
+
 
 // Creates, places and shows the help window for the main window, which owns this object.
 class HelpController

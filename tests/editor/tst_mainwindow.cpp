@@ -7,6 +7,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
+
+#include "helpwindow.h"
 
 using namespace vesk;
 
@@ -23,6 +26,7 @@ private slots:
     void shortcuts();
     void shortcutKeyStillReachesFocusedControl();
     void quitClosesWithoutQuestion();
+    void helpAndAboutFromTheMenus();
 };
 
 void TestMainWindow::startUpState()
@@ -236,6 +240,31 @@ void TestMainWindow::quitClosesWithoutQuestion()
     f.Key(Qt::Key_Q, Qt::ControlModifier);
     QVERIFY(!f.window->isVisible());
     QVERIFY(f.dialogs.messages.empty());
+}
+
+void TestMainWindow::helpAndAboutFromTheMenus()
+{
+    EditorFixture f;
+    frmMain &w = *f.window;
+    QVERIFY(!w.windowIcon().isNull());
+    f.Key(Qt::Key_F1);
+    QPointer<QWidget> help = w.help().window();
+    QVERIFY(help);
+    QTRY_VERIFY(help->isVisible());
+    QCOMPARE(help->frameGeometry().topLeft(),
+             QPoint(w.frameGeometry().x() + w.frameGeometry().width(), w.frameGeometry().y()));
+
+    QString aboutTitle;
+    QTimer::singleShot(0, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal) {
+            aboutTitle = modal->windowTitle();
+            QTest::keyClick(modal, Qt::Key_Escape);
+        }
+    });
+    w.mnuHAbout->trigger(); // returns when the box has closed
+    QCOMPARE(aboutTitle, QStringLiteral("About VESK Font Editor"));
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 QTEST_MAIN(TestMainWindow)
