@@ -31,7 +31,7 @@ bench: deps
 # Fuzzes the font reader with libFuzzer for FUZZ_SECONDS, starting from the committed seeds in
 # fuzz/corpus; new inputs and crash reproducers go under $(FUZZ_DIR).
 fuzz:
-	@command -v clang++ >/dev/null || { echo "make fuzz needs clang++ (apt-get install clang)"; exit 1; }
+	@scripts/install-deps.sh clang
 	mkdir -p $(FUZZ_DIR)/corpus
 	clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -Ifont \
 		fuzz/fontreader_fuzz.cpp font/fontfile.cpp font/fontstore.cpp -o $(FUZZ_DIR)/fontreader_fuzz

@@ -117,10 +117,11 @@ MessageAnswer ScriptedDialogs::Message(QWidget *, const MessageRequest &request)
 std::optional<QString> ScriptedDialogs::ChooseFile(QWidget *, const FileDialogRequest &request)
 {
     fileRequests.push_back(request);
-    if (fileAnswers.empty())
-        return std::nullopt;
-    std::optional<QString> answer = fileAnswers.front();
-    fileAnswers.pop_front();
+    std::optional<QString> answer;
+    if (!fileAnswers.empty()) {
+        answer.swap(fileAnswers.front());
+        fileAnswers.pop_front();
+    }
     return answer;
 }
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages listed in packages.txt that are missing, as root or through sudo.
+# Installs the Debian packages listed in packages.txt, and any named on the command line, that
+# are missing, as root or through sudo.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -10,7 +11,7 @@ while read -r pkg; do
     [ -n "$pkg" ] || continue
     status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
     [ "$status" = "install ok installed" ] || missing+=("$pkg")
-done < "$here/packages.txt"
+done < <(cat "$here/packages.txt"; printf '%s\n' "$@")
 
 [ ${#missing[@]} -eq 0 ] && exit 0
 

@@ -1,0 +1,73 @@
+#include "dialogs.h"
+#include "floor.h"
+#include "mainwindow.h"
+#include "surface.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+using namespace vesk;
+
+// One application and one main window for all editor benchmarks, drawn offscreen.
+struct Editor
+{
+    Editor()
+    {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QApplication>(argc, argv);
+        window = std::make_unique<frmMain>(module, dialogs);
+    }
+    int argc = 1;
+    char name[6] = "bench";
+    char *argv[2] = { name, nullptr };
+    std::unique_ptr<QApplication> app;
+    Module1 module;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<frmMain> window;
+};
+
+Editor &TheEditor()
+{
+    static Editor editor;
+    return editor;
+}
+
+// One step of a drag that reaches a new cell: store, grid square, preview pixel and the
+// picker's thumbnail pixel, with their repaint requests; nothing is painted.
+void BM_PixelEditDragStep(benchmark::State &state)
+{
+    frmMain &w = *TheEditor().window;
+    w.NewFont(2);
+    w.picEdit->MouseDown(1, 0, 5, 5);
+    int cell = 0;
+    int buttons = 1;
+    for (auto _ : state) {
+        cell = (cell + 1) % 16;
+        if (cell == 0)
+            buttons = 3 - buttons; // a setting pass, then a clearing pass
+        emit w.picEdit->MouseMove(buttons, 0, 10.0 * cell + 5, 5);
+    }
+    benchmark::DoNotOptimize(w.module().FontData[33]);
+}
+BENCHMARK(BM_PixelEditDragStep);
+
+void BM_EditChar16x16(benchmark::State &state)
+{
+    frmMain &w = *TheEditor().window;
+    w.NewFont(2);
+    for (int i = 0; i < 32; ++i)
+        w.module().FontData[0x41][i] = static_cast<std::uint8_t>(i * 37 + 5);
+    for (auto _ : state)
+        w.EditChar(0x41);
+}
+BENCHMARK(BM_EditChar16x16);
+
+const bool comparedDrag = bench::CompareWithFloor("BM_PixelEditDragStep", bench::ProgramFloor, 1);
+const bool comparedEditChar = bench::CompareWithFloor("BM_EditChar16x16", bench::ProgramFloor, 5);
+
+} // namespace
