@@ -43,6 +43,9 @@ public:
         if (x >= 0 && y >= 0 && x < m_image.width() && y < m_image.height())
             reinterpret_cast<QRgb *>(m_image.scanLine(y))[x] = color;
     }
+    // Row y of the image, for writing runs of pixels at once; nothing is repainted. The caller
+    // keeps y and the run inside the area.
+    QRgb *ScanLine(int y) { return reinterpret_cast<QRgb *>(m_image.scanLine(y)); }
     // Prints one line of text at the text position and moves it to the next line.
     void PrintLine(const QString &text, QRgb color = 0xFF000000);
 

@@ -1,0 +1,51 @@
+#include "pickergeometry.h"
+
+#include "keys.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vesk {
+
+namespace {
+
+int IndexAt(double v)
+{
+    // Halves go to the even neighbour; far-off positions saturate before the conversion.
+    const long pixel = static_cast<long>(std::nearbyint(std::clamp(v, -1.0e9, 1.0e9)));
+    return static_cast<int>(std::clamp<long>(pixel / PickerPitch, 0, PickerCells - 1));
+}
+
+} // namespace
+
+PickerCell PickerCellAt(double x, double y)
+{
+    return PickerCell{ IndexAt(x), IndexAt(y) };
+}
+
+std::optional<PickerCell> ArrowTarget(int keyCode, int markX, int markY)
+{
+    constexpr int last = PickerCells - 1;
+    switch (keyCode) {
+    case Vk::Up:
+        if (markY == 0 || (markX == 0 && markY == 1))
+            return std::nullopt;
+        return PickerCell{ markX, markY - 1 };
+    case Vk::Down:
+        if (markY == last)
+            return std::nullopt;
+        return PickerCell{ markX, markY + 1 };
+    case Vk::Left:
+        if (markX == 0 || (markX == 1 && markY == 0))
+            return std::nullopt;
+        return PickerCell{ markX - 1, markY };
+    case Vk::Right:
+        if (markX == last)
+            return std::nullopt;
+        return PickerCell{ markX + 1, markY };
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace vesk

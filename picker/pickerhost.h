@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+
+#include <cstdint>
+
+namespace vesk {
+
+// What the picker needs of the main window, and no more; frmMain implements it.
+class PickerHost
+{
+public:
+    virtual ~PickerHost() = default;
+    // Makes a character current in the editor; the picker then calls ActivateMain.
+    virtual void EditChar(std::uint8_t CharVal) = 0;
+    // Gives the keyboard focus back to the main window.
+    virtual void ActivateMain() = 0;
+    virtual void SetPickerButtonCaption(const QString &caption) = 0;
+    // The main window's frame: position and size on the screen.
+    virtual QRect MainFrameGeometry() const = 0;
+};
+
+} // namespace vesk
