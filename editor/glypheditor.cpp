@@ -38,9 +38,9 @@ void frmMain::EditChar(std::uint8_t CharVal)
     lblCharName->setText(QString::fromLatin1(name.data(), qsizetype(name.size())));
     if (!m_module.CharDefined[CurrentChar]) {
         m_module.CharDefined[CurrentChar] = true;
-        // The picker's blank square for a newly defined character joins here.
+        Picker()->DrawBlankSquare(CurrentChar);
     }
-    // The picker's highlight joins here.
+    Picker()->SelectChar(CurrentChar % 16, CurrentChar / 16);
 
     const int width = m_module.FontWidth;
     if (GridPitch(width) != 0) {
@@ -79,7 +79,8 @@ void frmMain::ChangeEditPixel(bool set)
         const PreviewPixel pp = *PreviewPixelOf(width, CellX, CellY);
         picPreview->Plot(pp.x, pp.y, color);
         picPreview->RefreshRect(pp.x, pp.y, 1, 1);
-        // The picker's thumbnail pixel joins here.
+        Picker()->SetPixel(CurrentChar, static_cast<std::uint8_t>(CellX),
+                           static_cast<std::uint8_t>(CellY), set ? 0x000000 : 0xFFFFFF);
     }
     // Modified even when the pixel already had the colour: the user acted on the glyph.
     Dirty = true;

@@ -78,7 +78,11 @@ frmMain::frmMain(Module1 &module, Dialogs &dialogs, QWidget *parent)
     picEdit->setFocus();
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain()
+{
+    // The picker refers to this window; it goes first.
+    delete m_picker;
+}
 
 void frmMain::BuildControls(QWidget *client)
 {
@@ -105,6 +109,7 @@ void frmMain::BuildControls(QWidget *client)
     cmdCharList->setObjectName(QStringLiteral("cmdCharList"));
     cmdCharList->setGeometry(15, 135, 100, 32);
     cmdCharList->setEnabled(false);
+    connect(cmdCharList, &QPushButton::clicked, this, &frmMain::cmdCharList_Click);
 
     picEdit = new Surface(client, QSize(EditArea, EditArea), true, ColorWhite);
     picEdit->setObjectName(QStringLiteral("picEdit"));
@@ -208,7 +213,7 @@ void frmMain::NewFont(int index)
     DrawEditGrid(m_module.FontWidth);
     picPreview->Clear();
     picPreview->Refresh();
-    // The picker redraws its whole grid here once it exists.
+    Picker()->DrawCharsOnGrid();
     cmdCharList->setEnabled(true);
     txtCharEdit->setEnabled(true);
     CurrentChar = 33;
@@ -238,8 +243,9 @@ void frmMain::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    // The picker's closing joins here.
     event->accept();
+    if (m_picker)
+        m_picker->close();
 }
 
 QAction *frmMain::ActionFor(Command command) const

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "charpicker.h"
 #include "codebox.h"
 #include "fontstore.h"
 #include "helpcontroller.h"
 #include "gridgeometry.h"
+#include "pickerhost.h"
 #include "shortcuts.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <array>
 #include <cstdint>
@@ -39,7 +42,7 @@ enum class SaveOutcome { Saved, Cancelled, Failed };
 
 // The editor's main window: the enlarged grid and preview, the code box, the picker button,
 // the status strip and the menus. The font itself lives in the shared Module1.
-class frmMain : public QMainWindow
+class frmMain : public QMainWindow, public PickerHost
 {
     Q_OBJECT
 public:
@@ -52,7 +55,7 @@ public:
     std::uint8_t CurrentChar = 0;
 
     // Makes a character current and shows it everywhere.
-    void EditChar(std::uint8_t CharVal);
+    void EditChar(std::uint8_t CharVal) override;
     void DrawEditGrid(std::uint8_t width);
 
     // New with size preset 0, 1 or 2.
@@ -107,6 +110,14 @@ public:
     // The menu item a shortcut stands for; its enabled state gates the shortcut.
     QAction *ActionFor(Command command) const;
 
+    // The picker window if it exists now; null before the first drawing call and after it was
+    // closed.
+    frmCharPicker *ExistingPicker() const { return m_picker; }
+
+    void ActivateMain() override;
+    void SetPickerButtonCaption(const QString &caption) override;
+    QRect MainFrameGeometry() const override;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -141,6 +152,10 @@ private:
     // Edit commands.
     bool EditGuard() const;
 
+    // The picker, created hidden when it does not exist; every call into it goes through here.
+    frmCharPicker *Picker();
+    void cmdCharList_Click();
+
     Module1 &m_module;
     Dialogs &m_dialogs;
 
@@ -151,6 +166,9 @@ private:
     int CellY = 0;
     int LastCellX = 0;
     int LastCellY = 0;
+
+    PickerState m_pickerState;
+    QPointer<frmCharPicker> m_picker;
 };
 
 } // namespace vesk
