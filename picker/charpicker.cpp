@@ -238,7 +238,6 @@ void frmCharPicker::ShowPicker()
         move(main.left(), main.top() + main.height());
     }
     show();
-    raise();
     activateWindow();
     // Showing activates the window; remember the place even where the window manager holds the
     // activation back.

@@ -1,0 +1,260 @@
+#include "../picker/pickerimage.h"
+#include "charpicker.h"
+#include "editorfixture.h"
+
+#include <QPointer>
+#include <QPushButton>
+
+using namespace vesk;
+
+namespace {
+
+// The picker as New leaves it: crosses everywhere but a blank, highlighted "!".
+ExpectedPicker AfterNew(int width)
+{
+    ExpectedPicker expected(width);
+    expected.Blank(0x21);
+    expected.Ring(0x21);
+    return expected;
+}
+
+QPoint CellPoint(int code) { return QPoint(19 * (code % 16) + 9, 19 * (code / 16) + 9); }
+
+void ClickButton(frmMain &w) { QTest::mouseClick(w.cmdCharList, Qt::LeftButton); }
+
+} // namespace
+
+class TestPickerWiring : public QObject
+{
+    Q_OBJECT
+private slots:
+    void noPickerBeforeTheFirstFont();
+    void newDrawsTheHiddenPicker_data();
+    void newDrawsTheHiddenPicker();
+    void newRedrawsAfterEdits();
+    void pixelEditReachesHiddenThumbnail_data();
+    void pixelEditReachesHiddenThumbnail();
+    void editCharBlanksNewCharacterAndMovesHighlight();
+    void buttonShowsAndHidesPicker();
+    void closeBoxThenReopen();
+    void doubleClickOnCrossDefinesCharacter();
+    void closingMainWindowClosesPicker();
+    void closingMainWindowWithoutPicker();
+};
+
+void TestPickerWiring::noPickerBeforeTheFirstFont()
+{
+    EditorFixture f;
+    QVERIFY(!f.window->ExistingPicker());
+    QVERIFY(!f.window->cmdCharList->isEnabled());
+}
+
+void TestPickerWiring::newDrawsTheHiddenPicker_data()
+{
+    QTest::addColumn<int>("preset");
+    QTest::addColumn<int>("width");
+    QTest::newRow("4x8") << 0 << 4;
+    QTest::newRow("8x8") << 1 << 8;
+    QTest::newRow("16x16") << 2 << 16;
+}
+
+void TestPickerWiring::newDrawsTheHiddenPicker()
+{
+    QFETCH(int, preset);
+    QFETCH(int, width);
+    EditorFixture f;
+    f.window->NewFont(preset);
+    frmCharPicker *picker = f.window->ExistingPicker();
+    QVERIFY(picker);
+    QVERIFY(picker->isHidden());
+    QCOMPARE(picker->parentWidget(), f.window.get());
+    COMPARE_IMAGE(picker->picSelect->image(), AfterNew(width).image());
+    QVERIFY(f.window->cmdCharList->isEnabled());
+}
+
+void TestPickerWiring::newRedrawsAfterEdits()
+{
+    EditorFixture f;
+    f.window->NewFont(1);
+    frmCharPicker *picker = f.window->ExistingPicker();
+    f.Press(Qt::LeftButton, 10, 10);
+    f.Release(Qt::LeftButton, 10, 10);
+    f.window->EditChar(0x41);
+    f.window->NewFont(2);
+    QCOMPARE(f.window->ExistingPicker(), picker); // the same window, drawn again
+    COMPARE_IMAGE(picker->picSelect->image(), AfterNew(16).image());
+}
+
+void TestPickerWiring::pixelEditReachesHiddenThumbnail_data()
+{
+    QTest::addColumn<int>("preset");
+    QTest::addColumn<QPoint>("click");
+    QTest::addColumn<QPoint>("pixel");
+    QTest::newRow("4x8 right band") << 0 << QPoint(150, 145) << QPoint(3, 7);
+    QTest::newRow("8x8") << 1 << QPoint(45, 65) << QPoint(2, 3);
+    QTest::newRow("16x16") << 2 << QPoint(85, 3) << QPoint(8, 0);
+}
+
+void TestPickerWiring::pixelEditReachesHiddenThumbnail()
+{
+    QFETCH(int, preset);
+    QFETCH(QPoint, click);
+    QFETCH(QPoint, pixel);
+    EditorFixture f;
+    f.window->NewFont(preset);
+    const frmCharPicker *picker = f.window->ExistingPicker();
+    ExpectedPicker expected = AfterNew(f.module.FontWidth);
+    const QPoint at = expected.GlyphOrigin(0x21) + pixel;
+
+    f.Press(Qt::LeftButton, click.x(), click.y());
+    f.Release(Qt::LeftButton, click.x(), click.y());
+    QVERIFY(picker->isHidden());
+    expected.Pixel(at, ColorBlack);
+    COMPARE_IMAGE(picker->picSelect->image(), expected.image());
+    QCOMPARE(picker->picSelect->lastRefresh(), QRect(at, QSize(1, 1)));
+
+    f.Press(Qt::RightButton, click.x(), click.y());
+    f.Release(Qt::RightButton, click.x(), click.y());
+    expected.Pixel(at, ColorWhite);
+    COMPARE_IMAGE(picker->picSelect->image(), expected.image());
+}
+
+void TestPickerWiring::editCharBlanksNewCharacterAndMovesHighlight()
+{
+    EditorFixture f;
+    f.window->NewFont(0);
+    f.window->EditChar(0x41);
+    ExpectedPicker expected(4);
+    expected.Blank(0x21);
+    expected.Blank(0x41);
+    expected.Ring(0x41);
+    COMPARE_IMAGE(f.window->ExistingPicker()->picSelect->image(), expected.image());
+
+    // A character already defined keeps its thumbnail.
+    f.Press(Qt::LeftButton, 45, 5);
+    f.window->EditChar(0x21);
+    f.window->EditChar(0x41);
+    expected.Pixel(expected.GlyphOrigin(0x41), ColorBlack);
+    COMPARE_IMAGE(f.window->ExistingPicker()->picSelect->image(), expected.image());
+}
+
+void TestPickerWiring::buttonShowsAndHidesPicker()
+{
+    EditorFixture f;
+    frmMain &w = *f.window;
+    w.NewFont(1);
+    ClickButton(w);
+    frmCharPicker *picker = w.ExistingPicker();
+    QVERIFY(QTest::qWaitForWindowExposed(picker));
+    QCOMPARE(w.cmdCharList->text(), QStringLiteral("&Hide Character Picker"));
+    const QRect main = w.frameGeometry();
+    QCOMPARE(picker->frameGeometry().topLeft(), QPoint(main.x(), main.y() + main.height()));
+    QVERIFY(f.module.PickerPlaced);
+
+    picker->move(main.left() + 40, main.top() + 30);
+    ClickButton(w);
+    QVERIFY(picker->isHidden());
+    QCOMPARE(w.ExistingPicker(), picker);
+    QCOMPARE(w.cmdCharList->text(), QStringLiteral("&Show Character Picker"));
+    QCOMPARE(f.module.PickerLeft, float(main.left() + 40));
+    QCOMPARE(f.module.PickerTop, float(main.top() + 30));
+
+    // Hidden, it still follows the editor; shown again, it is where it was.
+    f.Press(Qt::LeftButton, 5, 5);
+    w.move(w.pos() + QPoint(70, 60));
+    ClickButton(w);
+    QVERIFY(QTest::qWaitForWindowExposed(picker));
+    QCOMPARE(picker->frameGeometry().topLeft(), QPoint(main.left() + 40, main.top() + 30));
+    ExpectedPicker expected = AfterNew(8);
+    expected.Pixel(expected.GlyphOrigin(0x21), ColorBlack);
+    COMPARE_IMAGE(picker->picSelect->image(), expected.image());
+}
+
+void TestPickerWiring::closeBoxThenReopen()
+{
+    EditorFixture f;
+    frmMain &w = *f.window;
+    w.NewFont(2);
+    ClickButton(w);
+    QPointer<frmCharPicker> picker = w.ExistingPicker();
+    QVERIFY(QTest::qWaitForWindowExposed(picker));
+    picker->move(320, 330);
+    QVERIFY(picker->close());
+    QCOMPARE(w.cmdCharList->text(), QStringLiteral("&Show Character Picker"));
+    QTRY_VERIFY(picker.isNull());
+    QVERIFY(!w.ExistingPicker());
+
+    ClickButton(w);
+    picker = w.ExistingPicker();
+    QVERIFY(picker);
+    QVERIFY(QTest::qWaitForWindowExposed(picker));
+    QCOMPARE(w.cmdCharList->text(), QStringLiteral("&Hide Character Picker"));
+    QCOMPARE(picker->frameGeometry().topLeft(), QPoint(320, 330));
+    // The grid is drawn again, the highlight box waits for the next selection.
+    ExpectedPicker expected(16);
+    expected.Blank(0x21);
+    COMPARE_IMAGE(picker->picSelect->image(), expected.image());
+    w.EditChar(0x22);
+    expected.Blank(0x22);
+    expected.Ring(0x22);
+    COMPARE_IMAGE(picker->picSelect->image(), expected.image());
+}
+
+void TestPickerWiring::doubleClickOnCrossDefinesCharacter()
+{
+    EditorFixture f;
+    frmMain &w = *f.window;
+    w.NewFont(1);
+    ClickButton(w);
+    frmCharPicker *picker = w.ExistingPicker();
+    QVERIFY(QTest::qWaitForWindowExposed(picker));
+    QTRY_COMPARE(QApplication::activeWindow(), picker);
+
+    const QPoint p = CellPoint(0x41);
+    QTest::mousePress(picker->picSelect, Qt::LeftButton, {}, p);
+    QTest::mouseRelease(picker->picSelect, Qt::LeftButton, {}, p);
+    QVERIFY(!f.module.CharDefined[0x41]); // a single click only highlights
+    QCOMPARE(w.CurrentChar, std::uint8_t(0x21));
+    QTest::mouseDClick(picker->picSelect, Qt::LeftButton, {}, p);
+    QTest::mouseRelease(picker->picSelect, Qt::LeftButton, {}, p);
+
+    QCOMPARE(w.CurrentChar, std::uint8_t(0x41));
+    QVERIFY(f.module.CharDefined[0x41]);
+    QVERIFY(!w.Dirty);
+    ExpectedPicker expected(8);
+    expected.Blank(0x21);
+    expected.Blank(0x41);
+    expected.Ring(0x41);
+    COMPARE_IMAGE(picker->picSelect->image(), expected.image());
+    QTRY_COMPARE(QApplication::activeWindow(), &w);
+    QVERIFY(picker->isVisible());
+}
+
+void TestPickerWiring::closingMainWindowClosesPicker()
+{
+    EditorFixture f;
+    frmMain &w = *f.window;
+    w.NewFont(0);
+    ClickButton(w);
+    QPointer<frmCharPicker> picker = w.ExistingPicker();
+    QVERIFY(QTest::qWaitForWindowExposed(picker));
+    picker->move(210, 220);
+    w.Quit();
+    QVERIFY(!w.isVisible());
+    QCOMPARE(f.module.PickerLeft, 210.0f);
+    QCOMPARE(f.module.PickerTop, 220.0f);
+    QCOMPARE(w.cmdCharList->text(), QStringLiteral("&Show Character Picker"));
+    QTRY_VERIFY(picker.isNull());
+}
+
+void TestPickerWiring::closingMainWindowWithoutPicker()
+{
+    EditorFixture f;
+    QVERIFY(f.window->close());
+    QVERIFY(!f.window->ExistingPicker()); // closing does not create one
+    QCOMPARE(f.module.PickerLeft, 0.0f);
+    QVERIFY(!f.module.PickerPlaced);
+}
+
+QTEST_MAIN(TestPickerWiring)
+#include "tst_pickerwiring.moc"
