@@ -1,9 +1,8 @@
 #include "dialogs.h"
 #include "floor.h"
+#include "guiapp.h"
 #include "mainwindow.h"
 #include "surface.h"
-
-#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -18,14 +17,9 @@ struct Editor
 {
     Editor()
     {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        app = std::make_unique<QApplication>(argc, argv);
+        bench::EnsureGuiApplication();
         window = std::make_unique<frmMain>(module, dialogs);
     }
-    int argc = 1;
-    char name[6] = "bench";
-    char *argv[2] = { name, nullptr };
-    std::unique_ptr<QApplication> app;
     Module1 module;
     ScriptedDialogs dialogs;
     std::unique_ptr<frmMain> window;

@@ -3,10 +3,10 @@
 #include "charnames.h"
 #include "codepage.h"
 #include "colors.h"
+#include "gridpixels.h"
 #include "pickergeometry.h"
 #include "pickerhost.h"
 #include "surface.h"
-#include "thumbnail.h"
 
 #include <QCloseEvent>
 #include <QEvent>
@@ -70,12 +70,8 @@ frmCharPicker::frmCharPicker(Module1 &module, PickerState &state, PickerHost &ho
 
 void frmCharPicker::DrawCharsOnGrid()
 {
-    picSelect->Clear();
-    const int end = PickerGridSize - 1;
-    for (int k = 0; k <= PickerCells; ++k) {
-        picSelect->Line(PickerPitch * k, 0, PickerPitch * k, end, ColorLightGrey);
-        picSelect->Line(0, PickerPitch * k, end, PickerPitch * k, ColorLightGrey);
-    }
+    // White with the grid lines, written row by row.
+    WriteEmptyGrid(*picSelect);
     const auto origin = ThumbnailOrigin(m_module.FontWidth);
     for (int y = 0; y < PickerCells; ++y) {
         for (int x = 0; x < PickerCells; ++x) {

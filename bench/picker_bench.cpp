@@ -1,0 +1,47 @@
+#include "charpicker.h"
+#include "floor.h"
+#include "guiapp.h"
+#include "pickerhost.h"
+#include "surface.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+namespace {
+
+using namespace vesk;
+
+struct QuietHost final : PickerHost
+{
+    void EditChar(std::uint8_t) override { }
+    void ActivateMain() override { }
+    void SetPickerButtonCaption(const QString &) override { }
+    QRect MainFrameGeometry() const override { return {}; }
+};
+
+// The whole grid of a 16 x 16 font with every character defined: 65,536 thumbnail pixels.
+void BM_PickerDrawCharsOnGrid(benchmark::State &state)
+{
+    bench::EnsureGuiApplication();
+    Module1 module;
+    module.ApplyPreset(2);
+    for (int code = 0; code < CharCount; ++code) {
+        module.CharDefined[code] = true;
+        for (int i = 0; i < MaxBytesPerChar; ++i)
+            module.FontData[code][i] = static_cast<std::uint8_t>((code * 31 + i * 7) | 1);
+    }
+    PickerState pickerState;
+    QuietHost host;
+    frmCharPicker picker(module, pickerState, host, nullptr);
+    for (auto _ : state) {
+        picker.DrawCharsOnGrid();
+        benchmark::DoNotOptimize(picker.picSelect->image().constBits());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_PickerDrawCharsOnGrid);
+const bool drawGridCompared
+        = bench::CompareWithFloor("BM_PickerDrawCharsOnGrid", bench::ProgramFloor, 10);
+
+} // namespace
