@@ -30,7 +30,7 @@ void frmMain::Clear()
     picPreview->Clear();
     picPreview->Refresh();
     DrawEditGrid(m_module.FontWidth);
-    // The picker's blank square for the cleared character joins here.
+    Picker()->DrawBlankSquare(CurrentChar);
     // A cleared glyph is a change even when it was blank already; the character stays defined.
     Dirty = true;
 }
@@ -49,7 +49,7 @@ void frmMain::Paste()
         return;
     m_module.SetGlyph(CurrentChar, ClipData);
     EditChar(CurrentChar);
-    // The picker redraws the character's cell here.
+    Picker()->DrawChar(CurrentChar);
     Dirty = true;
 }
 

@@ -168,7 +168,7 @@ void frmMain::OpenFont()
 void frmMain::AdoptFont(const FontStore &font, const QString &fileName)
 {
     static_cast<FontStore &>(m_module) = font;
-    // The picker redraws its whole grid here once it exists.
+    Picker()->DrawCharsOnGrid();
     Dirty = false;
     FontFileName = fileName;
     ShowFileCaption();

@@ -2,8 +2,11 @@
 #include "charpicker.h"
 #include "editorfixture.h"
 
+#include <QAction>
+#include <QFile>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 using namespace vesk;
 
@@ -35,11 +38,15 @@ private slots:
     void pixelEditReachesHiddenThumbnail_data();
     void pixelEditReachesHiddenThumbnail();
     void editCharBlanksNewCharacterAndMovesHighlight();
+    void openRedrawsThePicker_data();
+    void openRedrawsThePicker();
+    void pasteAndClearRedrawTheCell();
     void buttonShowsAndHidesPicker();
     void closeBoxThenReopen();
     void doubleClickOnCrossDefinesCharacter();
     void closingMainWindowClosesPicker();
     void closingMainWindowWithoutPicker();
+    void cancelledCloseKeepsPicker();
 };
 
 void TestPickerWiring::noPickerBeforeTheFirstFont()
@@ -80,6 +87,7 @@ void TestPickerWiring::newRedrawsAfterEdits()
     f.Press(Qt::LeftButton, 10, 10);
     f.Release(Qt::LeftButton, 10, 10);
     f.window->EditChar(0x41);
+    f.dialogs.messageAnswers = { MessageAnswer::No }; // do not save the changes
     f.window->NewFont(2);
     QCOMPARE(f.window->ExistingPicker(), picker); // the same window, drawn again
     COMPARE_IMAGE(picker->picSelect->image(), AfterNew(16).image());
@@ -136,6 +144,74 @@ void TestPickerWiring::editCharBlanksNewCharacterAndMovesHighlight()
     f.window->EditChar(0x41);
     expected.Pixel(expected.GlyphOrigin(0x41), ColorBlack);
     COMPARE_IMAGE(f.window->ExistingPicker()->picSelect->image(), expected.image());
+}
+
+void TestPickerWiring::openRedrawsThePicker_data()
+{
+    QTest::addColumn<bool>("fontBefore");
+    QTest::newRow("first font") << false;
+    QTest::newRow("after an edited 16 x 16 font") << true;
+}
+
+void TestPickerWiring::openRedrawsThePicker()
+{
+    QFETCH(bool, fontBefore);
+    EditorFixture f;
+    if (fontBefore) {
+        f.window->NewFont(2);
+        f.Press(Qt::LeftButton, 5, 5);
+        f.window->Dirty = false;
+    }
+    // A 4 x 8 font with "A" and "~" defined.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("two.vkf"));
+    const char bytes[] = { 0x04, 0x08, 0x08, 0x41, 0x60, char(0x90), char(0x90), char(0xF0),
+                           char(0x90), char(0x90), 0x00, 0x00, 0x7E, 0x00, 0x50, char(0xA0),
+                           0x00, 0x00, 0x00, 0x00, 0x00, char(0xFF) };
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes, sizeof bytes), qint64(sizeof bytes));
+    file.close();
+    f.dialogs.fileAnswers = { path };
+    f.window->OpenFont();
+    QCOMPARE(f.window->CurrentChar, std::uint8_t(0x41));
+
+    const frmCharPicker *picker = f.window->ExistingPicker();
+    QVERIFY(picker);
+    QVERIFY(picker->isHidden());
+    ExpectedPicker expected(4);
+    expected.Blank(0x41);
+    expected.GlyphBytes(0x41, { 0x60, 0x90, 0x90, 0xF0, 0x90, 0x90 });
+    expected.Blank(0x7E);
+    expected.GlyphBytes(0x7E, { 0x00, 0x50, 0xA0 });
+    expected.Ring(0x41);
+    COMPARE_IMAGE(picker->picSelect->image(), expected.image());
+}
+
+void TestPickerWiring::pasteAndClearRedrawTheCell()
+{
+    EditorFixture f;
+    frmMain &w = *f.window;
+    w.NewFont(1);
+    f.Press(Qt::LeftButton, 5, 5); // pixel (0, 0)
+    f.Press(Qt::LeftButton, 155, 155); // pixel (7, 7)
+    w.Copy();
+    w.EditChar(0x41);
+    w.Paste();
+    const frmCharPicker *picker = w.ExistingPicker();
+    ExpectedPicker expected(8);
+    for (int c : { 0x21, 0x41 }) {
+        expected.Blank(c);
+        expected.Glyph(c, [](int x, int y) { return x == y && (x == 0 || x == 7); });
+    }
+    expected.Ring(0x41);
+    COMPARE_IMAGE(picker->picSelect->image(), expected.image());
+    QCOMPARE(picker->picSelect->lastRefresh(), QRect(expected.GlyphOrigin(0x41), QSize(8, 8)));
+
+    w.Clear();
+    expected.Blank(0x41);
+    COMPARE_IMAGE(picker->picSelect->image(), expected.image());
+    QVERIFY(f.module.CharDefined[0x41]);
 }
 
 void TestPickerWiring::buttonShowsAndHidesPicker()
@@ -254,6 +330,24 @@ void TestPickerWiring::closingMainWindowWithoutPicker()
     QVERIFY(!f.window->ExistingPicker()); // closing does not create one
     QCOMPARE(f.module.PickerLeft, 0.0f);
     QVERIFY(!f.module.PickerPlaced);
+}
+
+void TestPickerWiring::cancelledCloseKeepsPicker()
+{
+    EditorFixture f;
+    frmMain &w = *f.window;
+    w.NewFont(1);
+    f.Press(Qt::LeftButton, 5, 5);
+    ClickButton(w);
+    QPointer<frmCharPicker> picker = w.ExistingPicker();
+    QVERIFY(QTest::qWaitForWindowExposed(picker));
+    f.dialogs.messageAnswers = { MessageAnswer::Cancel };
+    QVERIFY(!w.close());
+    QCOMPARE(f.dialogs.messages.size(), std::size_t(1));
+    QTest::qWait(0);
+    QVERIFY(picker);
+    QVERIFY(picker->isVisible());
+    QCOMPARE(w.cmdCharList->text(), QStringLiteral("&Hide Character Picker"));
 }
 
 QTEST_MAIN(TestPickerWiring)
