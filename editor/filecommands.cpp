@@ -168,27 +168,14 @@ void frmMain::OpenFont()
 void frmMain::AdoptFont(const FontStore &font, const QString &fileName)
 {
     static_cast<FontStore &>(m_module) = font;
-    Picker()->DrawCharsOnGrid();
     Dirty = false;
     FontFileName = fileName;
     ShowFileCaption();
     ShowSizeStatus();
-    DrawEditGrid(m_module.FontWidth);
-    picPreview->Clear();
-    picPreview->Refresh();
-    cmdCharList->setEnabled(true);
-    txtCharEdit->setEnabled(true);
     const auto first = std::find(m_module.CharDefined.begin(), m_module.CharDefined.end(), true);
-    CurrentChar = first == m_module.CharDefined.end()
-            ? 33
-            : static_cast<std::uint8_t>(first - m_module.CharDefined.begin());
-    EditChar(CurrentChar);
-    mnuEPaste->setEnabled(false);
-    mnuECut->setEnabled(true);
-    mnuECopy->setEnabled(true);
-    mnuEClear->setEnabled(true);
-    mnuFSave->setEnabled(true);
-    mnuFSaveAs->setEnabled(true);
+    ShowReplacedFont(first == m_module.CharDefined.end()
+                             ? 33
+                             : static_cast<std::uint8_t>(first - m_module.CharDefined.begin()));
 }
 
 } // namespace vesk

@@ -210,14 +210,20 @@ void frmMain::NewFont(int index)
     Dirty = false;
     FontFileName.clear();
     setWindowTitle(QStringLiteral("VESK Font Editor - New Font"));
+    ShowReplacedFont(33);
+}
+
+void frmMain::ShowReplacedFont(std::uint8_t current)
+{
     DrawEditGrid(m_module.FontWidth);
     picPreview->Clear();
     picPreview->Refresh();
     Picker()->DrawCharsOnGrid();
     cmdCharList->setEnabled(true);
     txtCharEdit->setEnabled(true);
-    CurrentChar = 33;
+    CurrentChar = current;
     EditChar(CurrentChar);
+    // A glyph copied from the previous font is never pasted into this one.
     mnuEPaste->setEnabled(false);
     mnuECut->setEnabled(true);
     mnuECopy->setEnabled(true);

@@ -136,6 +136,8 @@ private:
     void picEdit_MouseDown(int button, int shift, double x, double y);
     void picEdit_MouseMove(int buttons, int shift, double x, double y);
     void ShowSizeStatus();
+    // The views, controls and menus for a font that has just replaced the previous one.
+    void ShowReplacedFont(std::uint8_t current);
 
     // File commands.
     void SetUpFileDialog();
