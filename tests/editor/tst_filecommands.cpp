@@ -44,6 +44,17 @@ struct FileFixture : EditorFixture
     QTemporaryDir dir;
     QString Path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
 
+    // The worked example opened from a.vkf, then pixel (0, 6) of "A" set; returns the path.
+    QString OpenedAndModified()
+    {
+        const QString path = Path("a.vkf");
+        WriteAll(path, LetterA);
+        dialogs.fileAnswers = { path };
+        window->OpenFont();
+        Press(Qt::LeftButton, 41, 121);
+        return path;
+    }
+
     // A modified 8 x 8 font with one pixel set in "!".
     void ModifiedFont()
     {
@@ -242,11 +253,7 @@ void TestFileCommands::failedOpenKeepsTheOpenFont()
 void TestFileCommands::saveOfAnOpenedFontNeedsNoDialog()
 {
     FileFixture f;
-    const QString path = f.Path("a.vkf");
-    WriteAll(path, LetterA);
-    f.dialogs.fileAnswers = { path };
-    f.window->OpenFont();
-    f.Press(Qt::LeftButton, 41, 121); // pixel (0, 6) of "A"
+    const QString path = f.OpenedAndModified();
     QVERIFY(f.window->Dirty);
     f.Key(Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(f.dialogs.fileRequests.size(), std::size_t(1)); // only the Open's
@@ -287,11 +294,7 @@ void TestFileCommands::saveOfANewFontAsksForAName()
 void TestFileCommands::saveAsCancelledChangesNothing()
 {
     FileFixture f;
-    const QString path = f.Path("a.vkf");
-    WriteAll(path, LetterA);
-    f.dialogs.fileAnswers = { path };
-    f.window->OpenFont();
-    f.Press(Qt::LeftButton, 41, 121);
+    const QString path = f.OpenedAndModified();
     f.window->mnuFSaveAs->trigger(); // no answer queued: cancelled
     QCOMPARE(f.window->FontFileName, path);
     QCOMPARE(f.window->windowTitle(), QStringLiteral("VESK Font Editor - a.vkf"));
@@ -302,11 +305,7 @@ void TestFileCommands::saveAsCancelledChangesNothing()
 void TestFileCommands::failedSaveAsIsReported()
 {
     FileFixture f;
-    const QString path = f.Path("a.vkf");
-    WriteAll(path, LetterA);
-    f.dialogs.fileAnswers = { path };
-    f.window->OpenFont();
-    f.Press(Qt::LeftButton, 41, 121);
+    const QString path = f.OpenedAndModified();
     const QString unreachable = f.Path("no-such-folder/b.vkf");
     f.dialogs.fileAnswers = { unreachable };
     f.window->mnuFSaveAs->trigger();
