@@ -27,6 +27,7 @@ bench: deps
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DVESK_BUILD_TESTS=OFF -DVESK_BUILD_BENCH=ON
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	$(BENCH_DIR)/bench/vesk-bench
+	bench/startup/run_startup.sh $(BENCH_DIR)
 
 # Fuzzes the font reader with libFuzzer for FUZZ_SECONDS, starting from the committed seeds in
 # fuzz/corpus; new inputs and crash reproducers go under $(FUZZ_DIR).
