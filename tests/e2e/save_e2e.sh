@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The editor as a user meets it: the built program in a real X server of its own, driven with
-# synthetic input. Ctrl+E makes an 8 x 8 font, the mouse draws on the grid (clicks, a drag and a
-# right click), Ctrl+S opens the real save dialog, a name without extension is typed, and Ctrl+Q
-# quits. The saved file is then checked byte for byte.
+# The editor as a user meets it: the built program in a real X server, driven with synthetic
+# input. Ctrl+E makes an 8 x 8 font, the mouse draws on the grid (clicks, a drag and a right
+# click), Ctrl+S opens the real save dialog, a name without extension is typed, and Ctrl+Q quits.
+# The saved file is then checked byte for byte.
+# Usage: tools/with_xvfb.sh -- save_e2e.sh PROGRAM (the wrapper gives it an X server of its own)
 set -euo pipefail
 program=${1:?usage: save_e2e.sh PROGRAM}
 
@@ -15,18 +16,17 @@ fail() {
     exit 1
 }
 
-for tool in Xvfb xdotool od; do
+[ -n "${DISPLAY:-}" ] || fail "no DISPLAY; run it through tools/with_xvfb.sh"
+for tool in xdotool od; do
     command -v "$tool" >/dev/null 2>&1 ||
         fail "$tool is not installed; scripts/install-deps.sh installs it (make test runs it)"
 done
 [ -x "$program" ] || fail "no program at $program"
 
 work=$(mktemp -d)
-xvfb_pid=
 app_pid=
 cleanup() {
     [ -z "$app_pid" ] || kill -KILL "$app_pid" 2>/dev/null || true
-    [ -z "$xvfb_pid" ] || kill -TERM "$xvfb_pid" 2>/dev/null || true
     wait 2>/dev/null || true
     rm -rf "$work"
 }
@@ -36,25 +36,10 @@ trap 'fail "interrupted"' INT TERM HUP
 # Every X call is bounded, so a wedged server ends the test instead of hanging it.
 xdo() { timeout 10 xdotool "$@"; }
 
-# Xvfb picks a free display itself and writes its number once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    grep -q '^[0-9][0-9]*$' "$work/display" 2>/dev/null && break
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    sleep 0.1
-done
-grep -q '^[0-9][0-9]*$' "$work/display" || fail "Xvfb gave no display number within 10 s"
-export DISPLAY=":$(cat "$work/display")"
-
-# The program's temporary files go to a folder of their own, so a leftover one is seen. Qt's
-# desktop theme variables are cleared so the dialog is always Qt's own.
-mkdir "$work/tmp" "$work/fonts" "$work/runtime"
-chmod 700 "$work/runtime"
+# The program's temporary files go to a folder of their own, so a leftover one is seen.
+mkdir "$work/tmp" "$work/fonts"
 here=$(cd "$(dirname "$0")" && pwd)
-env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u QT_QPA_PLATFORMTHEME -u QT_SCALE_FACTOR \
-    QT_QPA_PLATFORM=xcb TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/runtime" \
-    LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0" \
+TMPDIR="$work/tmp" LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0" \
     "$program" >"$work/app.log" 2>&1 &
 app_pid=$!
 
