@@ -10,7 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -40,6 +40,9 @@ struct Launch
 {
     double milliseconds = 0;
     double mebibytes = 0;
+    // Time on a processor, all threads: the share of the start-up that a busy machine does not
+    // stretch.
+    double cpuMilliseconds = 0;
 };
 
 class Probe
@@ -74,7 +77,7 @@ public:
         if (window && WaitForPaint(*window, start + LaunchTimeout)) {
             const auto painted = Clock::now();
             result = Launch{ std::chrono::duration<double, std::milli>(painted - start).count(),
-                             PeakMemoryKiB(pid) / 1024.0 };
+                             PeakMemoryKiB(pid) / 1024.0, CpuMilliseconds(pid) };
         } else {
             std::fprintf(stderr, "startup probe: %s showed no painted window within %lld s\n",
                          program, static_cast<long long>(LaunchTimeout.count()));
@@ -175,6 +178,20 @@ private:
         return 0;
     }
 
+    static double CpuMilliseconds(pid_t pid)
+    {
+        const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+        double nanoseconds = 0;
+        std::error_code ec;
+        for (const auto &task : std::filesystem::directory_iterator(tasks, ec)) {
+            std::ifstream schedstat(task.path() / "schedstat");
+            double onCpu = 0;
+            if (schedstat >> onCpu)
+                nanoseconds += onCpu;
+        }
+        return nanoseconds / 1e6;
+    }
+
     xcb_connection_t *m_connection;
     xcb_window_t m_root = 0;
 };
@@ -214,6 +231,7 @@ int main(int argc, char *argv[])
     }
     std::vector<double> times[2];
     std::vector<double> memory[2];
+    std::vector<double> cpu[2];
     for (int run = 0; run < runs; ++run) {
         for (int i = 0; i < 2; ++i) {
             const std::optional<Launch> launch = probe.Measure(programs[i]);
@@ -221,14 +239,19 @@ int main(int argc, char *argv[])
                 return 1;
             times[i].push_back(launch->milliseconds);
             memory[i].push_back(launch->mebibytes);
+            cpu[i].push_back(launch->cpuMilliseconds);
         }
     }
 
     const double time[2] = { Median(times[0]), Median(times[1]) };
     const double peak[2] = { Median(memory[0]), Median(memory[1]) };
+    const double onCpu[2] = { Median(cpu[0]), Median(cpu[1]) };
     std::printf("Start-up to the first painted window, medians of %d launches each:\n", runs);
-    std::printf("  %-28s %8.1f ms %8.1f MiB\n", "reference Qt main window", time[0], peak[0]);
-    std::printf("  %-28s %8.1f ms %8.1f MiB\n", "VESK Font Editor", time[1], peak[1]);
+    std::printf("  %-26s %10s %12s %10s\n", "", "wall", "peak memory", "CPU");
+    std::printf("  %-26s %7.1f ms %8.1f MiB %7.1f ms\n", "reference Qt main window", time[0],
+                peak[0], onCpu[0]);
+    std::printf("  %-26s %7.1f ms %8.1f MiB %7.1f ms\n", "VESK Font Editor", time[1], peak[1],
+                onCpu[1]);
     std::printf("  time ratio   %.3f (goal <= %.2f, %s)\n", time[1] / time[0], Goal,
                 Verdict(time[1] / time[0]));
     std::printf("  memory ratio %.3f (goal <= %.2f, %s)\n", peak[1] / peak[0], Goal,
