@@ -4,6 +4,7 @@ RELEASE_DIR := build/release
 TEST_DIR := build/test
 BENCH_DIR := build/bench
 FUZZ_DIR := build/fuzz
+SHOTS_DIR := build/screenshots
 FUZZ_SECONDS ?= 60
 
 .PHONY: deps run release test bench fuzz screenshots clean
@@ -28,6 +29,12 @@ bench: deps
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	$(BENCH_DIR)/bench/vesk-bench
 	bench/startup/run_startup.sh $(BENCH_DIR)
+
+# Pictures of the real windows for the README, taken under an Xvfb of their own.
+screenshots: deps
+	cmake -S tools/screenshots -B $(SHOTS_DIR) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(SHOTS_DIR) --target vesk-screenshots -j $(JOBS)
+	tools/with_xvfb.sh -- $(SHOTS_DIR)/vesk-screenshots docs/screenshots
 
 # Fuzzes the font reader with libFuzzer for FUZZ_SECONDS, starting from the committed seeds in
 # fuzz/corpus; new inputs and crash reproducers go under $(FUZZ_DIR).
