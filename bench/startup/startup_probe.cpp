@@ -205,7 +205,7 @@ double Median(std::vector<double> values)
 
 const char *Verdict(double ratio)
 {
-    return ratio <= Goal ? "within goal" : "OVER GOAL";
+    return ratio <= Goal ? "met" : "MISSED";
 }
 
 } // namespace
@@ -252,9 +252,9 @@ int main(int argc, char *argv[])
                 peak[0], onCpu[0]);
     std::printf("  %-26s %7.1f ms %8.1f MiB %7.1f ms\n", "VESK Font Editor", time[1], peak[1],
                 onCpu[1]);
-    std::printf("  time ratio   %.3f (goal <= %.2f, %s)\n", time[1] / time[0], Goal,
+    std::printf("  time ratio   %.3f (goal <= %.2f: %s)\n", time[1] / time[0], Goal,
                 Verdict(time[1] / time[0]));
-    std::printf("  memory ratio %.3f (goal <= %.2f, %s)\n", peak[1] / peak[0], Goal,
+    std::printf("  memory ratio %.3f (goal <= %.2f: %s)\n", peak[1] / peak[0], Goal,
                 Verdict(peak[1] / peak[0]));
     return 0;
 }
