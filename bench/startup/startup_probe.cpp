@@ -33,8 +33,7 @@ using Clock = std::chrono::steady_clock;
 constexpr auto LaunchTimeout = std::chrono::seconds(30);
 constexpr double Goal = 1.15;
 
-template<typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
+template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
 struct Launch
 {
@@ -77,10 +76,10 @@ public:
         if (window && WaitForPaint(*window, start + LaunchTimeout)) {
             const auto painted = Clock::now();
             result = Launch{ std::chrono::duration<double, std::milli>(painted - start).count(),
-                             PeakMemoryKiB(pid) / 1024.0, CpuMilliseconds(pid) };
+                PeakMemoryKiB(pid) / 1024.0, CpuMilliseconds(pid) };
         } else {
             std::fprintf(stderr, "startup probe: %s showed no painted window within %lld s\n",
-                         program, static_cast<long long>(LaunchTimeout.count()));
+                program, static_cast<long long>(LaunchTimeout.count()));
         }
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
@@ -123,10 +122,9 @@ private:
         while (Clock::now() < deadline) {
             Reply<xcb_get_image_reply_t> image(
                 xcb_get_image_reply(m_connection,
-                                    xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window,
-                                                  0, 0, geometry->width, geometry->height,
-                                                  ~0u),
-                                    nullptr),
+                    xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0,
+                        geometry->width, geometry->height, ~0u),
+                    nullptr),
                 &std::free);
             if (image && PaintedShare(*image, pixels) > 0.5)
                 return true;
@@ -203,10 +201,7 @@ double Median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-const char *Verdict(double ratio)
-{
-    return ratio <= Goal ? "met" : "MISSED";
-}
+const char *Verdict(double ratio) { return ratio <= Goal ? "met" : "MISSED"; }
 
 } // namespace
 
@@ -249,12 +244,12 @@ int main(int argc, char *argv[])
     std::printf("Start-up to the first painted window, medians of %d launches each:\n", runs);
     std::printf("  %-26s %10s %12s %10s\n", "", "wall", "peak memory", "CPU");
     std::printf("  %-26s %7.1f ms %8.1f MiB %7.1f ms\n", "reference Qt main window", time[0],
-                peak[0], onCpu[0]);
-    std::printf("  %-26s %7.1f ms %8.1f MiB %7.1f ms\n", "VESK Font Editor", time[1], peak[1],
-                onCpu[1]);
+        peak[0], onCpu[0]);
+    std::printf(
+        "  %-26s %7.1f ms %8.1f MiB %7.1f ms\n", "VESK Font Editor", time[1], peak[1], onCpu[1]);
     std::printf("  time ratio   %.3f (goal <= %.2f: %s)\n", time[1] / time[0], Goal,
-                Verdict(time[1] / time[0]));
+        Verdict(time[1] / time[0]));
     std::printf("  memory ratio %.3f (goal <= %.2f: %s)\n", peak[1] / peak[0], Goal,
-                Verdict(peak[1] / peak[0]));
+        Verdict(peak[1] / peak[0]));
     return 0;
 }

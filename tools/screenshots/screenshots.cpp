@@ -23,7 +23,7 @@ using namespace vesk;
 
 // A mouse event at a position of a surface's drawing area, as the window system would send it.
 void SendMouse(Surface &surface, QEvent::Type type, QPointF area, Qt::MouseButton button,
-               Qt::MouseButtons buttons)
+    Qt::MouseButtons buttons)
 {
     const QPointF pos = QPointF(surface.contentsRect().topLeft()) + area;
     QMouseEvent event(type, pos, surface.mapToGlobal(pos), button, buttons, Qt::NoModifier);
@@ -81,8 +81,9 @@ int main(int argc, char *argv[])
     frmMain window(module, dialogs);
     window.show();
     window.NewFont(1);
-    DrawGlyph(*window.picEdit, { "...##...", "...##...", "...##...", "...##...", "...##...",
-                                 "........", "...##...", "........" });
+    DrawGlyph(*window.picEdit,
+        { "...##...", "...##...", "...##...", "...##...", "...##...", "........", "...##...",
+            "........" });
     bool ok = Shoot(window, folder, "main-window.png");
 
     const std::array<std::array<const char *, 8>, 4> vesk{ {
@@ -101,7 +102,7 @@ int main(int argc, char *argv[])
         // The pointer rests on the "K" (column 11, row 4 of cells 19 pixels apart), so the
         // status strip names it.
         SendMouse(*picker->picSelect, QEvent::MouseMove, QPointF(11 * 19 + 9, 4 * 19 + 9),
-                  Qt::NoButton, Qt::NoButton);
+            Qt::NoButton, Qt::NoButton);
         ok = Shoot(*picker, folder, "picker-window.png") && ok;
     } else {
         ok = false;
