@@ -9,6 +9,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VESK Font Editor"));
     QApplication::setApplicationVersion(QStringLiteral("1.0.1"));
+    // Ties the windows to the installed desktop entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("vesk-font-editor"));
 
     vesk::Module1 module;
     vesk::QtDialogs dialogs;
