@@ -88,14 +88,19 @@ void frmMain::ChangeEditPixel(bool set)
     LastCellY = CellY;
 }
 
-void frmMain::picEdit_MouseDown(int button, int, double x, double y)
+void frmMain::PointAt(double x, double y)
 {
-    if (CurrentChar == 0)
-        return;
     if (const auto cell = MouseToCell(m_module.FontWidth, m_module.FontHeight, x, y)) {
         CellX = cell->x;
         CellY = cell->y;
     }
+}
+
+void frmMain::picEdit_MouseDown(int button, int, double x, double y)
+{
+    if (CurrentChar == 0)
+        return;
+    PointAt(x, y);
     if (button == 1)
         SetEditPixel();
     else if (button == 2)
@@ -108,10 +113,7 @@ void frmMain::picEdit_MouseMove(int buttons, int, double x, double y)
 {
     if (CurrentChar == 0)
         return;
-    if (const auto cell = MouseToCell(m_module.FontWidth, m_module.FontHeight, x, y)) {
-        CellX = cell->x;
-        CellY = cell->y;
-    }
+    PointAt(x, y);
     lblPos->setText(QStringLiteral("X: %1   Y: %2").arg(CellX).arg(CellY));
     const bool moved = CellX != LastCellX || CellY != LastCellY;
     if (buttons == 1 && moved)

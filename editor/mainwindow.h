@@ -133,6 +133,8 @@ private:
     void SetEditPixel();
     void ClearEditPixel();
     void ChangeEditPixel(bool set);
+    // Sets CellX and CellY from a position on the grid.
+    void PointAt(double x, double y);
     void picEdit_MouseDown(int button, int shift, double x, double y);
     void picEdit_MouseMove(int buttons, int shift, double x, double y);
     void ShowSizeStatus();
