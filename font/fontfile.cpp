@@ -221,6 +221,17 @@ int ReplaceTarget(int tempFd, const std::string &fileName, const struct stat *ol
     return err;
 }
 
+// Saving through a symbolic link updates the file it names; replacing the link itself would
+// leave that file behind with the old font.
+std::string ResolveLinks(const std::string &fileName)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(fileName, ec)))
+        return fileName;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(fileName, ec);
+    return ec ? fileName : resolved.string();
+}
+
 bool Fail(std::string *reason, int err)
 {
     if (reason)
@@ -240,8 +251,13 @@ bool ReadFontBytes(FontStore &store, std::span<const std::uint8_t> bytes)
 
 bool ReadFontFile(FontStore &store, const std::string &fileName)
 {
-    FileHandle in(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without blocking, so a named pipe cannot hold the editor at the open; only a regular file
+    // can be a font (a pipe or a device such as /dev/zero could never end).
+    FileHandle in(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!in.IsOpen())
+        return false;
+    struct stat info = {};
+    if (::fstat(in.Get(), &info) != 0 || !S_ISREG(info.st_mode))
         return false;
     std::array<std::uint8_t, 16384> buf;
     std::size_t have = 0;
@@ -292,9 +308,10 @@ bool WriteFontFile(const FontStore &store, const std::string &fileName, const st
 {
     if (fileName.empty())
         return Fail(reason, ENOENT);
+    const std::string target = ResolveLinks(fileName);
     // The old file's permissions go to the new one.
     struct stat oldTarget = {};
-    const bool haveOld = ::stat(fileName.c_str(), &oldTarget) == 0 && S_ISREG(oldTarget.st_mode);
+    const bool haveOld = ::stat(target.c_str(), &oldTarget) == 0 && S_ISREG(oldTarget.st_mode);
 
     std::string tempFile;
     if (const int err = MakeTempFile(tempPath, tempFile))
@@ -307,7 +324,7 @@ bool WriteFontFile(const FontStore &store, const std::string &fileName, const st
     // then carries less, and a save cut short leaves less behind.
     ::unlink(tempFile.c_str());
     if (!err)
-        err = ReplaceTarget(in.Get(), fileName, haveOld ? &oldTarget : nullptr);
+        err = ReplaceTarget(in.Get(), target, haveOld ? &oldTarget : nullptr);
     if (err)
         return Fail(reason, err);
     return true;

@@ -23,7 +23,7 @@ private slots:
     void largestFiles();
     void roundTrip_data();
     void roundTrip();
-    void readMissingOrFolder();
+    void readRefusesWhatIsNoFontFile();
     void stripPath_data();
     void stripPath();
     void tempFile();
@@ -246,11 +246,15 @@ void TestFontFile::roundTrip()
     }
 }
 
-void TestFontFile::readMissingOrFolder()
+void TestFontFile::readRefusesWhatIsNoFontFile()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    for (const QString &path : { dir.filePath("missing.vkf"), dir.path(), QString() }) {
+    // A pipe nobody writes to would block the open; /dev/zero would never end.
+    const QString pipe = dir.filePath("pipe.vkf");
+    QCOMPARE(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
+    for (const QString &path : { dir.filePath("missing.vkf"), dir.path(), QString(), pipe,
+                                 QStringLiteral("/dev/zero") }) {
         FontStore s = Before();
         QVERIFY(!ReadFontFile(s, path.toStdString()));
         QVERIFY2(s == Before(), qPrintable(path));

@@ -21,6 +21,7 @@ class TestFontSave : public QObject
     Q_OBJECT
 private slots:
     void keepsPermissions();
+    void savesThroughSymbolicLink();
     void failureLeavesOldFile_data();
     void failureLeavesOldFile();
     void killedSaveLeavesOneWholeFont();
@@ -156,6 +157,23 @@ void TestFontSave::keepsPermissions()
     QCOMPARE(ReadBytes(old), ToQByteArray(FontFileBytes(font)));
     QCOMPARE(ModeOf(old), mode_t(0604));
     QCOMPARE(Entries(dir.path()), (QStringList{ "fresh.vkf", "old.vkf" }));
+}
+
+void TestFontSave::savesThroughSymbolicLink()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir("real"));
+    const QString real = dir.filePath("real/f.vkf");
+    QVERIFY(WriteBytes(real, "old"));
+    const QString link = dir.filePath("link.vkf");
+    QVERIFY(QFile::link(real, link));
+    const FontStore font = FullFont(2, 3);
+    QVERIFY(WriteFontFile(font, link.toStdString(), dir.path().toStdString()));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(ReadBytes(real), ToQByteArray(FontFileBytes(font)));
+    QCOMPARE(Entries(dir.path()), (QStringList{ "link.vkf", "real" }));
+    QCOMPARE(Entries(dir.filePath("real")), QStringList{ "f.vkf" });
 }
 
 void TestFontSave::failureLeavesOldFile_data()
