@@ -14,10 +14,12 @@ namespace {
 constexpr char16_t Backspace = 8;
 constexpr char16_t Delete = 127;
 
-// The character a key event types, if any. X11 attaches DEL to the Delete key, which the desktop
-// platform reports as a key alone.
+// The character a key event types, if any. X11 attaches DEL to the Delete key, and the plain
+// character to Alt combinations, where the desktop platform reports the key alone.
 std::optional<char16_t> TypedCharacter(const QKeyEvent &event)
 {
+    if (event.modifiers().testFlag(Qt::AltModifier))
+        return std::nullopt;
     const QString text = event.text();
     if (text.size() != 1 || text.front().unicode() == Delete)
         return std::nullopt;
@@ -47,8 +49,12 @@ void CodeBox::keyPressEvent(QKeyEvent *event)
 
     const std::optional<char16_t> typed = TypedCharacter(*event);
     if (!typed) {
-        if (key == KeyFilterResult::Pass)
-            QLineEdit::keyPressEvent(event);
+        if (key == KeyFilterResult::Pass) {
+            // The box acts on the key alone; any text X11 attached is not typed.
+            QKeyEvent bare(event->type(), event->key(), event->modifiers(), QString(),
+                           event->isAutoRepeat(), static_cast<quint16>(event->count()));
+            QLineEdit::keyPressEvent(&bare);
+        }
         return;
     }
 

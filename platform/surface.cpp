@@ -165,9 +165,11 @@ void Surface::mouseReleaseEvent(QMouseEvent *event)
     emit MouseUp(ButtonCode(event->button()), ShiftStateOf(*event), p.x(), p.y());
 }
 
-void Surface::mouseDoubleClickEvent(QMouseEvent *)
+void Surface::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    // The second press of a double-click is reported as the double-click alone.
+    // The second press of a double-click is still a press: a quick second click on the editing
+    // grid must paint like the first.
+    mousePressEvent(event);
     emit DblClick();
 }
 

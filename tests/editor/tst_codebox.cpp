@@ -58,6 +58,9 @@ const Stroke ShiftLeft{ Qt::Key_Left, Qt::ShiftModifier, {} };
 const Stroke KeypadFive{ Qt::Key_5, Qt::KeypadModifier, QStringLiteral("5") };
 const Stroke ShiftFive{ Qt::Key_Percent, Qt::ShiftModifier, QStringLiteral("%") };
 const Stroke ShiftFiveOnDigitKey{ Qt::Key_5, Qt::ShiftModifier, QStringLiteral("%") };
+// X11 attaches the plain character to Alt combinations; the desktop platform types none.
+const Stroke AltFive{ Qt::Key_5, Qt::AltModifier, QStringLiteral("5") };
+const Stroke AltB{ Qt::Key_B, Qt::AltModifier, QStringLiteral("b") };
 const Stroke CtrlV{ Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16") };
 const Stroke CtrlX{ Qt::Key_X, Qt::ControlModifier, QStringLiteral("\x18") };
 const Stroke CtrlC{ Qt::Key_C, Qt::ControlModifier, QStringLiteral("\x03") };
@@ -305,6 +308,10 @@ void TestCodeBox::typingInTheBox_data()
                              << "Exclamation Mark";
     QTest::newRow("Shift+5 on the digit key") << "2" << end << Strokes{ ShiftFiveOnDigitKey } << "2"
                                               << none << NoCommit << "Exclamation Mark";
+    QTest::newRow("Alt+5") << "2" << end << Strokes{ AltFive } << "2" << none << NoCommit
+                           << "Exclamation Mark";
+    QTest::newRow("Alt+B") << "0x4" << end << Strokes{ AltB } << "0x4" << none << NoCommit
+                           << "Exclamation Mark";
     QTest::newRow("Home") << "12" << end << (Strokes{ Home } + Typed("9")) << "129" << none
                           << NoCommit << "Exclamation Mark";
     QTest::newRow("End") << "12" << 0 << (Strokes{ End } + Typed("9")) << "912" << none << NoCommit

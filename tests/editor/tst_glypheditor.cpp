@@ -82,6 +82,7 @@ private slots:
     void leftClickSetsPixel_data();
     void leftClickSetsPixel();
     void pixelEditRepaintsOnlyWhatChanged();
+    void quickSecondClickPaints();
     void rightDragLeavingTheGrid();
     void clickOnSetPixelOnlyMarksModified();
     void buttonCombinationsPaintNothing();
@@ -154,6 +155,21 @@ void TestGlyphEditor::pixelEditRepaintsOnlyWhatChanged()
     f.Press(Qt::LeftButton, 85, 3);
     QCOMPARE(f.window->picEdit->lastRefresh(), QRect(81, 1, 9, 9));
     QCOMPARE(f.window->picPreview->lastRefresh(), QRect(14, 7, 1, 1));
+}
+
+void TestGlyphEditor::quickSecondClickPaints()
+{
+    EditorFixture f;
+    f.window->NewFont(2);
+    f.Press(Qt::LeftButton, 5, 5);
+    f.Release(Qt::LeftButton, 5, 5);
+    // Two quick clicks a few pixels apart arrive as a press and a double-click.
+    const QPointF second = EditorFixture::AreaPoint(f.window->picEdit, 5, 12);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, second, f.window->picEdit->mapToGlobal(second),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(f.window->picEdit, &dbl);
+    QCOMPARE(int(f.module.FontData[33][0]), 0x80);
+    QCOMPARE(int(f.module.FontData[33][2]), 0x80);
 }
 
 void TestGlyphEditor::rightDragLeavingTheGrid()
