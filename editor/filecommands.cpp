@@ -83,30 +83,36 @@ SaveOutcome frmMain::SaveFont(bool AskName, std::string *reason)
     return SaveOutcome::Saved;
 }
 
-bool frmMain::SaveChangesQuestion()
+bool frmMain::SaveChangesQuestion(bool closing)
 {
     if (!Dirty)
         return true;
     switch (m_dialogs.Message(this, { SaveChangesText, QStringLiteral("Save Font File?"),
                                       MessageButtons::YesNoCancel, MessageIcon::Question })) {
-    case MessageAnswer::Yes: {
-        std::string reason;
-        switch (SaveFont(false, &reason)) {
-        case SaveOutcome::Saved:
-            return true;
-        case SaveOutcome::Failed:
-            ShowSaveError(reason);
-            return false;
-        case SaveOutcome::Cancelled:
-            return false;
-        }
-        return false;
-    }
+    case MessageAnswer::Yes:
+        break;
     case MessageAnswer::No:
         return true;
     default:
         return false;
     }
+    std::string reason;
+    switch (SaveFont(false, &reason)) {
+    case SaveOutcome::Saved:
+        return true;
+    case SaveOutcome::Cancelled:
+        return false;
+    case SaveOutcome::Failed:
+        break;
+    }
+    if (!closing) {
+        ShowSaveError(reason);
+        return false;
+    }
+    return m_dialogs.Message(this, { QStringLiteral("File not saved due to error. Quit anyway?"),
+                                     QStringLiteral("Save File Error"), MessageButtons::YesNo,
+                                     MessageIcon::Error })
+            == MessageAnswer::Yes;
 }
 
 void frmMain::SaveCommand(bool AskName)
@@ -114,32 +120,6 @@ void frmMain::SaveCommand(bool AskName)
     std::string reason;
     if (SaveFont(AskName, &reason) == SaveOutcome::Failed)
         ShowSaveError(reason);
-}
-
-bool frmMain::CloseQuestions()
-{
-    if (!Dirty)
-        return true;
-    switch (m_dialogs.Message(this, { SaveChangesText, QStringLiteral("Save Font File?"),
-                                      MessageButtons::YesNoCancel, MessageIcon::Question })) {
-    case MessageAnswer::Yes:
-        switch (SaveFont(false)) {
-        case SaveOutcome::Saved:
-            return true;
-        case SaveOutcome::Cancelled:
-            return false;
-        case SaveOutcome::Failed:
-            return m_dialogs.Message(this, { QStringLiteral("File not saved due to error. Quit anyway?"),
-                                             QStringLiteral("Save File Error"), MessageButtons::YesNo,
-                                             MessageIcon::Error })
-                    == MessageAnswer::Yes;
-        }
-        return false;
-    case MessageAnswer::No:
-        return true;
-    default:
-        return false;
-    }
 }
 
 void frmMain::OpenFont()

@@ -245,7 +245,7 @@ void frmMain::Quit()
 
 void frmMain::closeEvent(QCloseEvent *event)
 {
-    if (!CloseQuestions()) {
+    if (!SaveChangesQuestion(true)) {
         event->ignore();
         return;
     }

@@ -146,9 +146,9 @@ private:
     // Save and Save As from the menu or the keyboard: a failed write is reported.
     void SaveCommand(bool AskName);
     std::optional<QString> ShowFileDialog(bool save);
-    // The question before New or Open replaces a modified font; true to go on.
-    bool SaveChangesQuestion();
-    bool CloseQuestions();
+    // The question before New, Open or closing gives up a modified font; true to go on. A failed
+    // save is reported before New and Open; at closing the user may quit anyway.
+    bool SaveChangesQuestion(bool closing = false);
     void ShowFileCaption();
     void ShowSaveError(const std::string &reason);
     void AdoptFont(const FontStore &font, const QString &fileName);
