@@ -1,5 +1,6 @@
 #include "floor.h"
 #include "fontfile.h"
+#include "fullfont.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,20 +42,9 @@ const std::string &Folder()
     return folder.path;
 }
 
-// A 16 x 16 font with every character defined and inked: the largest file, 8,452 bytes.
 const FontStore &LargestFont()
 {
-    static const FontStore font = [] {
-        FontStore s;
-        s.ApplyPreset(2);
-        for (int code = 0; code < CharCount; ++code) {
-            s.CharDefined[code] = true;
-            for (int i = 0; i < MaxBytesPerChar; ++i)
-                s.FontData[code][i] = static_cast<std::uint8_t>((code * 31 + i * 7) | 1);
-        }
-        return s;
-    }();
-    return font;
+    return bench::FullFont16();
 }
 
 const std::string &LargestFile()

@@ -1,5 +1,6 @@
 #include "charpicker.h"
 #include "floor.h"
+#include "fullfont.h"
 #include "guiapp.h"
 #include "pickerhost.h"
 #include "surface.h"
@@ -25,12 +26,7 @@ void BM_PickerDrawCharsOnGrid(benchmark::State &state)
 {
     bench::EnsureGuiApplication();
     Module1 module;
-    module.ApplyPreset(2);
-    for (int code = 0; code < CharCount; ++code) {
-        module.CharDefined[code] = true;
-        for (int i = 0; i < MaxBytesPerChar; ++i)
-            module.FontData[code][i] = static_cast<std::uint8_t>((code * 31 + i * 7) | 1);
-    }
+    static_cast<FontStore &>(module) = bench::FullFont16();
     PickerState pickerState;
     QuietHost host;
     frmCharPicker picker(module, pickerState, host, nullptr);
