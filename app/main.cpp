@@ -1,6 +1,7 @@
 #include "dialogs.h"
-#include "fontstore.h"
+#include "document.h"
 #include "mainwindow.h"
+#include "windowplaces.h"
 
 #include <QApplication>
 
@@ -12,9 +13,10 @@ int main(int argc, char *argv[])
     // Ties the windows to the installed desktop entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("vesk-font-editor"));
 
-    vesk::Module1 module;
+    vesk::Document document;
+    vesk::WindowPlaces places;
     vesk::QtDialogs dialogs;
-    vesk::frmMain window(module, dialogs);
+    vesk::frmMain window(document, places, dialogs);
     window.show();
     return app.exec();
 }

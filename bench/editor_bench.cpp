@@ -1,8 +1,10 @@
 #include "dialogs.h"
+#include "document.h"
 #include "floor.h"
 #include "guiapp.h"
 #include "mainwindow.h"
 #include "surface.h"
+#include "windowplaces.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,9 +20,10 @@ struct Editor
     Editor()
     {
         bench::EnsureGuiApplication();
-        window = std::make_unique<frmMain>(module, dialogs);
+        window = std::make_unique<frmMain>(document, places, dialogs);
     }
-    Module1 module;
+    Document document;
+    WindowPlaces places;
     ScriptedDialogs dialogs;
     std::unique_ptr<frmMain> window;
 };
@@ -46,7 +49,7 @@ void BM_PixelEditDragStep(benchmark::State &state)
             buttons = 3 - buttons; // a setting pass, then a clearing pass
         emit w.picEdit->MouseMove(buttons, 0, 10.0 * cell + 5, 5);
     }
-    benchmark::DoNotOptimize(w.module().FontData[33]);
+    benchmark::DoNotOptimize(w.document().Font().FontData[33]);
 }
 BENCHMARK(BM_PixelEditDragStep);
 
@@ -54,8 +57,10 @@ void BM_EditChar16x16(benchmark::State &state)
 {
     frmMain &w = *TheEditor().window;
     w.NewFont(2);
+    Glyph glyph;
     for (int i = 0; i < 32; ++i)
-        w.module().FontData[0x41][i] = static_cast<std::uint8_t>(i * 37 + 5);
+        glyph[i] = static_cast<std::uint8_t>(i * 37 + 5);
+    w.document().SetGlyph(0x41, glyph, QStringLiteral("Paste"));
     for (auto _ : state)
         w.EditChar(0x41);
 }

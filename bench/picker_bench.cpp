@@ -1,9 +1,11 @@
 #include "charpicker.h"
+#include "document.h"
 #include "floor.h"
 #include "fullfont.h"
 #include "guiapp.h"
 #include "pickerhost.h"
 #include "surface.h"
+#include "windowplaces.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,11 +27,12 @@ struct QuietHost final : PickerHost
 void BM_PickerDrawCharsOnGrid(benchmark::State &state)
 {
     bench::EnsureGuiApplication();
-    Module1 module;
-    static_cast<FontStore &>(module) = bench::FullFont16();
+    Document document;
+    document.Replace(bench::FullFont16(), QString());
     PickerState pickerState;
+    WindowPlaces places;
     QuietHost host;
-    frmCharPicker picker(module, pickerState, host, nullptr);
+    frmCharPicker picker(document, pickerState, places, host, nullptr);
     for (auto _ : state) {
         picker.DrawCharsOnGrid();
         benchmark::DoNotOptimize(picker.picSelect->image().constBits());

@@ -1,7 +1,7 @@
 // Cut, Copy, Paste and Clear of frmMain: whole glyphs through the window's own clipboard.
 #include "mainwindow.h"
 
-#include "surface.h"
+#include "document.h"
 
 #include <QAction>
 
@@ -18,21 +18,17 @@ void frmMain::Copy()
 {
     if (!EditGuard())
         return;
-    ClipData = m_module.FontData[CurrentChar];
-    mnuEPaste->setEnabled(true);
+    ClipData = Font().FontData[CurrentChar];
+    m_clipFilled = true;
+    RefreshCommandStates();
 }
 
 void frmMain::Clear()
 {
     if (!EditGuard())
         return;
-    m_module.ClearGlyph(CurrentChar);
-    picPreview->Clear();
-    picPreview->Refresh();
-    DrawEditGrid(m_module.FontWidth);
-    Picker()->DrawBlankSquare(CurrentChar);
     // A cleared glyph is a change even when it was blank already; the character stays defined.
-    Dirty = true;
+    m_document.ClearGlyph(CurrentChar, QStringLiteral("Clear"));
 }
 
 void frmMain::Cut()
@@ -40,17 +36,27 @@ void frmMain::Cut()
     if (!EditGuard())
         return;
     Copy();
-    Clear();
+    m_document.ClearGlyph(CurrentChar, QStringLiteral("Cut"));
 }
 
 void frmMain::Paste()
 {
     if (!EditGuard())
         return;
-    m_module.SetGlyph(CurrentChar, ClipData);
-    EditChar(CurrentChar);
-    Picker()->DrawChar(CurrentChar);
-    Dirty = true;
+    m_document.SetGlyph(CurrentChar, ClipData, QStringLiteral("Paste"));
+    ShowCurrentCode();
+}
+
+void frmMain::Undo()
+{
+    if (EditGuard())
+        m_document.Undo();
+}
+
+void frmMain::Redo()
+{
+    if (EditGuard())
+        m_document.Redo();
 }
 
 } // namespace vesk

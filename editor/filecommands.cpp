@@ -2,6 +2,7 @@
 #include "mainwindow.h"
 
 #include "dialogs.h"
+#include "document.h"
 #include "fontfile.h"
 #include "surface.h"
 
@@ -53,7 +54,7 @@ std::optional<QString> frmMain::ShowFileDialog(bool save)
 void frmMain::ShowFileCaption()
 {
     setWindowTitle(QStringLiteral("VESK Font Editor - ")
-                   + QString::fromStdString(StripPath(FontFileName.toStdString())));
+                   + QString::fromStdString(StripPath(FontFileName().toStdString())));
 }
 
 void frmMain::ShowSaveError(const std::string &reason)
@@ -67,25 +68,25 @@ void frmMain::ShowSaveError(const std::string &reason)
 
 SaveOutcome frmMain::SaveFont(bool AskName, std::string *reason)
 {
-    if (FontFileName.isEmpty() || AskName) {
-        CommonDialog1.FileName = FontFileName;
+    if (FontFileName().isEmpty() || AskName) {
+        CommonDialog1.FileName = FontFileName();
         CommonDialog1.DialogTitle = QStringLiteral("Save VESK Font File");
         const std::optional<QString> chosen = ShowFileDialog(true);
         if (!chosen)
             return SaveOutcome::Cancelled;
         // The new name is the font's from here on, even if the write fails.
-        FontFileName = *chosen;
+        m_document.SetFileName(*chosen);
     }
-    if (!WriteFontFile(m_module, NativePath(FontFileName), m_module.TempPath, reason))
+    if (!WriteFontFile(Font(), NativePath(FontFileName()), TempPath, reason))
         return SaveOutcome::Failed;
-    Dirty = false;
+    m_document.MarkSaved();
     ShowFileCaption();
     return SaveOutcome::Saved;
 }
 
 bool frmMain::SaveChangesQuestion(bool closing)
 {
-    if (!Dirty)
+    if (!Dirty())
         return true;
     switch (m_dialogs.Message(this, { SaveChangesText, QStringLiteral("Save Font File?"),
                                       MessageButtons::YesNoCancel, MessageIcon::Question })) {
@@ -147,15 +148,13 @@ void frmMain::OpenFont()
 
 void frmMain::AdoptFont(const FontStore &font, const QString &fileName)
 {
-    static_cast<FontStore &>(m_module) = font;
-    Dirty = false;
-    FontFileName = fileName;
+    m_document.Replace(font, fileName);
     ShowFileCaption();
     ShowSizeStatus();
-    const auto first = std::find(m_module.CharDefined.begin(), m_module.CharDefined.end(), true);
-    ShowReplacedFont(first == m_module.CharDefined.end()
-                             ? 33
-                             : static_cast<std::uint8_t>(first - m_module.CharDefined.begin()));
+    const auto &defined = Font().CharDefined;
+    const auto first = std::find(defined.begin(), defined.end(), true);
+    ShowReplacedFont(first == defined.end() ? 33
+                                            : static_cast<std::uint8_t>(first - defined.begin()));
 }
 
 } // namespace vesk

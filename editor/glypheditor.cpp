@@ -3,6 +3,7 @@
 
 #include "charnames.h"
 #include "colors.h"
+#include "document.h"
 #include "surface.h"
 
 #include <QLabel>
@@ -31,31 +32,67 @@ void frmMain::DrawEditGrid(std::uint8_t width)
 void frmMain::EditChar(std::uint8_t CharVal)
 {
     CurrentChar = CharVal;
+    ShowCurrentCode();
+    if (!Font().CharDefined[CurrentChar]) {
+        // The picker shows the new character's blank square from the document's signal.
+        Picker();
+        m_document.Define(CurrentChar);
+    }
+    Picker()->SelectChar(CurrentChar % 16, CurrentChar / 16);
+    DrawGlyphArea(QRect(0, 0, Font().FontWidth, Font().FontHeight));
+    picEdit->Refresh();
+    picPreview->Refresh();
+}
+
+void frmMain::ShowCurrentCode()
+{
     const std::string hex = HexByte(CurrentChar);
     txtCharEdit->setText(
         QStringLiteral("0x") + QString::fromLatin1(hex.data(), qsizetype(hex.size())));
     const std::string_view name = CharNames(CurrentChar);
     lblCharName->setText(QString::fromLatin1(name.data(), qsizetype(name.size())));
-    if (!m_module.CharDefined[CurrentChar]) {
-        m_module.CharDefined[CurrentChar] = true;
-        Picker()->DrawBlankSquare(CurrentChar);
-    }
-    Picker()->SelectChar(CurrentChar % 16, CurrentChar / 16);
+}
 
-    const int width = m_module.FontWidth;
-    if (GridPitch(width) != 0) {
-        for (int y = 0; y < m_module.FontHeight; ++y) {
-            for (int x = 0; x < width; ++x) {
-                const QRgb color = m_module.PixelIsSet(CurrentChar, x, y) ? ColorBlack : ColorWhite;
-                const GridSquare sq = *SquareOf(width, x, y);
-                picEdit->FillBox(sq.x, sq.y, sq.extent, sq.extent, color);
-                const PreviewPixel pp = *PreviewPixelOf(width, x, y);
-                picPreview->Plot(pp.x, pp.y, color);
-            }
+void frmMain::DrawGlyphArea(const QRect &pixels)
+{
+    const int width = Font().FontWidth;
+    if (GridPitch(width) == 0)
+        return;
+    const QRect area = pixels & QRect(0, 0, width, Font().FontHeight);
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb color = Font().PixelIsSet(CurrentChar, x, y) ? ColorBlack : ColorWhite;
+            const GridSquare sq = *SquareOf(width, x, y);
+            picEdit->FillBox(sq.x, sq.y, sq.extent, sq.extent, color);
+            const PreviewPixel pp = *PreviewPixelOf(width, x, y);
+            picPreview->Plot(pp.x, pp.y, color);
         }
     }
-    picEdit->Refresh();
-    picPreview->Refresh();
+}
+
+void frmMain::ShowGlyphChange(std::uint8_t code, const QRect &pixels)
+{
+    const int width = Font().FontWidth;
+    if (code != CurrentChar || GridPitch(width) == 0)
+        return;
+    DrawGlyphArea(pixels);
+    if (pixels.size() == QSize(1, 1)) {
+        // A drag step shows one square and one preview pixel, never the whole glyph.
+        const GridSquare sq = *SquareOf(width, pixels.x(), pixels.y());
+        picEdit->RefreshRect(sq.x, sq.y, sq.extent + 1, sq.extent + 1);
+        const PreviewPixel pp = *PreviewPixelOf(width, pixels.x(), pixels.y());
+        picPreview->RefreshRect(pp.x, pp.y, 1, 1);
+    } else {
+        picEdit->Refresh();
+        picPreview->Refresh();
+    }
+}
+
+void frmMain::ShowCharacterRevisited(std::uint8_t code)
+{
+    // The user sees what an undo or redo changed.
+    if (code != CurrentChar)
+        EditChar(code);
 }
 
 void frmMain::SetEditPixel()
@@ -70,27 +107,16 @@ void frmMain::ClearEditPixel()
 
 void frmMain::ChangeEditPixel(bool set)
 {
-    const int width = m_module.FontWidth;
-    if (m_module.WritePixel(CurrentChar, CellX, CellY, set)) {
-        const QRgb color = set ? ColorBlack : ColorWhite;
-        const GridSquare sq = *SquareOf(width, CellX, CellY);
-        picEdit->FillBox(sq.x, sq.y, sq.extent, sq.extent, color);
-        picEdit->RefreshRect(sq.x, sq.y, sq.extent + 1, sq.extent + 1);
-        const PreviewPixel pp = *PreviewPixelOf(width, CellX, CellY);
-        picPreview->Plot(pp.x, pp.y, color);
-        picPreview->RefreshRect(pp.x, pp.y, 1, 1);
-        Picker()->SetPixel(CurrentChar, static_cast<std::uint8_t>(CellX),
-                           static_cast<std::uint8_t>(CellY), set ? 0x000000 : 0xFFFFFF);
-    }
-    // Modified even when the pixel already had the colour: the user acted on the glyph.
-    Dirty = true;
+    // A step that finds the pixel as wanted still marks the font modified: the user acted on
+    // the glyph.
+    m_document.StrokePixel(CurrentChar, CellX, CellY, set);
     LastCellX = CellX;
     LastCellY = CellY;
 }
 
 void frmMain::PointAt(double x, double y)
 {
-    if (const auto cell = MouseToCell(m_module.FontWidth, m_module.FontHeight, x, y)) {
+    if (const auto cell = MouseToCell(Font().FontWidth, Font().FontHeight, x, y)) {
         CellX = cell->x;
         CellY = cell->y;
     }
@@ -107,6 +133,11 @@ void frmMain::picEdit_MouseDown(int button, int, double x, double y)
         ClearEditPixel();
     LastCellX = CellX;
     LastCellY = CellY;
+}
+
+void frmMain::picEdit_MouseUp()
+{
+    m_document.EndStroke();
 }
 
 void frmMain::picEdit_MouseMove(int buttons, int, double x, double y)

@@ -4,9 +4,11 @@
 #include "appicon.h"
 #include "colors.h"
 #include "dialogs.h"
+#include "document.h"
 #include "fontfile.h"
 #include "keys.h"
 #include "surface.h"
+#include "windowplaces.h"
 #include "wrapbutton.h"
 
 #include <QAction>
@@ -38,11 +40,12 @@ QLabel *MakeLabel(QWidget *parent, const char *name, QRect geometry, Qt::Alignme
 
 } // namespace
 
-frmMain::frmMain(Module1 &module, Dialogs &dialogs, QWidget *parent)
+frmMain::frmMain(Document &document, WindowPlaces &places, Dialogs &dialogs, QWidget *parent)
     : QMainWindow(parent)
-    , m_module(module)
+    , m_document(document)
+    , m_places(places)
     , m_dialogs(dialogs)
-    , m_help(module)
+    , m_help(places)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("VESK Font Editor"));
@@ -63,7 +66,11 @@ frmMain::frmMain(Module1 &module, Dialogs &dialogs, QWidget *parent)
 
     // Start-up: the name table is constant data, so there is nothing to fill.
     SetUpFileDialog();
-    m_module.TempPath = FindTempPath();
+    TempPath = FindTempPath();
+
+    connect(&m_document, &Document::GlyphChanged, this, &frmMain::ShowGlyphChange);
+    connect(&m_document, &Document::HistoryChanged, this, &frmMain::RefreshCommandStates);
+    connect(&m_document, &Document::CharacterRevisited, this, &frmMain::ShowCharacterRevisited);
 
     // Every key reaches the window first; the filter never consumes it.
     installEventFilter(this);
@@ -118,6 +125,7 @@ void frmMain::BuildControls(QWidget *client)
     picEdit->setMouseTracking(true);
     connect(picEdit, &Surface::MouseDown, this, &frmMain::picEdit_MouseDown);
     connect(picEdit, &Surface::MouseMove, this, &frmMain::picEdit_MouseMove);
+    connect(picEdit, &Surface::MouseUp, this, &frmMain::picEdit_MouseUp);
 
     picStatus = new QFrame(client);
     picStatus->setObjectName(QStringLiteral("picStatus"));
@@ -135,51 +143,124 @@ void frmMain::BuildControls(QWidget *client)
 
 void frmMain::BuildMenus()
 {
-    auto action = [this](QMenu *menu, const char *name, const char *caption, bool enabled) {
-        QAction *a = menu->addAction(QString::fromLatin1(caption));
-        a->setObjectName(QString::fromLatin1(name));
-        a->setEnabled(enabled);
-        return a;
-    };
-
     mnuFile = menuBar()->addMenu(QStringLiteral("File"));
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
     mnuFNew = mnuFile->addMenu(QStringLiteral("&New"));
     mnuFNew->setObjectName(QStringLiteral("mnuFNew"));
-    mnuFNNew[0] = action(mnuFNew, "mnuFNNew0", "&4 x 8 Font Size\tCtrl+F", true);
-    mnuFNNew[1] = action(mnuFNew, "mnuFNNew1", "&8 x 8 Font Size\tCtrl+E", true);
-    mnuFNNew[2] = action(mnuFNew, "mnuFNNew2", "&16 x 16 Font Size\tCtrl+N", true);
-    for (int i = 0; i < 3; ++i)
-        connect(mnuFNNew[i], &QAction::triggered, this, [this, i] { NewFont(i); });
-    mnuFOpen = action(mnuFile, "mnuFOpen", "&Open\tCtrl+O", true);
-    mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuFSpace0"));
-    mnuFSave = action(mnuFile, "mnuFSave", "&Save\tCtrl+S", false);
-    mnuFSaveAs = action(mnuFile, "mnuFSaveAs", "Save &As ...", false);
-    mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuFSpace1"));
-    mnuFQuit = action(mnuFile, "mnuFQuit", "Quit\tCtrl+Q", true);
-    connect(mnuFQuit, &QAction::triggered, this, &frmMain::Quit);
-    connect(mnuFOpen, &QAction::triggered, this, &frmMain::OpenFont);
-    connect(mnuFSave, &QAction::triggered, this, [this] { SaveCommand(false); });
-    connect(mnuFSaveAs, &QAction::triggered, this, [this] { SaveCommand(true); });
-
     mnuEdit = menuBar()->addMenu(QStringLiteral("Edit"));
     mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
-    mnuECut = action(mnuEdit, "mnuECut", "Cu&t\tCtrl+X", false);
-    mnuECopy = action(mnuEdit, "mnuECopy", "&Copy\tCtrl+C", false);
-    mnuEPaste = action(mnuEdit, "mnuEPaste", "&Paste\tCtrl+V", false);
-    mnuEdit->addSeparator()->setObjectName(QStringLiteral("mnuESpace0"));
-    mnuEClear = action(mnuEdit, "mnuEClear", "C&lear\tDel", false);
-    connect(mnuECut, &QAction::triggered, this, &frmMain::Cut);
-    connect(mnuECopy, &QAction::triggered, this, &frmMain::Copy);
-    connect(mnuEPaste, &QAction::triggered, this, &frmMain::Paste);
-    connect(mnuEClear, &QAction::triggered, this, &frmMain::Clear);
-
     mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-    mnuHContents = action(mnuHelp, "mnuHContents", "&Contents\tF1", true);
-    mnuHAbout = action(mnuHelp, "mnuHAbout", "&About...", true);
-    connect(mnuHContents, &QAction::triggered, this, [this] { m_help.ShowHelp(*this); });
-    connect(mnuHAbout, &QAction::triggered, this, [this] { ShowAbout(this); });
+
+    const auto menuOf = [this](MenuId id) {
+        switch (id) {
+        case MenuId::FileNew:
+            return mnuFNew;
+        case MenuId::File:
+            return mnuFile;
+        case MenuId::Edit:
+            return mnuEdit;
+        case MenuId::Help:
+            return mnuHelp;
+        }
+        return mnuHelp;
+    };
+    std::array<int, 4> separators{};
+    for (const CommandRow &row : Commands()) {
+        QMenu *menu = menuOf(row.menu);
+        if (row.separatorBefore) {
+            const int n = separators[static_cast<std::size_t>(row.menu)]++;
+            // mnuFSpace0, mnuESpace0...: the menu's initial and the separator's number.
+            menu->addSeparator()->setObjectName(QStringLiteral("mnu%1Space%2")
+                                                        .arg(menu->title().remove(QLatin1Char('&')).at(0))
+                                                        .arg(n));
+        }
+        QAction *a = menu->addAction(QString::fromLatin1(row.caption));
+        a->setObjectName(QString::fromLatin1(row.objectName));
+        m_actions[static_cast<std::size_t>(row.command)] = a;
+        connect(a, &QAction::triggered, this, [this, c = row.command] { RunCommand(c); });
+    }
+    mnuFNNew = { ActionFor(Command::New4x8), ActionFor(Command::New8x8), ActionFor(Command::New16x16) };
+    mnuFOpen = ActionFor(Command::Open);
+    mnuFSave = ActionFor(Command::Save);
+    mnuFSaveAs = ActionFor(Command::SaveAs);
+    mnuFQuit = ActionFor(Command::Quit);
+    mnuEUndo = ActionFor(Command::Undo);
+    mnuERedo = ActionFor(Command::Redo);
+    mnuECut = ActionFor(Command::Cut);
+    mnuECopy = ActionFor(Command::Copy);
+    mnuEPaste = ActionFor(Command::Paste);
+    mnuEClear = ActionFor(Command::Clear);
+    mnuHContents = ActionFor(Command::HelpContents);
+    mnuHAbout = ActionFor(Command::HelpAbout);
+    RefreshCommandStates();
+}
+
+void frmMain::RunCommand(Command command)
+{
+    switch (command) {
+    case Command::New4x8:
+        return NewFont(0);
+    case Command::New8x8:
+        return NewFont(1);
+    case Command::New16x16:
+        return NewFont(2);
+    case Command::Open:
+        return OpenFont();
+    case Command::Save:
+        return SaveCommand(false);
+    case Command::SaveAs:
+        return SaveCommand(true);
+    case Command::Quit:
+        return Quit();
+    case Command::Undo:
+        return Undo();
+    case Command::Redo:
+        return Redo();
+    case Command::Cut:
+        return Cut();
+    case Command::Copy:
+        return Copy();
+    case Command::Paste:
+        return Paste();
+    case Command::Clear:
+        return Clear();
+    case Command::HelpContents:
+        return m_help.ShowHelp(*this);
+    case Command::HelpAbout:
+        return ShowAbout(this);
+    }
+}
+
+void frmMain::RefreshCommandStates()
+{
+    for (const CommandRow &row : Commands()) {
+        bool enabled = true;
+        switch (row.rule) {
+        case EnabledRule::Always:
+            break;
+        case EnabledRule::HasFont:
+            enabled = m_document.HasFont();
+            break;
+        case EnabledRule::CanPaste:
+            enabled = m_clipFilled;
+            break;
+        case EnabledRule::CanUndo:
+            enabled = m_document.CanUndo();
+            break;
+        case EnabledRule::CanRedo:
+            enabled = m_document.CanRedo();
+            break;
+        }
+        ActionFor(row.command)->setEnabled(enabled);
+    }
+    // "Undo Paste", "Redo Drawing": the captions say what the item will do.
+    const auto caption = [](const QString &verb, const QString &what, const char *key) {
+        return verb + (what.isEmpty() ? QString() : QLatin1Char(' ') + what) + QLatin1Char('\t')
+                + QLatin1String(key);
+    };
+    mnuEUndo->setText(caption(QStringLiteral("&Undo"), m_document.UndoText(), "Ctrl+Z"));
+    mnuERedo->setText(caption(QStringLiteral("&Redo"), m_document.RedoText(), "Ctrl+Y"));
 }
 
 void frmMain::CenterOnScreen()
@@ -200,22 +281,36 @@ void frmMain::resizeEvent(QResizeEvent *event)
     picStatus->setGeometry(0, client->height() - StatusHeight, client->width(), StatusHeight);
 }
 
+bool frmMain::Dirty() const
+{
+    return m_document.IsModified();
+}
+
+QString frmMain::FontFileName() const
+{
+    return m_document.FileName();
+}
+
+const FontStore &frmMain::Font() const
+{
+    return m_document.Font();
+}
+
 void frmMain::NewFont(int index)
 {
     if (!SaveChangesQuestion())
         return;
-    m_module.ResetFont();
-    m_module.ApplyPreset(index);
+    FontStore font;
+    font.ApplyPreset(index);
+    m_document.Replace(font, QString());
     ShowSizeStatus();
-    Dirty = false;
-    FontFileName.clear();
     setWindowTitle(QStringLiteral("VESK Font Editor - New Font"));
     ShowReplacedFont(33);
 }
 
 void frmMain::ShowReplacedFont(std::uint8_t current)
 {
-    DrawEditGrid(m_module.FontWidth);
+    DrawEditGrid(Font().FontWidth);
     picPreview->Clear();
     picPreview->Refresh();
     Picker()->DrawCharsOnGrid();
@@ -224,17 +319,13 @@ void frmMain::ShowReplacedFont(std::uint8_t current)
     CurrentChar = current;
     EditChar(CurrentChar);
     // A glyph copied from the previous font is never pasted into this one.
-    mnuEPaste->setEnabled(false);
-    mnuECut->setEnabled(true);
-    mnuECopy->setEnabled(true);
-    mnuEClear->setEnabled(true);
-    mnuFSave->setEnabled(true);
-    mnuFSaveAs->setEnabled(true);
+    m_clipFilled = false;
+    RefreshCommandStates();
 }
 
 void frmMain::ShowSizeStatus()
 {
-    const std::string_view text = SizeStatusText(m_module.FontWidth);
+    const std::string_view text = SizeStatusText(Font().FontWidth);
     lblSize->setText(QString::fromLatin1(text.data(), qsizetype(text.size())));
 }
 
@@ -256,31 +347,7 @@ void frmMain::closeEvent(QCloseEvent *event)
 
 QAction *frmMain::ActionFor(Command command) const
 {
-    switch (command) {
-    case Command::Clear:
-        return mnuEClear;
-    case Command::HelpContents:
-        return mnuHContents;
-    case Command::New4x8:
-        return mnuFNNew[0];
-    case Command::New8x8:
-        return mnuFNNew[1];
-    case Command::New16x16:
-        return mnuFNNew[2];
-    case Command::Open:
-        return mnuFOpen;
-    case Command::Save:
-        return mnuFSave;
-    case Command::Quit:
-        return mnuFQuit;
-    case Command::Cut:
-        return mnuECut;
-    case Command::Copy:
-        return mnuECopy;
-    case Command::Paste:
-        return mnuEPaste;
-    }
-    return nullptr;
+    return m_actions[static_cast<std::size_t>(command)];
 }
 
 bool frmMain::HandleShortcut(int keyCode, int shift)

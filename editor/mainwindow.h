@@ -2,11 +2,11 @@
 
 #include "charpicker.h"
 #include "codebox.h"
+#include "commandtable.h"
 #include "fontstore.h"
 #include "helpcontroller.h"
 #include "gridgeometry.h"
 #include "pickerhost.h"
-#include "shortcuts.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -25,7 +25,9 @@ class QPushButton;
 namespace vesk {
 
 class Dialogs;
+class Document;
 class Surface;
+struct WindowPlaces;
 
 // The settings of the window's one file dialog, used for opening and for saving.
 struct CommonDialog
@@ -41,18 +43,21 @@ struct CommonDialog
 enum class SaveOutcome { Saved, Cancelled, Failed };
 
 // The editor's main window: the enlarged grid and preview, the code box, the picker button,
-// the status strip and the menus. The font itself lives in the shared Module1.
+// the status strip and the menus. It shows the document and turns the user's actions into the
+// document's commands.
 class frmMain : public QMainWindow, public PickerHost
 {
     Q_OBJECT
 public:
-    frmMain(Module1 &module, Dialogs &dialogs, QWidget *parent = nullptr);
+    frmMain(Document &document, WindowPlaces &places, Dialogs &dialogs, QWidget *parent = nullptr);
     ~frmMain() override;
 
     // Editor state, read by the other windows and by tests.
-    bool Dirty = false;
-    QString FontFileName;
+    bool Dirty() const;
+    QString FontFileName() const;
     std::uint8_t CurrentChar = 0;
+    // The temporary folder saves go through, found at start-up.
+    std::string TempPath;
 
     // Makes a character current and shows it everywhere.
     void EditChar(std::uint8_t CharVal) override;
@@ -75,9 +80,11 @@ public:
     void Cut();
     void Paste();
     void Clear();
+    void Undo();
+    void Redo();
     const Glyph &clipData() const { return ClipData; }
 
-    Module1 &module() { return m_module; }
+    Document &document() { return m_document; }
     HelpController &help() { return m_help; }
 
     // Controls, named as the behaviour names them.
@@ -99,6 +106,8 @@ public:
     QAction *mnuFSaveAs = nullptr;
     QAction *mnuFQuit = nullptr;
     QMenu *mnuEdit = nullptr;
+    QAction *mnuEUndo = nullptr;
+    QAction *mnuERedo = nullptr;
     QAction *mnuECut = nullptr;
     QAction *mnuECopy = nullptr;
     QAction *mnuEPaste = nullptr;
@@ -107,7 +116,7 @@ public:
     QAction *mnuHContents = nullptr;
     QAction *mnuHAbout = nullptr;
 
-    // The menu item a shortcut stands for; its enabled state gates the shortcut.
+    // The menu item of a command; its enabled state gates the command's keys.
     QAction *ActionFor(Command command) const;
 
     // The picker window if it exists now; null before the first drawing call and after it was
@@ -126,6 +135,9 @@ protected:
 private:
     void BuildControls(QWidget *client);
     void BuildMenus();
+    void RunCommand(Command command);
+    // Enabled states and the undo and redo captions, from the editor's state.
+    void RefreshCommandStates();
     void CenterOnScreen();
     bool HandleShortcut(int keyCode, int shift);
 
@@ -137,6 +149,12 @@ private:
     void PointAt(double x, double y);
     void picEdit_MouseDown(int button, int shift, double x, double y);
     void picEdit_MouseMove(int buttons, int shift, double x, double y);
+    void picEdit_MouseUp();
+    // Draws the squares and preview pixels of the current glyph inside pixels.
+    void DrawGlyphArea(const QRect &pixels);
+    void ShowGlyphChange(std::uint8_t code, const QRect &pixels);
+    void ShowCharacterRevisited(std::uint8_t code);
+    void ShowCurrentCode();
     void ShowSizeStatus();
     // The views, controls and menus for a font that has just replaced the previous one.
     void ShowReplacedFont(std::uint8_t current);
@@ -160,11 +178,17 @@ private:
     frmCharPicker *Picker();
     void cmdCharList_Click();
 
-    Module1 &m_module;
+    const FontStore &Font() const;
+
+    Document &m_document;
+    WindowPlaces &m_places;
     Dialogs &m_dialogs;
 
     Glyph ClipData{};
+    // Something was copied since the last New or Open.
+    bool m_clipFilled = false;
     HelpController m_help;
+    std::array<QAction *, CommandCount> m_actions{};
 
     int CellX = 0;
     int CellY = 0;

@@ -9,7 +9,7 @@ namespace vesk {
 frmCharPicker *frmMain::Picker()
 {
     if (!m_picker)
-        m_picker = new frmCharPicker(m_module, m_pickerState, *this, this);
+        m_picker = new frmCharPicker(m_document, m_pickerState, m_places, *this, this);
     return m_picker;
 }
 

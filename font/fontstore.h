@@ -81,18 +81,4 @@ struct FontStore
     friend bool operator==(const FontStore &, const FontStore &) = default;
 };
 
-// Application-wide state: the font store plus what lives beside it for the whole run.
-struct Module1 : FontStore
-{
-    std::string TempPath;
-
-    float PickerLeft = 0;
-    float PickerTop = 0;
-    bool PickerPlaced = false;
-
-    float HelpLeft = 0;
-    float HelpTop = 0;
-    bool HelpPlaced = false;
-};
-
 } // namespace vesk

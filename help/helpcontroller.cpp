@@ -1,14 +1,14 @@
 #include "helpcontroller.h"
 
-#include "fontstore.h"
+#include "windowplaces.h"
 #include "helpwindow.h"
 
 #include <cmath>
 
 namespace vesk {
 
-HelpController::HelpController(Module1 &module)
-    : m_module(module)
+HelpController::HelpController(WindowPlaces &places)
+    : m_places(places)
 {
 }
 
@@ -17,12 +17,12 @@ HelpController::~HelpController() { delete m_window; }
 void HelpController::ShowHelp(const QWidget &mainWindow)
 {
     if (!m_window)
-        m_window = new frmHelp(m_module);
+        m_window = new frmHelp(m_places);
 
     QPoint topLeft;
-    if (m_module.HelpPlaced) {
-        topLeft = QPoint(static_cast<int>(std::lround(m_module.HelpLeft)),
-            static_cast<int>(std::lround(m_module.HelpTop)));
+    if (m_places.HelpPlaced) {
+        topLeft = QPoint(static_cast<int>(std::lround(m_places.HelpLeft)),
+            static_cast<int>(std::lround(m_places.HelpTop)));
     } else {
         const QRect main = mainWindow.frameGeometry();
         topLeft = QPoint(main.x() + main.width(), main.y());

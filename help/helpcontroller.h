@@ -8,14 +8,14 @@ class QWidget;
 
 namespace vesk {
 
-struct Module1;
+struct WindowPlaces;
 
 
 // Creates, places and shows the help window for the main window, which owns this object.
 class HelpController
 {
 public:
-    explicit HelpController(Module1 &module);
+    explicit HelpController(WindowPlaces &places);
     // An open help window goes with its controller.
     ~HelpController();
     HelpController(const HelpController &) = delete;
@@ -29,7 +29,7 @@ public:
     frmHelp *window() const { return m_window; }
 
 private:
-    Module1 &m_module;
+    WindowPlaces &m_places;
     QPointer<frmHelp> m_window;
 };
 

@@ -1,7 +1,7 @@
 #include "helpwindow.h"
 
 #include "appicon.h"
-#include "fontstore.h"
+#include "windowplaces.h"
 #include "helptext.h"
 
 #include <QCloseEvent>
@@ -10,11 +10,11 @@
 namespace vesk {
 
 // A tool window is the portable way to stay off the taskbar.
-frmHelp::frmHelp(Module1 &module)
+frmHelp::frmHelp(WindowPlaces &places)
     : QWidget(nullptr,
         Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowCloseButtonHint)
-    , m_module(module)
+    , m_places(places)
     , m_txtHelp(new QPlainTextEdit(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -43,9 +43,9 @@ frmHelp::frmHelp(Module1 &module)
 void frmHelp::closeEvent(QCloseEvent *event)
 {
     const QRect frame = frameGeometry();
-    m_module.HelpLeft = static_cast<float>(frame.x());
-    m_module.HelpTop = static_cast<float>(frame.y());
-    m_module.HelpPlaced = true;
+    m_places.HelpLeft = static_cast<float>(frame.x());
+    m_places.HelpTop = static_cast<float>(frame.y());
+    m_places.HelpPlaced = true;
     event->accept();
 }
 

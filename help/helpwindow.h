@@ -6,15 +6,15 @@ class QPlainTextEdit;
 
 namespace vesk {
 
-struct Module1;
+struct WindowPlaces;
 
 // The help window: the fixed help text, read-only. It has no owner and no taskbar entry.
-// Closing it remembers its frame position in the module and destroys it.
+// Closing it remembers its frame position in the window places and destroys it.
 class frmHelp : public QWidget
 {
     Q_OBJECT
 public:
-    explicit frmHelp(Module1 &module);
+    explicit frmHelp(WindowPlaces &places);
 
     QPlainTextEdit *txtHelp() const { return m_txtHelp; }
 
@@ -22,7 +22,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    Module1 &m_module;
+    WindowPlaces &m_places;
     QPlainTextEdit *m_txtHelp;
 };
 

@@ -3,10 +3,12 @@
 #include "charnames.h"
 #include "codepage.h"
 #include "colors.h"
+#include "document.h"
 #include "gridpixels.h"
 #include "pickergeometry.h"
 #include "pickerhost.h"
 #include "surface.h"
+#include "windowplaces.h"
 
 #include <QCloseEvent>
 #include <QEvent>
@@ -27,11 +29,13 @@ int CellTop(int row)
 
 } // namespace
 
-frmCharPicker::frmCharPicker(Module1 &module, PickerState &state, PickerHost &host, QWidget *owner)
+frmCharPicker::frmCharPicker(Document &document, PickerState &state, WindowPlaces &places,
+                             PickerHost &host, QWidget *owner)
     : QWidget(owner,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , m_module(module)
+    , m_document(document)
     , m_state(state)
+    , m_places(places)
     , m_host(host)
 {
     setObjectName(QStringLiteral("frmCharPicker"));
@@ -66,20 +70,41 @@ frmCharPicker::frmCharPicker(Module1 &module, PickerState &state, PickerHost &ho
 
     picSelect->setFocus();
     DrawCharsOnGrid();
+    connect(&m_document, &Document::GlyphChanged, this, &frmCharPicker::ShowGlyphChange);
+    connect(&m_document, &Document::CharacterDefined, this, &frmCharPicker::DrawBlankSquare);
+}
+
+const FontStore &frmCharPicker::Font() const
+{
+    return m_document.Font();
+}
+
+void frmCharPicker::ShowGlyphChange(std::uint8_t code, const QRect &pixels)
+{
+    if (!Font().CharDefined[code])
+        return;
+    // A single pixel is plotted and shown at once: a drag reaches here on every step.
+    if (pixels.size() == QSize(1, 1)) {
+        const bool set = Font().PixelIsSet(code, pixels.x(), pixels.y());
+        SetPixel(code, static_cast<std::uint8_t>(pixels.x()), static_cast<std::uint8_t>(pixels.y()),
+                 set ? 0x000000 : 0xFFFFFF);
+    } else {
+        DrawChar(code);
+    }
 }
 
 void frmCharPicker::DrawCharsOnGrid()
 {
     // White with the grid lines, written row by row.
     WriteEmptyGrid(*picSelect);
-    const auto origin = ThumbnailOrigin(m_module.FontWidth);
+    const auto origin = ThumbnailOrigin(Font().FontWidth);
     for (int y = 0; y < PickerCells; ++y) {
         for (int x = 0; x < PickerCells; ++x) {
             const std::uint8_t c = CodeOfCell(x, y);
-            if (!m_module.CharDefined[c])
+            if (!Font().CharDefined[c])
                 DrawCross(c);
             else if (origin)
-                WriteThumbnail(*picSelect, m_module, c, CellLeft(x) + origin->x,
+                WriteThumbnail(*picSelect, Font(), c, CellLeft(x) + origin->x,
                                CellTop(y) + origin->y);
         }
     }
@@ -89,16 +114,15 @@ void frmCharPicker::DrawCharsOnGrid()
 
 void frmCharPicker::DrawChar(std::uint8_t CharVal)
 {
-    const auto origin = ThumbnailOrigin(m_module.FontWidth);
+    const auto origin = ThumbnailOrigin(Font().FontWidth);
     if (!origin)
         return;
     const PickerCell cell = CellOfCode(CharVal);
     const int left = CellLeft(cell.x) + origin->x;
     const int top = CellTop(cell.y) + origin->y;
-    WriteThumbnail(*picSelect, m_module, CharVal, left, top);
-    // Callers redraw a glyph after changing it behind the picker's back (Paste), so the screen
-    // must follow; the full redraw repaints once for all glyphs instead.
-    picSelect->RefreshRect(left, top, m_module.FontWidth, m_module.FontWidth == 16 ? 16 : 8);
+    WriteThumbnail(*picSelect, Font(), CharVal, left, top);
+    // A changed glyph must show at once; the full redraw repaints once for all glyphs instead.
+    picSelect->RefreshRect(left, top, Font().FontWidth, Font().FontWidth == 16 ? 16 : 8);
 }
 
 void frmCharPicker::DrawBlankSquare(std::uint8_t code)
@@ -135,7 +159,7 @@ void frmCharPicker::SelectChar(std::uint8_t OldX, std::uint8_t OldY)
 void frmCharPicker::SetPixel(std::uint8_t SelChar, std::uint8_t SelX, std::uint8_t SelY,
                              std::uint32_t pColor)
 {
-    const auto origin = ThumbnailOrigin(m_module.FontWidth);
+    const auto origin = ThumbnailOrigin(Font().FontWidth);
     if (!origin) {
         picSelect->Refresh();
         return;
@@ -227,8 +251,8 @@ void frmCharPicker::picSelect_KeyPress(int charCode)
 
 void frmCharPicker::ShowPicker()
 {
-    if (m_module.PickerPlaced) {
-        move(qRound(m_module.PickerLeft), qRound(m_module.PickerTop));
+    if (m_places.PickerPlaced) {
+        move(qRound(m_places.PickerLeft), qRound(m_places.PickerTop));
     } else {
         const QRect main = m_host.MainFrameGeometry();
         move(main.left(), main.top() + main.height());
@@ -237,7 +261,7 @@ void frmCharPicker::ShowPicker()
     activateWindow();
     // Showing activates the window; remember the place even where the window manager holds the
     // activation back.
-    m_module.PickerPlaced = true;
+    m_places.PickerPlaced = true;
     m_host.SetPickerButtonCaption(QString::fromLatin1(HidePickerCaption));
 }
 
@@ -251,14 +275,14 @@ void frmCharPicker::HidePicker()
 void frmCharPicker::RememberPosition()
 {
     const QPoint corner = frameGeometry().topLeft();
-    m_module.PickerLeft = static_cast<float>(corner.x());
-    m_module.PickerTop = static_cast<float>(corner.y());
+    m_places.PickerLeft = static_cast<float>(corner.x());
+    m_places.PickerTop = static_cast<float>(corner.y());
 }
 
 bool frmCharPicker::event(QEvent *event)
 {
     if (event->type() == QEvent::WindowActivate)
-        m_module.PickerPlaced = true;
+        m_places.PickerPlaced = true;
     return QWidget::event(event);
 }
 

@@ -9,8 +9,10 @@
 
 namespace vesk {
 
+class Document;
 class PickerHost;
 class Surface;
+struct WindowPlaces;
 
 // The pointed and highlighted cells. They outlive the picker window: the owner keeps them and
 // hands them to every new frmCharPicker.
@@ -25,15 +27,16 @@ struct PickerState
 inline constexpr const char *ShowPickerCaption = "&Show Character Picker";
 inline constexpr const char *HidePickerCaption = "&Hide Character Picker";
 
-// The tool window "Character Selector": all 256 glyphs at actual size on a 16 x 16 grid. The
-// editor draws into it whether it is shown or not, so it is up to date whenever it appears.
-// Closing it destroys it, after its position has been remembered in Module1.
+// The tool window "Character Selector": all 256 glyphs at actual size on a 16 x 16 grid. It
+// follows the document's changes whether it is shown or not, so it is up to date whenever it
+// appears. Closing it destroys it, after its position has been remembered.
 class frmCharPicker : public QWidget
 {
     Q_OBJECT
 public:
     // Created hidden, with the whole grid drawn, no highlight box and a blank status strip.
-    frmCharPicker(Module1 &module, PickerState &state, PickerHost &host, QWidget *owner);
+    frmCharPicker(Document &document, PickerState &state, WindowPlaces &places, PickerHost &host,
+                  QWidget *owner);
 
     void DrawCharsOnGrid();
     // The glyph of a character from the store, defined or not; the screen follows on the next
@@ -66,6 +69,8 @@ private:
     void SetPointFrom(double x, double y);
     void RememberPosition();
     void DrawCross(std::uint8_t code);
+    void ShowGlyphChange(std::uint8_t code, const QRect &pixels);
+    const FontStore &Font() const;
 
     void picSelect_MouseDown(int button, int shift, double x, double y);
     void picSelect_MouseMove(int buttons, int shift, double x, double y);
@@ -74,8 +79,9 @@ private:
     void picSelect_KeyDown(int keyCode, int shift);
     void picSelect_KeyPress(int charCode);
 
-    Module1 &m_module;
+    Document &m_document;
     PickerState &m_state;
+    WindowPlaces &m_places;
     PickerHost &m_host;
     QStringList m_statusLines;
 };

@@ -2,7 +2,9 @@
 
 #include "colors.h"
 #include "dialogs.h"
+#include "document.h"
 #include "fontstore.h"
+#include "windowplaces.h"
 #include "mainwindow.h"
 #include "surface.h"
 
@@ -13,18 +15,29 @@
 // A shown main window on a fresh store, with scripted dialogs.
 struct EditorFixture
 {
-    vesk::Module1 module;
+    vesk::Document doc;
+    vesk::WindowPlaces places;
     vesk::ScriptedDialogs dialogs;
     std::unique_ptr<vesk::frmMain> window;
 
     EditorFixture()
     {
-        window = std::make_unique<vesk::frmMain>(module, dialogs);
+        window = std::make_unique<vesk::frmMain>(doc, places, dialogs);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         window->picEdit->setFocus();
+    }
+
+    // Changes the stored font behind the editor's back, as if it had been read so: nothing is
+    // redrawn, and the history starts afresh.
+    template<class Change>
+    void Prepare(Change change)
+    {
+        vesk::FontStore font = doc.Font();
+        change(font);
+        doc.Replace(font, doc.FileName());
     }
 
     // A click inside picEdit's drawing area, at area pixel (x, y).

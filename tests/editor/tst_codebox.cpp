@@ -363,8 +363,8 @@ void TestCodeBox::typingInTheBox()
     frmMain &w = *f.window;
     w.NewFont(2);
     // A drawn glyph, so that a Clear that ran on the box's Delete would show.
-    f.module.FontData[0x21][0] = 0x81;
-    const QByteArray glyph(reinterpret_cast<const char *>(f.module.FontData[0x21].data()), 32);
+    f.Prepare([&](vesk::FontStore &s) { s.FontData[0x21][0] = 0x81; });
+    const QByteArray glyph(reinterpret_cast<const char *>(f.doc.Font().FontData[0x21].data()), 32);
     // Something to paste, so that a paste that slipped through would show.
     QGuiApplication::clipboard()->setText(QStringLiteral("5"));
     w.txtCharEdit->setFocus();
@@ -386,11 +386,11 @@ void TestCodeBox::typingInTheBox()
         QVERIFY(w.txtCharEdit->hasFocus());
     } else {
         QCOMPARE(int(w.CurrentChar), committed);
-        QVERIFY(f.module.CharDefined[committed]);
+        QVERIFY(f.doc.Font().CharDefined[committed]);
         QVERIFY(w.picEdit->hasFocus());
     }
-    QVERIFY(!w.Dirty);
-    QCOMPARE(QByteArray(reinterpret_cast<const char *>(f.module.FontData[0x21].data()), 32), glyph);
+    QVERIFY(!w.Dirty());
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(f.doc.Font().FontData[0x21].data()), 32), glyph);
 }
 
 void TestCodeBox::pastedTextStillCommits_data()
@@ -444,7 +444,7 @@ void TestCodeBox::shortcutsRunFirstAndTheKeyStillReachesTheBox()
 
     // Ctrl+N makes a new 16 x 16 font; its control character then dies in the box.
     Click(w.txtCharEdit, CtrlN);
-    QCOMPARE(int(f.module.FontWidth), 16);
+    QCOMPARE(int(f.doc.Font().FontWidth), 16);
     QCOMPARE(w.CurrentChar, std::uint8_t(0x21));
     QCOMPARE(w.txtCharEdit->text(), QStringLiteral("0x21"));
     QVERIFY(w.txtCharEdit->hasFocus());

@@ -49,7 +49,7 @@ void TestEditCommands::copyAndPasteMoveAllBytes()
     frmMain &w = *f.window;
     w.NewFont(preset);
     const Glyph source = Pattern(3); // also fills the bytes and bits no pixel shows
-    f.module.FontData[0x41] = source;
+    f.Prepare([&](vesk::FontStore &s) { s.FontData[0x41] = source; });
     w.EditChar(0x41);
     const QImage grid = w.picEdit->image();
     const QImage preview = w.picPreview->image();
@@ -58,11 +58,11 @@ void TestEditCommands::copyAndPasteMoveAllBytes()
     QCOMPARE(w.clipData(), source);
 
     w.EditChar(0x42);
-    w.Dirty = false;
+    f.doc.MarkSaved();
     f.Key(Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(f.module.FontData[0x42], source);
-    QCOMPARE(f.module.FontData[0x41], source);
-    QVERIFY(w.Dirty);
+    QCOMPARE(f.doc.Font().FontData[0x42], source);
+    QCOMPARE(f.doc.Font().FontData[0x41], source);
+    QVERIFY(w.Dirty());
     QCOMPARE(int(w.CurrentChar), 0x42);
     // The pasted glyph looks exactly as the copied one did.
     QCOMPARE(w.picEdit->image(), grid);
@@ -73,9 +73,9 @@ void TestEditCommands::copyAloneLeavesFontUnmodified()
 {
     EditorFixture f;
     f.window->NewFont(1);
-    f.module.FontData[0x21][0] = 0xFF;
+    f.Prepare([&](vesk::FontStore &s) { s.FontData[0x21][0] = 0xFF; });
     f.window->mnuECopy->trigger();
-    QVERIFY(!f.window->Dirty);
+    QVERIFY(!f.window->Dirty());
     f.window->close();
     QVERIFY(!f.window->isVisible());
     QVERIFY(f.dialogs.messages.empty());
@@ -88,13 +88,13 @@ void TestEditCommands::cutKeepsTheCharacterDefined()
     w.NewFont(2);
     const QImage blankGrid = w.picEdit->image();
     const QImage blankPreview = w.picPreview->image();
-    f.module.FontData[0x21] = Pattern(5);
+    f.Prepare([&](vesk::FontStore &s) { s.FontData[0x21] = Pattern(5); });
     w.EditChar(0x21);
     f.Key(Qt::Key_X, Qt::ControlModifier);
     QCOMPARE(w.clipData(), Pattern(5));
-    QCOMPARE(f.module.FontData[0x21], Glyph{});
-    QVERIFY(f.module.CharDefined[0x21]);
-    QVERIFY(w.Dirty);
+    QCOMPARE(f.doc.Font().FontData[0x21], Glyph{});
+    QVERIFY(f.doc.Font().CharDefined[0x21]);
+    QVERIFY(w.Dirty());
     QVERIFY(w.mnuEPaste->isEnabled());
     QCOMPARE(w.picEdit->image(), blankGrid);
     QCOMPARE(w.picPreview->image(), blankPreview);
@@ -104,10 +104,10 @@ void TestEditCommands::clearOnBlankGlyphStillModifies()
 {
     EditorFixture f;
     f.window->NewFont(0);
-    QVERIFY(!f.window->Dirty);
+    QVERIFY(!f.window->Dirty());
     f.Key(Qt::Key_Delete);
-    QVERIFY(f.window->Dirty);
-    QVERIFY(f.module.CharDefined[0x21]);
+    QVERIFY(f.window->Dirty());
+    QVERIFY(f.doc.Font().CharDefined[0x21]);
     QVERIFY(!f.window->mnuEPaste->isEnabled());
 }
 
@@ -116,17 +116,17 @@ void TestEditCommands::pasteEnabledOnlyAfterCopyOrCut()
     EditorFixture f;
     frmMain &w = *f.window;
     w.NewFont(1);
-    f.module.FontData[0x21] = Pattern(1);
+    f.Prepare([&](vesk::FontStore &s) { s.FontData[0x21] = Pattern(1); });
     f.Key(Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(f.module.FontData[0x21], Pattern(1)); // nothing pasted
+    QCOMPARE(f.doc.Font().FontData[0x21], Pattern(1)); // nothing pasted
     f.Key(Qt::Key_C, Qt::ControlModifier);
     QVERIFY(w.mnuEPaste->isEnabled());
     // New disables Paste again: a glyph of the old font never lands in the new one.
     w.NewFont(1);
     QVERIFY(!w.mnuEPaste->isEnabled());
     f.Key(Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(f.module.FontData[0x21], Glyph{});
-    QVERIFY(!w.Dirty);
+    QCOMPARE(f.doc.Font().FontData[0x21], Glyph{});
+    QVERIFY(!w.Dirty());
 }
 
 void TestEditCommands::codeBoxFocusGuard()
@@ -134,12 +134,12 @@ void TestEditCommands::codeBoxFocusGuard()
     EditorFixture f;
     frmMain &w = *f.window;
     w.NewFont(1);
-    f.module.FontData[0x30] = Pattern(2);
+    f.Prepare([&](vesk::FontStore &s) { s.FontData[0x30] = Pattern(2); });
     w.EditChar(0x30);
     w.mnuECopy->trigger(); // clipboard holds Pattern(2)
-    f.module.FontData[0x31] = Pattern(7);
+    f.Prepare([&](vesk::FontStore &s) { s.FontData[0x31] = Pattern(7); });
     w.EditChar(0x31);
-    w.Dirty = false;
+    f.doc.MarkSaved();
 
     w.txtCharEdit->setFocus();
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w.txtCharEdit));
@@ -149,14 +149,14 @@ void TestEditCommands::codeBoxFocusGuard()
     f.Key(Qt::Key_V, Qt::ControlModifier);
     for (QAction *a : { w.mnuECut, w.mnuECopy, w.mnuEPaste, w.mnuEClear })
         a->trigger();
-    QCOMPARE(f.module.FontData[0x31], Pattern(7));
+    QCOMPARE(f.doc.Font().FontData[0x31], Pattern(7));
     QCOMPARE(w.clipData(), Pattern(2));
-    QVERIFY(!w.Dirty);
+    QVERIFY(!w.Dirty());
 
     // Back on the grid the commands act again.
     w.picEdit->setFocus();
     w.mnuEPaste->trigger();
-    QCOMPARE(f.module.FontData[0x31], Pattern(2));
+    QCOMPARE(f.doc.Font().FontData[0x31], Pattern(2));
 }
 
 void TestEditCommands::blankGlyphIsLeftOutOfTheFile()
@@ -165,10 +165,10 @@ void TestEditCommands::blankGlyphIsLeftOutOfTheFile()
     QTemporaryDir dir;
     frmMain &w = *f.window;
     w.NewFont(1);
-    f.module.FontData[0x21] = Pattern(4);
+    f.Prepare([&](vesk::FontStore &s) { s.FontData[0x21] = Pattern(4); });
     w.EditChar(0x21);
     w.mnuEClear->trigger(); // cleared
-    f.module.FontData[0x40] = Pattern(6);
+    f.Prepare([&](vesk::FontStore &s) { s.FontData[0x40] = Pattern(6); });
     w.EditChar(0x40);
     w.EditChar(0x50);
     w.mnuECopy->trigger(); // blank glyph
@@ -182,7 +182,7 @@ void TestEditCommands::blankGlyphIsLeftOutOfTheFile()
     QCOMPARE(file.readAll(), QByteArray("\x08\x08\x08\xFF", 4));
     f.dialogs.fileAnswers = { path };
     w.OpenFont();
-    QVERIFY(!f.module.CharDefined[0x40]);
+    QVERIFY(!f.doc.Font().CharDefined[0x40]);
     QCOMPARE(int(w.CurrentChar), 0x21); // nothing defined: "!" is current
 }
 

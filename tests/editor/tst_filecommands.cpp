@@ -61,7 +61,7 @@ struct FileFixture : EditorFixture
         window->NewFont(1);
         Press(Qt::LeftButton, 1, 1);
         Release(Qt::LeftButton, 1, 1);
-        QVERIFY(window->Dirty);
+        QVERIFY(window->Dirty());
     }
 };
 
@@ -101,19 +101,19 @@ void TestFileCommands::openAsksWithTheOpenDialog()
     QCOMPARE(r.filter, QStringLiteral("VESK Fonts (*.vkf)|*.vkf|All Files (*.*)|*.*"));
     QCOMPARE(r.filterIndex, 0);
     QCOMPARE(r.defaultExtension, QStringLiteral("vkf"));
-    QVERIFY(!f.module.TempPath.empty());
+    QVERIFY(!f.window->TempPath.empty());
 }
 
 void TestFileCommands::openCancelledChangesNothing()
 {
     FileFixture f;
     f.ModifiedFont();
-    const FontStore before = f.module;
+    const FontStore before = f.doc.Font();
     f.Key(Qt::Key_O, Qt::ControlModifier); // the dialog answers cancelled
     QCOMPARE(f.dialogs.fileRequests.size(), std::size_t(1));
     QVERIFY(f.dialogs.messages.empty());
-    QVERIFY(f.window->Dirty);
-    QVERIFY(static_cast<const FontStore &>(f.module) == before);
+    QVERIFY(f.window->Dirty());
+    QVERIFY(f.doc.Font() == before);
     QCOMPARE(f.window->windowTitle(), QStringLiteral("VESK Font Editor - New Font"));
 }
 
@@ -146,9 +146,9 @@ void TestFileCommands::openShowsTheFont()
     frmMain &w = *f.window;
     QCOMPARE(int(w.CurrentChar), current);
     QCOMPARE(w.windowTitle(), QStringLiteral("VESK Font Editor - font.vkf"));
-    QCOMPARE(w.FontFileName, path);
+    QCOMPARE(w.FontFileName(), path);
     QCOMPARE(w.lblSize->text(), size);
-    QVERIFY(!w.Dirty);
+    QVERIFY(!w.Dirty());
     QVERIFY(!w.mnuEPaste->isEnabled());
     for (QAction *a : { w.mnuECut, w.mnuECopy, w.mnuEClear, w.mnuFSave, w.mnuFSaveAs })
         QVERIFY(a->isEnabled());
@@ -157,7 +157,7 @@ void TestFileCommands::openShowsTheFont()
     QVERIFY(ReadFontBytes(expected, std::span(reinterpret_cast<const std::uint8_t *>(file.constData()),
                                               std::size_t(file.size()))));
     expected.CharDefined[current] = true; // made current, so defined
-    QVERIFY(static_cast<const FontStore &>(f.module) == expected);
+    QVERIFY(f.doc.Font() == expected);
 }
 
 void TestFileCommands::openAsksAboutUnsavedChanges_data()
@@ -178,7 +178,7 @@ void TestFileCommands::openAsksAboutUnsavedChanges()
     FileFixture f;
     const QString mine = f.Path("mine.vkf");
     f.ModifiedFont();
-    f.window->FontFileName = mine; // as if saved before
+    f.doc.SetFileName(mine); // as if saved before
     const QString other = f.Path("other.vkf");
     WriteAll(other, LetterA);
     f.dialogs.fileAnswers = { other };
@@ -190,9 +190,9 @@ void TestFileCommands::openAsksAboutUnsavedChanges()
     QCOMPARE(q.title, QStringLiteral("Save Font File?"));
     QCOMPARE(q.buttons, MessageButtons::YesNoCancel);
     QCOMPARE(q.icon, MessageIcon::Question);
-    QCOMPARE(f.window->FontFileName, opened ? other : mine);
-    QCOMPARE(f.window->Dirty, !opened);
-    QCOMPARE(int(f.module.FontWidth), opened ? 4 : 8);
+    QCOMPARE(f.window->FontFileName(), opened ? other : mine);
+    QCOMPARE(f.window->Dirty(), !opened);
+    QCOMPARE(int(f.doc.Font().FontWidth), opened ? 4 : 8);
     // Yes wrote the modified font under its name before the other file was read.
     QCOMPARE(ReadAll(mine), savedFirst ? Bytes({ 8, 8, 8, 0x21, 0x80, 0, 0, 0, 0, 0, 0, 0, 0xFF })
                                        : QByteArray());
@@ -220,9 +220,9 @@ void TestFileCommands::failedOpenKeepsTheOpenFont()
     f.dialogs.fileAnswers = { mine };
     f.window->mnuFSave->trigger();
     f.Press(Qt::LeftButton, 5, 5); // modified again after the save
-    QCOMPARE(f.window->FontFileName, mine);
+    QCOMPARE(f.window->FontFileName(), mine);
 
-    const Module1 store = f.module;
+    const FontStore store = f.doc.Font();
     const QImage grid = f.window->picEdit->image();
     const QImage preview = f.window->picPreview->image();
     const QString path = f.Path("bad.vkf");
@@ -240,9 +240,9 @@ void TestFileCommands::failedOpenKeepsTheOpenFont()
     QCOMPARE(m.buttons, MessageButtons::Ok);
     QCOMPARE(m.icon, MessageIcon::Error);
     frmMain &w = *f.window;
-    QVERIFY(static_cast<const FontStore &>(f.module) == static_cast<const FontStore &>(store));
-    QCOMPARE(w.FontFileName, mine);
-    QVERIFY(w.Dirty);
+    QVERIFY(f.doc.Font() == store);
+    QCOMPARE(w.FontFileName(), mine);
+    QVERIFY(w.Dirty());
     QCOMPARE(w.windowTitle(), QStringLiteral("VESK Font Editor - mine.vkf"));
     QCOMPARE(w.lblSize->text(), QStringLiteral("Size: 16 x 16"));
     QCOMPARE(int(w.CurrentChar), 0x21);
@@ -254,10 +254,10 @@ void TestFileCommands::saveOfAnOpenedFontNeedsNoDialog()
 {
     FileFixture f;
     const QString path = f.OpenedAndModified();
-    QVERIFY(f.window->Dirty);
+    QVERIFY(f.window->Dirty());
     f.Key(Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(f.dialogs.fileRequests.size(), std::size_t(1)); // only the Open's
-    QVERIFY(!f.window->Dirty);
+    QVERIFY(!f.window->Dirty());
     QCOMPARE(ReadAll(path), Bytes({ 0x04, 0x08, 0x08, 0x41, 0x60, 0x90, 0x90, 0xF0, 0x90, 0x90, 0x80,
                                     0x00, 0xFF }));
     QCOMPARE(f.window->windowTitle(), QStringLiteral("VESK Font Editor - a.vkf"));
@@ -277,8 +277,8 @@ void TestFileCommands::saveOfANewFontAsksForAName()
     QCOMPARE(r.initialName, QString());
     QCOMPARE(r.defaultExtension, QStringLiteral("vkf"));
     QCOMPARE(ReadAll(path), Bytes({ 8, 8, 8, 0x21, 0x80, 0, 0, 0, 0, 0, 0, 0, 0xFF }));
-    QCOMPARE(f.window->FontFileName, path);
-    QVERIFY(!f.window->Dirty);
+    QCOMPARE(f.window->FontFileName(), path);
+    QVERIFY(!f.window->Dirty());
     QCOMPARE(f.window->windowTitle(), QStringLiteral("VESK Font Editor - new.vkf"));
 
     // Save As always asks, starting from the current name.
@@ -296,9 +296,9 @@ void TestFileCommands::saveAsCancelledChangesNothing()
     FileFixture f;
     const QString path = f.OpenedAndModified();
     f.window->mnuFSaveAs->trigger(); // no answer queued: cancelled
-    QCOMPARE(f.window->FontFileName, path);
+    QCOMPARE(f.window->FontFileName(), path);
     QCOMPARE(f.window->windowTitle(), QStringLiteral("VESK Font Editor - a.vkf"));
-    QVERIFY(f.window->Dirty);
+    QVERIFY(f.window->Dirty());
     QCOMPARE(ReadAll(path), LetterA);
 }
 
@@ -317,9 +317,9 @@ void TestFileCommands::failedSaveAsIsReported()
     QCOMPARE(m.buttons, MessageButtons::Ok);
     QCOMPARE(m.icon, MessageIcon::Error);
     // The new name is current; the caption still shows the old one; the font stays modified.
-    QCOMPARE(f.window->FontFileName, unreachable);
+    QCOMPARE(f.window->FontFileName(), unreachable);
     QCOMPARE(f.window->windowTitle(), QStringLiteral("VESK Font Editor - a.vkf"));
-    QVERIFY(f.window->Dirty);
+    QVERIFY(f.window->Dirty());
     QCOMPARE(ReadAll(path), LetterA);
 }
 
@@ -349,9 +349,9 @@ void TestFileCommands::newAsksAboutUnsavedChanges()
         f.dialogs.fileAnswers = { f.dir.filePath(saveAs) };
     f.Key(Qt::Key_N, Qt::ControlModifier);
     QCOMPARE(f.dialogs.messages[0].text, SaveQuestion);
-    QCOMPARE(int(f.module.FontWidth), replaced ? 16 : 8);
-    QCOMPARE(int(f.module.FontData[0x21][0]), replaced ? 0 : 0x80);
-    QCOMPARE(f.window->Dirty, !replaced);
+    QCOMPARE(int(f.doc.Font().FontWidth), replaced ? 16 : 8);
+    QCOMPARE(int(f.doc.Font().FontData[0x21][0]), replaced ? 0 : 0x80);
+    QCOMPARE(f.window->Dirty(), !replaced);
     QCOMPARE(f.dialogs.messages.size(), std::size_t(errorShown ? 2 : 1));
     if (errorShown)
         QCOMPARE(f.dialogs.messages[1].title, QStringLiteral("Save File Error"));
@@ -395,9 +395,10 @@ void TestFileCommands::closing()
     QFETCH(QStringList, asked);
     FileFixture f;
     f.ModifiedFont();
-    f.window->Dirty = dirty;
+    if (!dirty)
+        f.doc.MarkSaved();
     if (!fileName.isEmpty())
-        f.window->FontFileName = f.dir.filePath(fileName);
+        f.doc.SetFileName(f.dir.filePath(fileName));
     if (!saveAs.isEmpty())
         f.dialogs.fileAnswers = { f.dir.filePath(saveAs) };
     for (int a : answers)
@@ -413,7 +414,7 @@ void TestFileCommands::closing()
         QCOMPARE(f.dialogs.messages[1].buttons, MessageButtons::YesNo);
         QCOMPARE(f.dialogs.messages[1].icon, MessageIcon::Error);
     }
-    const QString written = !saveAs.isEmpty() ? f.dir.filePath(saveAs) : f.window->FontFileName;
+    const QString written = !saveAs.isEmpty() ? f.dir.filePath(saveAs) : f.window->FontFileName();
     const bool expectWritten = answers.value(0) == int(MessageAnswer::Yes) && closed && asked.size() == 1;
     QCOMPARE(QFile::exists(written), expectWritten);
 }

@@ -1,5 +1,6 @@
 #include "editorfixture.h"
 #include "gridgeometry.h"
+#include "gridimage.h"
 
 #include <QLabel>
 
@@ -7,71 +8,6 @@
 
 using namespace vesk;
 
-namespace {
-
-using PixelSet = std::function<bool(int, int)>;
-
-int Pitch(int width)
-{
-    return width == 16 ? 10 : 20;
-}
-
-// The editing grid as the geometry rules describe it, built independently of the editor.
-QImage ExpectedGrid(int width, int height, const PixelSet &isSet)
-{
-    QImage img(160, 160, QImage::Format_RGB32);
-    img.fill(ColorWhite);
-    const int pitch = Pitch(width);
-    for (int g = 1; g < 160 / pitch; ++g) {
-        for (int i = 0; i < 160; ++i) {
-            img.setPixel(i, pitch * g, ColorLightGrey);
-            img.setPixel(pitch * g, i, ColorLightGrey);
-        }
-    }
-    if (width == 4) {
-        for (int y = 0; y < 160; ++y) {
-            for (int x = 0; x <= 40; ++x)
-                img.setPixel(x, y, ColorLightGrey);
-            for (int x = 120; x < 160; ++x)
-                img.setPixel(x, y, ColorLightGrey);
-        }
-    }
-    const int left = width == 4 ? 40 : 0;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const QRgb c = isSet(x, y) ? ColorBlack : ColorWhite;
-            for (int dy = 1; dy < pitch; ++dy)
-                for (int dx = 1; dx < pitch; ++dx)
-                    img.setPixel(left + pitch * x + dx, pitch * y + dy, c);
-        }
-    }
-    return img;
-}
-
-QImage ExpectedPreview(int width, int height, const PixelSet &isSet)
-{
-    QImage img(28, 29, QImage::Format_RGB32);
-    img.fill(ColorWhite);
-    const QPoint origin = width == 4 ? QPoint(12, 11) : width == 8 ? QPoint(10, 11) : QPoint(6, 7);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            if (isSet(x, y))
-                img.setPixel(origin + QPoint(x, y), ColorBlack);
-    return img;
-}
-
-PixelSet Only(int px, int py)
-{
-    return [=](int x, int y) { return x == px && y == py; };
-}
-
-void CompareViews(const frmMain &w, int width, int height, const PixelSet &isSet)
-{
-    QCOMPARE(w.picEdit->image(), ExpectedGrid(width, height, isSet));
-    QCOMPARE(w.picPreview->image(), ExpectedPreview(width, height, isSet));
-}
-
-} // namespace
 
 class TestGlyphEditor : public QObject
 {
@@ -141,10 +77,10 @@ void TestGlyphEditor::leftClickSetsPixel()
     f.Press(Qt::LeftButton, click.x(), click.y());
     f.Release(Qt::LeftButton, click.x(), click.y());
     for (int i = 0; i < 32; ++i)
-        QCOMPARE(int(f.module.FontData[33][i]), i == byteIndex ? mask : 0);
-    QVERIFY(f.window->Dirty);
-    const int width = f.module.FontWidth;
-    CompareViews(*f.window, width, f.module.FontHeight, Only(pixel.x(), pixel.y()));
+        QCOMPARE(int(f.doc.Font().FontData[33][i]), i == byteIndex ? mask : 0);
+    QVERIFY(f.window->Dirty());
+    const int width = f.doc.Font().FontWidth;
+    CompareViews(*f.window, width, f.doc.Font().FontHeight, Only(pixel.x(), pixel.y()));
     QCOMPARE(f.window->lblPos->text(), QString()); // presses do not touch the readout
 }
 
@@ -168,37 +104,37 @@ void TestGlyphEditor::quickSecondClickPaints()
     QMouseEvent dbl(QEvent::MouseButtonDblClick, second, f.window->picEdit->mapToGlobal(second),
                     Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(f.window->picEdit, &dbl);
-    QCOMPARE(int(f.module.FontData[33][0]), 0x80);
-    QCOMPARE(int(f.module.FontData[33][2]), 0x80);
+    QCOMPARE(int(f.doc.Font().FontData[33][0]), 0x80);
+    QCOMPARE(int(f.doc.Font().FontData[33][2]), 0x80);
 }
 
 void TestGlyphEditor::rightDragLeavingTheGrid()
 {
     EditorFixture f;
     f.window->NewFont(1);
-    f.module.FontData[33].fill(0xFF);
+    f.Prepare([&](vesk::FontStore &s) { s.FontData[33].fill(0xFF); });
     f.window->EditChar(33);
-    f.window->Dirty = false;
+    f.doc.MarkSaved();
 
     f.Press(Qt::RightButton, 159, 159); // pixel (7, 7)
     f.Release(Qt::RightButton, 159, 159);
-    QCOMPARE(int(f.module.FontData[33][7]), 0xFE);
+    QCOMPARE(int(f.doc.Font().FontData[33][7]), 0xFE);
 
     f.Press(Qt::RightButton, 130, 45); // pixel (6, 2)
     f.Move(Qt::RightButton, 170, 45); // beyond the right edge: (7, 2)
-    QCOMPARE(int(f.module.FontData[33][2]), 0xFC);
-    f.module.FontData[33][2] = 0xFF; // a change behind the editor's back shows a repeat
+    QCOMPARE(int(f.doc.Font().FontData[33][2]), 0xFC);
+    f.Prepare([&](vesk::FontStore &s) { s.FontData[33][2] = 0xFF; }); // a change behind the editor's back shows a repeat
     f.Move(Qt::RightButton, 220, 45); // same clamped cell: nothing
-    QCOMPARE(int(f.module.FontData[33][2]), 0xFF);
+    QCOMPARE(int(f.doc.Font().FontData[33][2]), 0xFF);
     f.Move(Qt::RightButton, 220, 65); // row 3, still outside
     f.Move(Qt::RightButton, 220, 105); // row 5; row 4 was never reported
     f.Move(Qt::RightButton, 220, -30); // above the grid: row 0
     f.Release(Qt::RightButton, 220, -30);
-    QCOMPARE(int(f.module.FontData[33][3]), 0xFE);
-    QCOMPARE(int(f.module.FontData[33][4]), 0xFF);
-    QCOMPARE(int(f.module.FontData[33][5]), 0xFE);
-    QCOMPARE(int(f.module.FontData[33][0]), 0xFE);
-    QVERIFY(f.window->Dirty);
+    QCOMPARE(int(f.doc.Font().FontData[33][3]), 0xFE);
+    QCOMPARE(int(f.doc.Font().FontData[33][4]), 0xFF);
+    QCOMPARE(int(f.doc.Font().FontData[33][5]), 0xFE);
+    QCOMPARE(int(f.doc.Font().FontData[33][0]), 0xFE);
+    QVERIFY(f.window->Dirty());
     QCOMPARE(f.window->lblPos->text(), QStringLiteral("X: 7   Y: 0"));
 }
 
@@ -208,18 +144,18 @@ void TestGlyphEditor::clickOnSetPixelOnlyMarksModified()
     f.window->NewFont(1);
     f.Press(Qt::LeftButton, 10, 10);
     f.Release(Qt::LeftButton, 10, 10);
-    f.window->Dirty = false;
+    f.doc.MarkSaved();
     f.window->picEdit->RefreshRect(0, 0, 1, 1);
     f.Press(Qt::LeftButton, 12, 12);
-    QVERIFY(f.window->Dirty);
-    QCOMPARE(int(f.module.FontData[33][0]), 0x80);
+    QVERIFY(f.window->Dirty());
+    QCOMPARE(int(f.doc.Font().FontData[33][0]), 0x80);
     QCOMPARE(f.window->picEdit->lastRefresh(), QRect(0, 0, 1, 1)); // nothing redrawn
     // Dragging into another cell that is already black also only marks the font modified.
-    f.window->Dirty = false;
+    f.doc.MarkSaved();
     f.Move(Qt::LeftButton, 30, 12);
     f.Move(Qt::LeftButton, 12, 12);
-    QCOMPARE(int(f.module.FontData[33][0]), 0xC0);
-    QVERIFY(f.window->Dirty);
+    QCOMPARE(int(f.doc.Font().FontData[33][0]), 0xC0);
+    QVERIFY(f.window->Dirty());
 }
 
 void TestGlyphEditor::buttonCombinationsPaintNothing()
@@ -230,13 +166,13 @@ void TestGlyphEditor::buttonCombinationsPaintNothing()
     f.Move(Qt::LeftButton | Qt::RightButton, 50, 50);
     f.Move(Qt::MiddleButton, 90, 90);
     for (int i = 0; i < 32; ++i)
-        QCOMPARE(int(f.module.FontData[33][i]), 0);
-    QVERIFY(!f.window->Dirty);
+        QCOMPARE(int(f.doc.Font().FontData[33][i]), 0);
+    QVERIFY(!f.window->Dirty());
     // The middle press recorded its cell: a left drag that stays in it paints nothing.
     f.Move(Qt::LeftButton, 10, 10);
-    QCOMPARE(int(f.module.FontData[33][0]), 0);
+    QCOMPARE(int(f.doc.Font().FontData[33][0]), 0);
     f.Move(Qt::LeftButton, 30, 10);
-    QCOMPARE(int(f.module.FontData[33][0]), 0x40);
+    QCOMPARE(int(f.doc.Font().FontData[33][0]), 0x40);
 }
 
 void TestGlyphEditor::nothingHappensWithoutCharacter()
@@ -247,16 +183,16 @@ void TestGlyphEditor::nothingHappensWithoutCharacter()
     f.Move(Qt::LeftButton, 60, 60);
     QCOMPARE(f.window->picEdit->image(), before);
     QCOMPARE(f.window->lblPos->text(), QString());
-    QVERIFY(!f.window->Dirty);
+    QVERIFY(!f.window->Dirty());
 
     // Character 0 made current later is shown, but the mouse leaves it alone.
     f.window->NewFont(1);
     f.window->EditChar(0);
-    f.window->Dirty = false;
+    f.doc.MarkSaved();
     f.Press(Qt::LeftButton, 30, 30);
     f.Move(Qt::LeftButton, 60, 60);
-    QCOMPARE(int(f.module.FontData[0][1]), 0);
-    QVERIFY(!f.window->Dirty);
+    QCOMPARE(int(f.doc.Font().FontData[0][1]), 0);
+    QVERIFY(!f.window->Dirty());
     QCOMPARE(f.window->lblPos->text(), QString());
 }
 
@@ -309,11 +245,11 @@ void TestGlyphEditor::editCharShowsStoredGlyph()
     EditorFixture f;
     f.window->NewFont(0);
     // The low nibble of a 4-wide row shows nothing.
-    f.module.FontData[0x41] = { 0x60, 0x90, 0x9F, 0xF0, 0x90, 0x90, 0x00, 0x0F };
+    f.Prepare([&](vesk::FontStore &s) { s.FontData[0x41] = { 0x60, 0x90, 0x9F, 0xF0, 0x90, 0x90, 0x00, 0x0F }; });
     f.window->EditChar(0x41);
     QCOMPARE(f.window->CurrentChar, std::uint8_t(0x41));
-    QVERIFY(f.module.CharDefined[0x41]);
-    QVERIFY(!f.window->Dirty);
+    QVERIFY(f.doc.Font().CharDefined[0x41]);
+    QVERIFY(!f.window->Dirty());
     const char *rows[] = { ".XX.", "X..X", "X..X", "XXXX", "X..X", "X..X", "....", "...." };
     CompareViews(*f.window, 4, 8, [&](int x, int y) { return rows[y][x] == 'X'; });
 }

@@ -44,14 +44,14 @@ void TestMainWindow::startUpState()
     QVERIFY(w.lblPos->text().isEmpty());
     QVERIFY(w.lblSize->text().isEmpty());
     QCOMPARE(w.CurrentChar, std::uint8_t(0));
-    QVERIFY(!w.Dirty);
-    QVERIFY(w.FontFileName.isEmpty());
+    QVERIFY(!w.Dirty());
+    QVERIFY(w.FontFileName().isEmpty());
     for (const Surface *s : { w.picEdit, w.picPreview }) {
         QImage white(s->areaSize(), QImage::Format_RGB32);
         white.fill(ColorWhite);
         QCOMPARE(s->image(), white);
     }
-    QCOMPARE(int(f.module.FontWidth), 0);
+    QCOMPARE(int(f.doc.Font().FontWidth), 0);
 }
 
 void TestMainWindow::menuCaptionsAndStates()
@@ -78,6 +78,8 @@ void TestMainWindow::menuCaptionsAndStates()
         { w.mnuFSave, "&Save\tCtrl+S", false },
         { w.mnuFSaveAs, "Save &As ...", false },
         { w.mnuFQuit, "Quit\tCtrl+Q", true },
+        { w.mnuEUndo, "&Undo\tCtrl+Z", false },
+        { w.mnuERedo, "&Redo\tCtrl+Y", false },
         { w.mnuECut, "Cu&t\tCtrl+X", false },
         { w.mnuECopy, "&Copy\tCtrl+C", false },
         { w.mnuEPaste, "&Paste\tCtrl+V", false },
@@ -102,9 +104,13 @@ void TestMainWindow::menuCaptionsAndStates()
     QVERIFY(file[5]->isSeparator());
     QCOMPARE(file[6], w.mnuFQuit);
     const QList<QAction *> edit = w.mnuEdit->actions();
-    QCOMPARE(edit.size(), 5);
-    QVERIFY(edit[3]->isSeparator());
-    QCOMPARE(edit[4], w.mnuEClear);
+    QCOMPARE(edit.size(), 8);
+    QCOMPARE(edit[0], w.mnuEUndo);
+    QCOMPARE(edit[1], w.mnuERedo);
+    QVERIFY(edit[2]->isSeparator());
+    QCOMPARE(edit[3], w.mnuECut);
+    QVERIFY(edit[6]->isSeparator());
+    QCOMPARE(edit[7], w.mnuEClear);
 
     w.NewFont(1);
     QVERIFY(w.mnuECut->isEnabled());
@@ -149,22 +155,22 @@ void TestMainWindow::newFontByShortcut()
     EditorFixture f;
     f.Key(key, Qt::ControlModifier);
     frmMain &w = *f.window;
-    QCOMPARE(int(f.module.FontWidth), width);
+    QCOMPARE(int(f.doc.Font().FontWidth), width);
     QCOMPARE(w.lblSize->text(), size);
     QCOMPARE(w.windowTitle(), QStringLiteral("VESK Font Editor - New Font"));
     QCOMPARE(w.CurrentChar, std::uint8_t(0x21));
-    QVERIFY(f.module.CharDefined[0x21]);
-    QCOMPARE(std::count(f.module.CharDefined.begin(), f.module.CharDefined.end(), true), 1);
-    QVERIFY(!w.Dirty);
-    QVERIFY(w.FontFileName.isEmpty());
+    QVERIFY(f.doc.Font().CharDefined[0x21]);
+    QCOMPARE(std::count(f.doc.Font().CharDefined.begin(), f.doc.Font().CharDefined.end(), true), 1);
+    QVERIFY(!w.Dirty());
+    QVERIFY(w.FontFileName().isEmpty());
 
     // A second New replaces the font: drawn pixels and defined characters are gone.
-    w.module().FontData[0x21][0] = 0x80;
-    w.module().CharDefined[0x50] = true;
+    f.Prepare([&](vesk::FontStore &s) { s.FontData[0x21][0] = 0x80; });
+    f.Prepare([&](vesk::FontStore &s) { s.CharDefined[0x50] = true; });
     f.Key(Qt::Key_E, Qt::ControlModifier);
-    QCOMPARE(int(f.module.FontWidth), 8);
-    QCOMPARE(int(f.module.FontData[0x21][0]), 0);
-    QVERIFY(!f.module.CharDefined[0x50]);
+    QCOMPARE(int(f.doc.Font().FontWidth), 8);
+    QCOMPARE(int(f.doc.Font().FontData[0x21][0]), 0);
+    QVERIFY(!f.doc.Font().CharDefined[0x50]);
 }
 
 void TestMainWindow::shortcuts_data()

@@ -111,7 +111,7 @@ void TestPickerWiring::pixelEditReachesHiddenThumbnail()
     EditorFixture f;
     f.window->NewFont(preset);
     const frmCharPicker *picker = f.window->ExistingPicker();
-    ExpectedPicker expected = AfterNew(f.module.FontWidth);
+    ExpectedPicker expected = AfterNew(f.doc.Font().FontWidth);
     const QPoint at = expected.GlyphOrigin(0x21) + pixel;
 
     f.Press(Qt::LeftButton, click.x(), click.y());
@@ -160,7 +160,7 @@ void TestPickerWiring::openRedrawsThePicker()
     if (fontBefore) {
         f.window->NewFont(2);
         f.Press(Qt::LeftButton, 5, 5);
-        f.window->Dirty = false;
+        f.doc.MarkSaved();
     }
     // A 4 x 8 font with "A" and "~" defined.
     QTemporaryDir dir;
@@ -211,7 +211,7 @@ void TestPickerWiring::pasteAndClearRedrawTheCell()
     w.Clear();
     expected.Blank(0x41);
     COMPARE_IMAGE(picker->picSelect->image(), expected.image());
-    QVERIFY(f.module.CharDefined[0x41]);
+    QVERIFY(f.doc.Font().CharDefined[0x41]);
 }
 
 void TestPickerWiring::buttonShowsAndHidesPicker()
@@ -225,15 +225,15 @@ void TestPickerWiring::buttonShowsAndHidesPicker()
     QCOMPARE(w.cmdCharList->text(), QStringLiteral("&Hide Character Picker"));
     const QRect main = w.frameGeometry();
     QCOMPARE(picker->frameGeometry().topLeft(), QPoint(main.x(), main.y() + main.height()));
-    QVERIFY(f.module.PickerPlaced);
+    QVERIFY(f.places.PickerPlaced);
 
     picker->move(main.left() + 40, main.top() + 30);
     ClickButton(w);
     QVERIFY(picker->isHidden());
     QCOMPARE(w.ExistingPicker(), picker);
     QCOMPARE(w.cmdCharList->text(), QStringLiteral("&Show Character Picker"));
-    QCOMPARE(f.module.PickerLeft, float(main.left() + 40));
-    QCOMPARE(f.module.PickerTop, float(main.top() + 30));
+    QCOMPARE(f.places.PickerLeft, float(main.left() + 40));
+    QCOMPARE(f.places.PickerTop, float(main.top() + 30));
 
     // Hidden, it still follows the editor; shown again, it is where it was.
     f.Press(Qt::LeftButton, 5, 5);
@@ -289,14 +289,14 @@ void TestPickerWiring::doubleClickOnCrossDefinesCharacter()
     const QPoint p = CellPoint(0x41);
     QTest::mousePress(picker->picSelect, Qt::LeftButton, {}, p);
     QTest::mouseRelease(picker->picSelect, Qt::LeftButton, {}, p);
-    QVERIFY(!f.module.CharDefined[0x41]); // a single click only highlights
+    QVERIFY(!f.doc.Font().CharDefined[0x41]); // a single click only highlights
     QCOMPARE(w.CurrentChar, std::uint8_t(0x21));
     QTest::mouseDClick(picker->picSelect, Qt::LeftButton, {}, p);
     QTest::mouseRelease(picker->picSelect, Qt::LeftButton, {}, p);
 
     QCOMPARE(w.CurrentChar, std::uint8_t(0x41));
-    QVERIFY(f.module.CharDefined[0x41]);
-    QVERIFY(!w.Dirty);
+    QVERIFY(f.doc.Font().CharDefined[0x41]);
+    QVERIFY(!w.Dirty());
     ExpectedPicker expected(8);
     expected.Blank(0x21);
     expected.Blank(0x41);
@@ -317,8 +317,8 @@ void TestPickerWiring::closingMainWindowClosesPicker()
     picker->move(210, 220);
     w.Quit();
     QVERIFY(!w.isVisible());
-    QCOMPARE(f.module.PickerLeft, 210.0f);
-    QCOMPARE(f.module.PickerTop, 220.0f);
+    QCOMPARE(f.places.PickerLeft, 210.0f);
+    QCOMPARE(f.places.PickerTop, 220.0f);
     QCOMPARE(w.cmdCharList->text(), QStringLiteral("&Show Character Picker"));
     QTRY_VERIFY(picker.isNull());
 }
@@ -328,8 +328,8 @@ void TestPickerWiring::closingMainWindowWithoutPicker()
     EditorFixture f;
     QVERIFY(f.window->close());
     QVERIFY(!f.window->ExistingPicker()); // closing does not create one
-    QCOMPARE(f.module.PickerLeft, 0.0f);
-    QVERIFY(!f.module.PickerPlaced);
+    QCOMPARE(f.places.PickerLeft, 0.0f);
+    QVERIFY(!f.places.PickerPlaced);
 }
 
 void TestPickerWiring::cancelledCloseKeepsPicker()

@@ -1,4 +1,4 @@
-#include "fontstore.h"
+#include "windowplaces.h"
 #include "helpcontroller.h"
 #include "helptext.h"
 #include "helpwindow.h"
@@ -179,8 +179,8 @@ void TestHelpWindow::textLines()
 
 void TestHelpWindow::windowShowsTheText()
 {
-    Module1 module;
-    frmHelp help(module);
+    WindowPlaces places;
+    frmHelp help(places);
     help.setAttribute(Qt::WA_DeleteOnClose, false);
     QTextDocument *doc = help.txtHelp()->document();
     // One block a line, plus the empty one after the final line break.
@@ -193,8 +193,8 @@ void TestHelpWindow::windowShowsTheText()
 
 void TestHelpWindow::windowFrame()
 {
-    Module1 module;
-    frmHelp help(module);
+    WindowPlaces places;
+    frmHelp help(places);
     help.setAttribute(Qt::WA_DeleteOnClose, false);
     help.show();
     QVERIFY(QTest::qWaitForWindowExposed(&help));
@@ -232,8 +232,8 @@ void TestHelpWindow::textBoxKeepsGeometryOnResize_data()
 void TestHelpWindow::textBoxKeepsGeometryOnResize()
 {
     QFETCH(QSize, size);
-    Module1 module;
-    frmHelp help(module);
+    WindowPlaces places;
+    frmHelp help(places);
     help.setAttribute(Qt::WA_DeleteOnClose, false);
     help.show();
     QVERIFY(QTest::qWaitForWindowExposed(&help));
@@ -244,8 +244,8 @@ void TestHelpWindow::textBoxKeepsGeometryOnResize()
 
 void TestHelpWindow::typingChangesNothing()
 {
-    Module1 module;
-    frmHelp help(module);
+    WindowPlaces places;
+    frmHelp help(places);
     help.setAttribute(Qt::WA_DeleteOnClose, false);
     help.show();
     QVERIFY(QTest::qWaitForWindowActive(&help));
@@ -270,8 +270,8 @@ void TestHelpWindow::typingChangesNothing()
 
 void TestHelpWindow::textCanBeSelectedCopiedAndScrolled()
 {
-    Module1 module;
-    frmHelp help(module);
+    WindowPlaces places;
+    frmHelp help(places);
     help.setAttribute(Qt::WA_DeleteOnClose, false);
     help.show();
     QVERIFY(QTest::qWaitForWindowActive(&help));
@@ -295,8 +295,8 @@ void TestHelpWindow::textCanBeSelectedCopiedAndScrolled()
 
 void TestHelpWindow::firstOpenIsRightOfMainWindow()
 {
-    Module1 module;
-    HelpController controller(module);
+    WindowPlaces places;
+    HelpController controller(places);
     QCOMPARE(controller.window(), nullptr);
 
     controller.ShowHelp(*m_main);
@@ -306,13 +306,13 @@ void TestHelpWindow::firstOpenIsRightOfMainWindow()
     QCOMPARE(help->frameGeometry().topLeft(), RightOf(*m_main));
     QCOMPARE(help->size(), QSize(269, 366));
     QVERIFY(QTest::qWaitForWindowActive(help));
-    QVERIFY(!module.HelpPlaced);
+    QVERIFY(!places.HelpPlaced);
 }
 
 void TestHelpWindow::reopensWhereItWasClosed()
 {
-    Module1 module;
-    HelpController controller(module);
+    WindowPlaces places;
+    HelpController controller(places);
     controller.ShowHelp(*m_main);
     QPointer<frmHelp> first = controller.window();
     QVERIFY(QTest::qWaitForWindowExposed(first));
@@ -320,9 +320,9 @@ void TestHelpWindow::reopensWhereItWasClosed()
     first->move(430, 25);
     QTRY_COMPARE(first->frameGeometry().topLeft(), QPoint(430, 25));
     QVERIFY(first->close());
-    QCOMPARE(module.HelpLeft, 430.0f);
-    QCOMPARE(module.HelpTop, 25.0f);
-    QVERIFY(module.HelpPlaced);
+    QCOMPARE(places.HelpLeft, 430.0f);
+    QCOMPARE(places.HelpTop, 25.0f);
+    QVERIFY(places.HelpPlaced);
     // Closing destroys the window; it is never merely hidden.
     QTRY_VERIFY(first.isNull());
     QCOMPARE(controller.window(), nullptr);
@@ -348,8 +348,8 @@ void TestHelpWindow::contentsWhileOpenReturnsToRulePosition_data()
 void TestHelpWindow::contentsWhileOpenReturnsToRulePosition()
 {
     QFETCH(bool, closedBefore);
-    Module1 module;
-    HelpController controller(module);
+    WindowPlaces places;
+    HelpController controller(places);
     if (closedBefore) {
         controller.ShowHelp(*m_main);
         QPointer<frmHelp> old = controller.window();
@@ -380,10 +380,10 @@ void TestHelpWindow::contentsWhileOpenReturnsToRulePosition()
 
 void TestHelpWindow::controllerTakesOpenWindowAlong()
 {
-    Module1 module;
+    WindowPlaces places;
     QPointer<frmHelp> help;
     {
-        HelpController controller(module);
+        HelpController controller(places);
         controller.ShowHelp(*m_main);
         help = controller.window();
         QVERIFY(help);

@@ -1,10 +1,12 @@
 #include "charpicker.h"
 #include "colors.h"
+#include "document.h"
 #include "fontstore.h"
 #include "pickergeometry.h"
 #include "pickerhost.h"
 #include "pickerimage.h"
 #include "surface.h"
+#include "windowplaces.h"
 
 #include <QPointer>
 #include <QtTest>
@@ -44,22 +46,25 @@ Glyph Full16()
 // A picker on its own store, with a fake main window.
 struct PickerFixture
 {
-    Module1 module;
+    Document doc;
+    WindowPlaces places;
     PickerState state;
     FakeHost host;
     QPointer<frmCharPicker> picker;
 
-    explicit PickerFixture(int preset = 1, std::function<void(Module1 &)> prepare = {})
+    explicit PickerFixture(int preset = 1, std::function<void(FontStore &)> prepare = {})
     {
-        module.ApplyPreset(preset);
+        FontStore font;
+        font.ApplyPreset(preset);
         if (prepare)
-            prepare(module);
+            prepare(font);
+        doc.Replace(font, QString());
         Create();
     }
     ~PickerFixture() { delete picker; }
 
-    void Create() { picker = new frmCharPicker(module, state, host, nullptr); }
-    int Width() const { return module.FontWidth; }
+    void Create() { picker = new frmCharPicker(doc, state, places, host, nullptr); }
+    int Width() const { return doc.Font().FontWidth; }
     const QImage &Image() const { return picker->picSelect->image(); }
 
     static QPoint CellPoint(int x, int y) { return QPoint(19 * x + 9, 19 * y + 9); }
@@ -155,7 +160,7 @@ void TestCharPicker::creationDrawsWholeGridWithoutHighlight()
     QFETCH(Glyph, glyph);
     // Codes at the corners and edges of the grid, one blank.
     const std::array<int, 5> defined{ 0x00, 0x0F, 0x41, 0xF0, 0xFF };
-    PickerFixture f(preset, [&](Module1 &m) {
+    PickerFixture f(preset, [&](FontStore &m) {
         for (int c : defined) {
             m.CharDefined[c] = true;
             if (c != 0xF0)
@@ -177,7 +182,7 @@ void TestCharPicker::creationDrawsWholeGridWithoutHighlight()
 
 void TestCharPicker::fullGlyphLeavesTheRingFree()
 {
-    PickerFixture f(2, [](Module1 &m) {
+    PickerFixture f(2, [](FontStore &m) {
         for (int c : { 0x12, 0x13 }) {
             m.CharDefined[c] = true;
             m.FontData[c] = Full16();
@@ -238,7 +243,7 @@ void TestCharPicker::setPixelPlotsOnePixelAndRepaintsIt()
     QFETCH(int, preset);
     QFETCH(QPoint, pixel);
     const int code = 0x9E;
-    PickerFixture f(preset, [&](Module1 &m) { m.CharDefined[code] = true; });
+    PickerFixture f(preset, [&](FontStore &m) { m.CharDefined[code] = true; });
     ExpectedPicker expected(f.Width());
     expected.Blank(code);
 
@@ -255,9 +260,9 @@ void TestCharPicker::setPixelPlotsOnePixelAndRepaintsIt()
 
 void TestCharPicker::drawCharRepaintsTheWholeGlyph()
 {
-    PickerFixture f(0, [](Module1 &m) { m.CharDefined[0x41] = true; });
+    PickerFixture f(0, [](FontStore &m) { m.CharDefined[0x41] = true; });
     f.picker->SetPixel(0x41, 0, 0, 0x000000); // no longer matches the store
-    f.module.FontData[0x41] = LetterA;
+    f.doc.SetGlyph(0x41, LetterA, QStringLiteral("Paste"));
     f.picker->DrawChar(0x41);
     ExpectedPicker expected(4);
     expected.Blank(0x41);
@@ -279,7 +284,7 @@ void TestCharPicker::blankSquareReplacesCross()
 
 void TestCharPicker::noPresetWidthDrawsNoThumbnails()
 {
-    PickerFixture f(1, [](Module1 &m) {
+    PickerFixture f(1, [](FontStore &m) {
         m.FontWidth = 5;
         m.CharDefined[0x30] = true;
         m.FontData[0x30].fill(0xFF);
@@ -541,13 +546,13 @@ void TestCharPicker::enterEditsHighlightedNotPointedCell()
 void TestCharPicker::firstShowGoesUnderMainWindow()
 {
     PickerFixture f;
-    QVERIFY(!f.module.PickerPlaced);
+    QVERIFY(!f.places.PickerPlaced);
     f.picker->ShowPicker();
     QVERIFY(QTest::qWaitForWindowExposed(f.picker));
     QVERIFY(f.picker->isVisible());
     QCOMPARE(f.picker->frameGeometry().topLeft(), QPoint(100, 310));
     QCOMPARE(f.picker->size(), QSize(305, 345));
-    QVERIFY(f.module.PickerPlaced);
+    QVERIFY(f.places.PickerPlaced);
     QCOMPARE(f.host.caption, QStringLiteral("&Hide Character Picker"));
 }
 
@@ -560,8 +565,8 @@ void TestCharPicker::shownAgainWhereItWasHidden()
     f.picker->HidePicker();
     QVERIFY(f.picker->isHidden());
     QCOMPARE(f.host.caption, QStringLiteral("&Show Character Picker"));
-    QCOMPARE(f.module.PickerLeft, 400.0f);
-    QCOMPARE(f.module.PickerTop, 420.0f);
+    QCOMPARE(f.places.PickerLeft, 400.0f);
+    QCOMPARE(f.places.PickerTop, 420.0f);
 
     f.host.frame.moveTo(600, 20); // the main window moves meanwhile
     f.picker->ShowPicker();
@@ -577,7 +582,7 @@ void TestCharPicker::activationMarksPlaced()
     QVERIFY(QTest::qWaitForWindowExposed(f.picker));
     f.picker->activateWindow();
     QTRY_VERIFY(f.picker->isActiveWindow());
-    QVERIFY(f.module.PickerPlaced);
+    QVERIFY(f.places.PickerPlaced);
 }
 
 void TestCharPicker::closeBoxRemembersPlaceAndRecreatedPickerHasNoRing()
@@ -589,8 +594,8 @@ void TestCharPicker::closeBoxRemembersPlaceAndRecreatedPickerHasNoRing()
     f.picker->move(250, 260);
     QVERIFY(f.picker->close());
     QCOMPARE(f.host.caption, QStringLiteral("&Show Character Picker"));
-    QCOMPARE(f.module.PickerLeft, 250.0f);
-    QCOMPARE(f.module.PickerTop, 260.0f);
+    QCOMPARE(f.places.PickerLeft, 250.0f);
+    QCOMPARE(f.places.PickerTop, 260.0f);
     QTRY_VERIFY(f.picker.isNull());
 
     f.Create();

@@ -3,7 +3,8 @@
 // the help window. Run it under an X server (make screenshots starts one).
 #include "charpicker.h"
 #include "dialogs.h"
-#include "fontstore.h"
+#include "document.h"
+#include "windowplaces.h"
 #include "helpcontroller.h"
 #include "mainwindow.h"
 #include "surface.h"
@@ -76,9 +77,10 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    Module1 module;
+    Document document;
+    WindowPlaces places;
     QtDialogs dialogs;
-    frmMain window(module, dialogs);
+    frmMain window(document, places, dialogs);
     window.show();
     window.NewFont(1);
     DrawGlyph(*window.picEdit,

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "fontstore.h"
+
+#include <QObject>
+#include <QRect>
+#include <QString>
+#include <QUndoStack>
+
+#include <cstdint>
+
+namespace vesk {
+
+class GlyphCommand;
+
+// The open font: the store, its file name, its modified state and its history. Every change to
+// the glyphs is a command on the undo stack, and nothing else writes them; views learn what
+// changed from the signals and redraw from the store.
+class Document : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Document(QObject *parent = nullptr);
+    ~Document() override;
+
+    const FontStore &Font() const { return m_font; }
+    bool HasFont() const { return m_font.FontWidth != 0; }
+
+    const QString &FileName() const { return m_fileName; }
+    void SetFileName(const QString &fileName) { m_fileName = fileName; }
+
+    // Changed since the last New, Open or save; undoing back to that point makes it unmodified.
+    bool IsModified() const { return !m_undo.isClean(); }
+    // The font as it is now has been saved.
+    void MarkSaved();
+
+    // A font replacing the open one (New, Open): a fresh history, not modified.
+    void Replace(const FontStore &font, const QString &fileName);
+
+    // Makes a character part of the font. Not a step of the history: it changes nothing a save
+    // writes, and it leaves the modified state alone.
+    void Define(std::uint8_t code);
+
+    // One step of a pixel stroke. Steps on the same character merge into one undo step until
+    // EndStroke. A step that finds the pixel as wanted changes nothing but still counts as an
+    // edit: the user acted on the glyph.
+    void StrokePixel(std::uint8_t code, int x, int y, bool set);
+    void EndStroke();
+
+    // Whole-glyph edits, one undo step each, named as the menu shows them ("Paste", "Cut").
+    void SetGlyph(std::uint8_t code, const Glyph &glyph, const QString &name);
+    void ClearGlyph(std::uint8_t code, const QString &name);
+
+    bool CanUndo() const { return m_undo.canUndo(); }
+    bool CanRedo() const { return m_undo.canRedo(); }
+    QString UndoText() const { return m_undo.undoText(); }
+    QString RedoText() const { return m_undo.redoText(); }
+    void Undo();
+    void Redo();
+    const QUndoStack &History() const { return m_undo; }
+
+signals:
+    // Glyph pixels of one character changed; pixels is in glyph coordinates. A whole-glyph edit
+    // names the whole glyph, also when some bytes kept their value.
+    void GlyphChanged(std::uint8_t code, const QRect &pixels);
+    void CharacterDefined(std::uint8_t code);
+    void ModifiedChanged(bool modified);
+    // The undo and redo texts or their availability changed.
+    void HistoryChanged();
+    // Undo or Redo changed this character; the editor makes it current.
+    void CharacterRevisited(std::uint8_t code);
+
+private:
+    friend class GlyphCommand;
+    friend class StrokeCommand;
+    FontStore &Store() { return m_font; }
+    bool StrokeIsOpen(std::uint32_t stroke) const { return m_strokeOpen && stroke == m_stroke; }
+    const GlyphCommand *CommandAt(int index) const;
+
+    FontStore m_font;
+    QString m_fileName;
+    QUndoStack m_undo;
+    std::uint32_t m_stroke = 0;
+    bool m_strokeOpen = false;
+};
+
+} // namespace vesk

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <optional>
+#include <span>
+
+namespace vesk {
+
+enum class Command {
+    New4x8,
+    New8x8,
+    New16x16,
+    Open,
+    Save,
+    SaveAs,
+    Quit,
+    Undo,
+    Redo,
+    Cut,
+    Copy,
+    Paste,
+    Clear,
+    HelpContents,
+    HelpAbout,
+};
+inline constexpr int CommandCount = static_cast<int>(Command::HelpAbout) + 1;
+
+// Which menus an item sits in; New's items go in File > New.
+enum class MenuId { FileNew, File, Edit, Help };
+
+// When an item is enabled, from the editor's state.
+enum class EnabledRule { Always, HasFont, CanPaste, CanUndo, CanRedo };
+
+struct KeyBinding
+{
+    int keyCode = 0; // a virtual-key code; 0 for none
+    int shift = 0; // 1 Shift, 2 Ctrl, 4 Alt, exactly
+};
+
+// One menu item and its keys. The caption's text after the tab only shows the first key; the
+// window's own key handling runs the command.
+struct CommandRow
+{
+    Command command;
+    const char *objectName;
+    MenuId menu;
+    const char *caption;
+    EnabledRule rule;
+    KeyBinding key;
+    KeyBinding otherKey;
+    bool separatorBefore = false;
+};
+
+// Every command in menu order.
+std::span<const CommandRow> Commands();
+
+const CommandRow &RowOf(Command command);
+
+// The command a key runs: modifiers must match exactly, so Shift+Delete or Ctrl+Shift+S run
+// nothing.
+std::optional<Command> ShortcutCommand(int keyCode, int shift);
+
+} // namespace vesk
