@@ -1,3 +1,4 @@
+#include "cli.h"
 #include "dialogs.h"
 #include "document.h"
 #include "mainwindow.h"
@@ -7,9 +8,12 @@
 
 int main(int argc, char *argv[])
 {
+    if (const std::optional<int> status = vesk::cli::RunCommandLine(argc, argv))
+        return *status;
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VESK Font Editor"));
-    QApplication::setApplicationVersion(QStringLiteral("1.0.1"));
+    QApplication::setApplicationVersion(QString::fromLatin1(vesk::cli::ProgramVersion));
     // Ties the windows to the installed desktop entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("vesk-font-editor"));
 

@@ -1,0 +1,96 @@
+#include "cli.h"
+
+#include <QtTest>
+
+using namespace vesk::cli;
+
+class TestCli : public QObject
+{
+    Q_OBJECT
+private slots:
+    void wantsCommandLine_data();
+    void wantsCommandLine();
+    void runCommand_data();
+    void runCommand();
+};
+
+void TestCli::wantsCommandLine_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("wanted");
+
+    const QString p = QStringLiteral("vesk-font-editor");
+    QTest::newRow("no arguments") << QStringList{p} << false;
+    QTest::newRow("a file") << QStringList{p, "font.vkf"} << false;
+    QTest::newRow("Qt's own option") << QStringList{p, "-style", "fusion"} << false;
+    QTest::newRow("unknown option") << QStringList{p, "--verbose"} << false;
+    QTest::newRow("--help") << QStringList{p, "--help"} << true;
+    QTest::newRow("-h") << QStringList{p, "-h"} << true;
+    QTest::newRow("--version") << QStringList{p, "--version"} << true;
+    QTest::newRow("-v") << QStringList{p, "-v"} << true;
+    QTest::newRow("after a file") << QStringList{p, "font.vkf", "--version"} << true;
+    QTest::newRow("a file named --help") << QStringList{p, "--", "--help"} << false;
+    QTest::newRow("a file named -h.vkf") << QStringList{p, "-h.vkf"} << false;
+    // The program's own name is not an argument.
+    QTest::newRow("program called --help") << QStringList{"--help"} << false;
+}
+
+void TestCli::wantsCommandLine()
+{
+    QFETCH(QStringList, args);
+    QFETCH(bool, wanted);
+    QCOMPARE(WantsCommandLine(args), wanted);
+}
+
+void TestCli::runCommand_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    // Each expected text is a part of what is written; an empty one means nothing may be written.
+    QTest::addColumn<QStringList>("outParts");
+    QTest::addColumn<QStringList>("errParts");
+
+    const QString p = QStringLiteral("vesk-font-editor");
+    const QStringList version{"vesk-font-editor 2.0.0\n"};
+    const QStringList help{"Usage:", "[FILE]", "-h, --help", "-v, --version"};
+    const QStringList none;
+    QTest::newRow("--version") << QStringList{p, "--version"} << 0 << version << none;
+    QTest::newRow("-v") << QStringList{p, "-v"} << 0 << version << none;
+    QTest::newRow("--help") << QStringList{p, "--help"} << 0 << help << none;
+    QTest::newRow("help wins over version")
+        << QStringList{p, "-v", "font.vkf", "-h"} << 0 << help << none;
+    QTest::newRow("unknown option")
+        << QStringList{p, "--frobnicate", "--help"} << UsageError << none
+        << QStringList{"vesk-font-editor: ", "'frobnicate'", "--help' for more"};
+    QTest::newRow("value given to --version")
+        << QStringList{p, "--version=3"} << UsageError << none << QStringList{"'--version'"};
+    QTest::newRow("nothing asked") << QStringList{p, "font.vkf"} << UsageError << none
+                                   << QStringList{"nothing to do"};
+}
+
+void TestCli::runCommand()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QStringList, outParts);
+    QFETCH(QStringList, errParts);
+
+    QString outText;
+    QString errText;
+    {
+        QTextStream out(&outText);
+        QTextStream err(&errText);
+        QCOMPARE(RunCommand(args, out, err), status);
+    }
+    const auto check = [](const QString &text, const QStringList &parts) {
+        if (parts.isEmpty())
+            QVERIFY2(text.isEmpty(), qPrintable(text));
+        for (const QString &part : parts)
+            QVERIFY2(text.contains(part), qPrintable(part + QStringLiteral(" not in: ") + text));
+    };
+    check(outText, outParts);
+    check(errText, errParts);
+}
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "tst_cli.moc"
