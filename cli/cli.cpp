@@ -10,8 +10,8 @@ namespace vesk::cli {
 
 namespace {
 
-const QStringList HelpNames = {QStringLiteral("h"), QStringLiteral("help")};
-const QStringList VersionNames = {QStringLiteral("v"), QStringLiteral("version")};
+const QStringList HelpNames = { QStringLiteral("h"), QStringLiteral("help") };
+const QStringList VersionNames = { QStringLiteral("v"), QStringLiteral("version") };
 
 bool IsOption(const QString &arg, const QStringList &names)
 {
@@ -47,12 +47,11 @@ int RunCommand(const QStringList &args, QTextStream &out, QTextStream &err)
     const QCommandLineOption version(VersionNames, QStringLiteral("Show the version and exit."));
     parser.addOption(help);
     parser.addOption(version);
-    parser.addPositionalArgument(
-        QStringLiteral("FILE"), QStringLiteral("The font file to open in the editor."),
-        QStringLiteral("[FILE]"));
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+        QStringLiteral("The font file to open in the editor."), QStringLiteral("[FILE]"));
 
-    const QString tryHelp = QStringLiteral("Try '%1 --help' for more information.\n")
-                                .arg(QLatin1String(ProgramName));
+    const QString tryHelp
+        = QStringLiteral("Try '%1 --help' for more information.\n").arg(QLatin1String(ProgramName));
     if (!parser.parse(args)) {
         err << ProgramName << ": " << parser.errorText() << '\n' << tryHelp;
         return UsageError;

@@ -20,19 +20,19 @@ void TestCli::wantsCommandLine_data()
     QTest::addColumn<bool>("wanted");
 
     const QString p = QStringLiteral("vesk-font-editor");
-    QTest::newRow("no arguments") << QStringList{p} << false;
-    QTest::newRow("a file") << QStringList{p, "font.vkf"} << false;
-    QTest::newRow("Qt's own option") << QStringList{p, "-style", "fusion"} << false;
-    QTest::newRow("unknown option") << QStringList{p, "--verbose"} << false;
-    QTest::newRow("--help") << QStringList{p, "--help"} << true;
-    QTest::newRow("-h") << QStringList{p, "-h"} << true;
-    QTest::newRow("--version") << QStringList{p, "--version"} << true;
-    QTest::newRow("-v") << QStringList{p, "-v"} << true;
-    QTest::newRow("after a file") << QStringList{p, "font.vkf", "--version"} << true;
-    QTest::newRow("a file named --help") << QStringList{p, "--", "--help"} << false;
-    QTest::newRow("a file named -h.vkf") << QStringList{p, "-h.vkf"} << false;
+    QTest::newRow("no arguments") << QStringList{ p } << false;
+    QTest::newRow("a file") << QStringList{ p, "font.vkf" } << false;
+    QTest::newRow("Qt's own option") << QStringList{ p, "-style", "fusion" } << false;
+    QTest::newRow("unknown option") << QStringList{ p, "--verbose" } << false;
+    QTest::newRow("--help") << QStringList{ p, "--help" } << true;
+    QTest::newRow("-h") << QStringList{ p, "-h" } << true;
+    QTest::newRow("--version") << QStringList{ p, "--version" } << true;
+    QTest::newRow("-v") << QStringList{ p, "-v" } << true;
+    QTest::newRow("after a file") << QStringList{ p, "font.vkf", "--version" } << true;
+    QTest::newRow("a file named --help") << QStringList{ p, "--", "--help" } << false;
+    QTest::newRow("a file named -h.vkf") << QStringList{ p, "-h.vkf" } << false;
     // The program's own name is not an argument.
-    QTest::newRow("program called --help") << QStringList{"--help"} << false;
+    QTest::newRow("program called --help") << QStringList{ "--help" } << false;
 }
 
 void TestCli::wantsCommandLine()
@@ -51,21 +51,21 @@ void TestCli::runCommand_data()
     QTest::addColumn<QStringList>("errParts");
 
     const QString p = QStringLiteral("vesk-font-editor");
-    const QStringList version{"vesk-font-editor 2.0.0\n"};
-    const QStringList help{"Usage:", "[FILE]", "-h, --help", "-v, --version"};
+    const QStringList version{ "vesk-font-editor 2.0.0\n" };
+    const QStringList help{ "Usage:", "[FILE]", "-h, --help", "-v, --version" };
     const QStringList none;
-    QTest::newRow("--version") << QStringList{p, "--version"} << 0 << version << none;
-    QTest::newRow("-v") << QStringList{p, "-v"} << 0 << version << none;
-    QTest::newRow("--help") << QStringList{p, "--help"} << 0 << help << none;
+    QTest::newRow("--version") << QStringList{ p, "--version" } << 0 << version << none;
+    QTest::newRow("-v") << QStringList{ p, "-v" } << 0 << version << none;
+    QTest::newRow("--help") << QStringList{ p, "--help" } << 0 << help << none;
     QTest::newRow("help wins over version")
-        << QStringList{p, "-v", "font.vkf", "-h"} << 0 << help << none;
+        << QStringList{ p, "-v", "font.vkf", "-h" } << 0 << help << none;
     QTest::newRow("unknown option")
-        << QStringList{p, "--frobnicate", "--help"} << UsageError << none
-        << QStringList{"vesk-font-editor: ", "'frobnicate'", "--help' for more"};
+        << QStringList{ p, "--frobnicate", "--help" } << UsageError << none
+        << QStringList{ "vesk-font-editor: ", "'frobnicate'", "--help' for more" };
     QTest::newRow("value given to --version")
-        << QStringList{p, "--version=3"} << UsageError << none << QStringList{"'--version'"};
-    QTest::newRow("nothing asked") << QStringList{p, "font.vkf"} << UsageError << none
-                                   << QStringList{"nothing to do"};
+        << QStringList{ p, "--version=3" } << UsageError << none << QStringList{ "'--version'" };
+    QTest::newRow("nothing asked")
+        << QStringList{ p, "font.vkf" } << UsageError << none << QStringList{ "nothing to do" };
 }
 
 void TestCli::runCommand()
