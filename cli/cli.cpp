@@ -42,7 +42,7 @@ int RunCommand(const QStringList &args, QTextStream &out, QTextStream &err)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Edits small monochrome bitmap fonts. Without FILE the editor starts with "
-                       "a new font."));
+                       "no font open."));
     const QCommandLineOption help(HelpNames, QStringLiteral("Show this help and exit."));
     const QCommandLineOption version(VersionNames, QStringLiteral("Show the version and exit."));
     parser.addOption(help);

@@ -36,6 +36,8 @@ else
     # Exec must start the installed program, and Icon must name the installed icon.
     exec_prog=$(entry Exec | awk '{print $1}')
     [ -x "$prefix/bin/$(basename "$exec_prog")" ] || fail "Exec '$(entry Exec)' names no installed program"
+    # Without a file code a double-clicked font would start an empty editor.
+    [[ " $(entry Exec) " =~ \ %[fF]\  ]] || fail "Exec '$(entry Exec)' passes no file (%f)"
     icon=$(entry Icon)
     [ -n "$icon" ] || fail "the desktop entry has no Icon"
     if command -v desktop-file-validate >/dev/null 2>&1; then

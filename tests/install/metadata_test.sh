@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Checks what software centres and man read: the AppStream metadata validates and agrees with the
+# desktop entry, the program and the project version; the manual page formats without a warning
+# and documents every option the program's --help lists.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+version=${3:?usage: metadata_test.sh CMAKE BUILD_DIR VERSION HOMEPAGE SOURCE_DIR}
+homepage=${4:?usage: metadata_test.sh CMAKE BUILD_DIR VERSION HOMEPAGE SOURCE_DIR}
+source_dir=${5:?usage: metadata_test.sh CMAKE BUILD_DIR VERSION HOMEPAGE SOURCE_DIR}
+source "$here/common.sh"
+need appstreamcli appstream
+need xmllint libxml2-utils
+need man man-db
+
+# --- AppStream metadata ---
+mapfile -t metainfos < <(find "$prefix/share/metainfo" -name '*.metainfo.xml' 2>/dev/null)
+[ ${#metainfos[@]} -eq 1 ] || { echo "FAIL: want one file in share/metainfo, found ${#metainfos[@]}" >&2; exit 1; }
+metainfo=${metainfos[0]}
+xpath() { xmllint --xpath "$1" "$metainfo" 2>/dev/null || true; }
+
+out=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli refuses the metadata: $out"
+if grep -qE '^[EW]:' <<<"$out"; then fail "appstreamcli warns: $out"; fi
+
+id=$(xpath 'string(/component/id)')
+[ "$(basename "$metainfo")" = "$id.metainfo.xml" ] || fail "$(basename "$metainfo") is not named after its id $id"
+launchable=$(xpath 'string(/component/launchable[@type="desktop-id"])')
+[ -f "$prefix/share/applications/$launchable" ] || fail "launchable $launchable is not an installed desktop entry"
+binary=$(xpath 'string(/component/provides/binary)')
+[ -x "$prefix/bin/$binary" ] || fail "provided binary '$binary' is not installed"
+newest=$(xpath 'string(/component/releases/release[1]/@version)')
+[ "$newest" = "$version" ] || fail "the newest release is '$newest', the project is $version"
+[ "$(xpath 'string(/component/url[@type="homepage"])')" = "$homepage" ] || fail "the homepage is not $homepage"
+
+mediatypes=$(xpath '/component/provides/mediatype/text()' | sort)
+[ "$mediatypes" = "$(desktop_mime_types)" ] ||
+    fail "metadata media types ($(echo $mediatypes)) differ from the desktop entry's MimeType"
+
+# Each screenshot is one of the README's pictures, at the homepage's raw files.
+mapfile -t shots < <(xpath '/component/screenshots/screenshot/image/text()')
+[ ${#shots[@]} -gt 0 ] || fail "the metadata has no screenshots"
+for url in "${shots[@]}"; do
+    path=${url#"$homepage"/raw/main/}
+    if [ "$path" = "$url" ]; then
+        fail "screenshot $url is not under $homepage/raw/main/"
+    elif [ ! -f "$source_dir/$path" ]; then
+        fail "screenshot $url names $path, which is not in the repository"
+    elif ! grep -qF "($path)" "$source_dir/README.md"; then
+        fail "screenshot $path is not one the README shows"
+    fi
+done
+
+# --- Manual page ---
+page="$prefix/share/man/man1/$app.1"
+if [ ! -f "$page" ]; then
+    fail "no manual page at share/man/man1/$app.1"
+else
+    warnings=$(MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null) || fail "man cannot format $page"
+    [ -z "$warnings" ] || fail "man warns about the page: $warnings"
+    grep -q "^\.TH .*\"$app $version\"" "$page" || fail "the page's .TH does not say $app $version"
+    # Every option of --help, in the page's escaped form (\-\-help).
+    mapfile -t options < <(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
+        "$prefix/bin/$app" --help | grep -oE '^ +-[^ ]*( --[a-z-]+)?' | grep -oE -- '--?[a-z-]+')
+    [ ${#options[@]} -ge 2 ] || fail "--help lists no options"
+    for option in "${options[@]}"; do
+        grep -qF -- "${option//-/\\-}" "$page" || fail "the page does not document $option"
+    done
+fi
+
+finish "AppStream metadata and manual page check out"

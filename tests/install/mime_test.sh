@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Builds a MIME database from the installed definition plus freedesktop.org's own, in a folder of
+# its own so that nothing installed on the machine counts, and checks what a file manager would
+# see there: .vkf files by name, and by their header bytes alone when renamed; the console, BDF
+# and hex fonts the desktop entry claims; and every type the entry lists is known.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+probe=${3:?usage: mime_test.sh CMAKE BUILD_DIR MIMEPROBE}
+source "$here/common.sh"
+need xmllint libxml2-utils
+need update-mime-database shared-mime-info
+
+definition="$prefix/share/mime/packages/$app.xml"
+[ -f "$definition" ] || { echo "FAIL: no MIME definition at share/mime/packages/$app.xml" >&2; exit 1; }
+xmllint --noout "$definition" || fail "xmllint refuses $definition"
+
+freedesktop=/usr/share/mime/packages/freedesktop.org.xml
+[ -f "$freedesktop" ] || { echo "FAIL: $freedesktop is missing (shared-mime-info)" >&2; exit 1; }
+cp "$freedesktop" "$prefix/share/mime/packages/"
+export XDG_DATA_DIRS="$prefix/share" XDG_DATA_HOME="$prefix/home"
+mkdir -p "$XDG_DATA_HOME"
+# update-mime-database reports unknown elements and bad values as warnings and goes on.
+if ! out=$(PKGSYSTEM_ENABLE_FSYNC=0 update-mime-database "$prefix/share/mime" 2>&1) || [ -n "$out" ]; then
+    fail "update-mime-database complains: $out"
+fi
+samples="$prefix/samples"
+
+# Writes FILE with the bytes given in hexadecimal.
+bytes() {
+    local name=$1 hex
+    shift
+    hex=$(printf '%s' "$@" | tr -d ' ')
+    printf "$(sed 's/../\\x&/g' <<<"$hex")" >"$samples/$name"
+}
+
+mkdir -p "$samples"
+declare -A expect
+# A .vkf of each size, named and renamed without its extension: the three header bytes decide.
+bytes small.vkf 040808 41 6090f090 90909090 ff
+bytes middle.vkf 080808 41 183c6666 7e666600 ff
+bytes large.vkf 101020 ff
+for f in small middle large; do
+    cp "$samples/$f.vkf" "$samples/$f"
+    expect[$f.vkf]=application/x-vesk-font
+    expect[$f]=application/x-vesk-font
+done
+# Near misses of the header are not taken for a font.
+bytes near 080807 ff
+bytes shifted 00080808 ff
+# Console fonts: PSF1 and PSF2, by name; PSF2 also by its magic alone.
+psf2_header="72b54a86 00000000 20000000 00000000 01000000 08000000 08000000 08000000"
+bytes psf1.psf 3604 0008 $(printf '00%.0s' $(seq 1 2048))
+bytes psf2.psf "$psf2_header" 0000000000000000
+cp "$samples/psf2.psf" "$samples/psf2"
+gzip -c "$samples/psf1.psf" >"$samples/psf1.psf.gz"
+expect[psf1.psf]=application/x-font-linux-psf
+expect[psf2.psf]=application/x-font-linux-psf
+expect[psf2]=application/x-font-linux-psf
+expect[psf1.psf.gz]=application/x-gz-font-linux-psf
+printf 'STARTFONT 2.1\nFONT -misc-x-medium-r-normal--8-80-75-75-c-80-iso10646-1\nSIZE 8 75 75\n' \
+    >"$samples/font.bdf"
+expect[font.bdf]=application/x-font-bdf
+printf '0041:0000000018242442427E424242420000\n' >"$samples/font.hex"
+expect[font.hex]=text/x-unifont-hex
+
+files=("${!expect[@]}" near shifted)
+mapfile -t got < <(cd "$samples" && "$probe" "${files[@]}")
+for i in "${!files[@]}"; do
+    f=${files[$i]}
+    if [ -n "${expect[$f]:-}" ]; then
+        [ "${got[$i]:-}" = "${expect[$f]}" ] || fail "$f is taken for '${got[$i]:-}', not ${expect[$f]}"
+    else
+        [ "${got[$i]:-}" != application/x-vesk-font ] || fail "$f is taken for a VESK font"
+    fi
+done
+
+# Every type the desktop entry claims must exist under that very name, not an alias.
+mapfile -t types < <(desktop_mime_types)
+[ ${#types[@]} -gt 0 ] || fail "the desktop entry lists no MimeType"
+mapfile -t known < <("$probe" --type "${types[@]}")
+for i in "${!types[@]}"; do
+    [ "${known[$i]:-}" = "${types[$i]}" ] || fail "MimeType ${types[$i]} is '${known[$i]:-}' in the database"
+done
+
+finish "the MIME definition builds and maps each sample font to its type"
