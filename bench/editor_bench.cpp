@@ -66,7 +66,31 @@ void BM_EditChar16x16(benchmark::State &state)
 }
 BENCHMARK(BM_EditChar16x16);
 
+// One undo or one redo of a whole-glyph Paste in a 16 x 16 font, taking turns, with the grid,
+// the preview and the picker following.
+void BM_UndoRedoPaste16x16(benchmark::State &state)
+{
+    frmMain &w = *TheEditor().window;
+    w.NewFont(2);
+    Glyph glyph;
+    for (int i = 0; i < 32; ++i)
+        glyph[i] = static_cast<std::uint8_t>(i * 53 + 11);
+    w.document().SetGlyph(w.CurrentChar, glyph, QStringLiteral("Paste"));
+    bool undo = true;
+    for (auto _ : state) {
+        if (undo)
+            w.document().Undo();
+        else
+            w.document().Redo();
+        undo = !undo;
+    }
+    benchmark::DoNotOptimize(w.document().Font().FontData[w.CurrentChar]);
+}
+BENCHMARK(BM_UndoRedoPaste16x16);
+
 const bool comparedDrag = bench::CompareWithFloor("BM_PixelEditDragStep", bench::ProgramFloor, 1);
 const bool comparedEditChar = bench::CompareWithFloor("BM_EditChar16x16", bench::ProgramFloor, 5);
+const bool comparedUndoRedo
+        = bench::CompareWithFloor("BM_UndoRedoPaste16x16", bench::ProgramFloor, 3);
 
 } // namespace
