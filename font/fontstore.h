@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pixeladdress.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -34,25 +36,13 @@ std::optional<int> PresetIndexOf(std::uint8_t width, std::uint8_t height, std::u
 // Status text for a font width ("Size: 8 x 8"), empty for a width that is no preset.
 std::string_view SizeStatusText(std::uint8_t width);
 
-struct PixelAddress
-{
-    int byteIndex;
-    std::uint8_t mask;
-};
-
-// The one place that maps glyph pixel (x, y) to its byte and bit. Empty for a width that is
-// none of 4, 8 and 16. Callers keep x and y inside the glyph.
+// The general addressing rule for the three sizes; empty for a width that is none of 4, 8 and
+// 16. Callers keep x and y inside the glyph.
 constexpr std::optional<PixelAddress> AddressOf(int width, int x, int y)
 {
-    switch (width) {
-    case 4:
-    case 8:
-        return PixelAddress{ y, static_cast<std::uint8_t>(0x80 >> (x % 8)) };
-    case 16:
-        return PixelAddress{ 2 * y + x / 8, static_cast<std::uint8_t>(0x80 >> (x % 8)) };
-    default:
+    if (width != 4 && width != 8 && width != 16)
         return std::nullopt;
-    }
+    return PixelAddressOf(width, x, y);
 }
 
 // The font being edited: glyph bytes, which characters belong to the font, and the size.

@@ -1,0 +1,292 @@
+#include "bitmapfont.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <numeric>
+#include <stdexcept>
+
+namespace vesk {
+
+namespace {
+
+std::uint8_t ClampAdvance(int advance, int width)
+{
+    return static_cast<std::uint8_t>(std::clamp(advance, 1, std::max(width, 1)));
+}
+
+} // namespace
+
+BitmapFont::BitmapFont(int width, int height, CodeMeaning meaning)
+    : m_meaning(meaning)
+{
+    if (!IsValidSize(width, height))
+        throw std::invalid_argument("font cell size out of range");
+    m_width = width;
+    m_height = height;
+    m_bytesPerChar = GlyphByteCount(width, height);
+}
+
+std::size_t BitmapFont::DefinedCount() const
+{
+    return static_cast<std::size_t>(
+        std::count_if(m_meta.begin(), m_meta.end(), [](const GlyphMeta &m) { return m.defined; }));
+}
+
+std::ptrdiff_t BitmapFont::Find(char32_t code) const
+{
+    const auto it = std::lower_bound(m_codes.begin(), m_codes.end(), code);
+    if (it == m_codes.end() || *it != code)
+        return -1;
+    return it - m_codes.begin();
+}
+
+std::size_t BitmapFont::FindOrInsert(char32_t code)
+{
+    const auto it = std::lower_bound(m_codes.begin(), m_codes.end(), code);
+    const auto index = static_cast<std::size_t>(it - m_codes.begin());
+    if (it != m_codes.end() && *it == code)
+        return index;
+    const auto bpc = static_cast<std::size_t>(m_bytesPerChar);
+    m_codes.insert(it, code);
+    m_meta.insert(m_meta.begin() + static_cast<std::ptrdiff_t>(index),
+        GlyphMeta{ ClampAdvance(m_width, m_width), false });
+    m_pool.insert(m_pool.begin() + static_cast<std::ptrdiff_t>(index * bpc), bpc, 0);
+    return index;
+}
+
+bool BitmapFont::IsDefined(char32_t code) const
+{
+    const auto i = Find(code);
+    return i >= 0 && m_meta[static_cast<std::size_t>(i)].defined;
+}
+
+void BitmapFont::Define(char32_t code)
+{
+    if (!HasSize() || code > MaxCode)
+        return;
+    m_meta[FindOrInsert(code)].defined = true;
+}
+
+void BitmapFont::Undefine(char32_t code)
+{
+    const auto i = Find(code);
+    if (i >= 0)
+        m_meta[static_cast<std::size_t>(i)].defined = false;
+}
+
+void BitmapFont::Remove(char32_t code)
+{
+    const auto i = Find(code);
+    if (i < 0)
+        return;
+    const auto bpc = static_cast<std::ptrdiff_t>(m_bytesPerChar);
+    m_codes.erase(m_codes.begin() + i);
+    m_meta.erase(m_meta.begin() + i);
+    m_pool.erase(m_pool.begin() + i * bpc, m_pool.begin() + (i + 1) * bpc);
+}
+
+std::span<const std::uint8_t> BitmapFont::GlyphBytes(char32_t code) const
+{
+    const auto i = Find(code);
+    if (i < 0)
+        return {};
+    return { BytesAt(static_cast<std::size_t>(i)), static_cast<std::size_t>(m_bytesPerChar) };
+}
+
+void BitmapFont::SetGlyphBytes(char32_t code, std::span<const std::uint8_t> bytes)
+{
+    if (!HasSize() || code > MaxCode)
+        return;
+    // Copied first: the bytes may be another glyph's, which an insertion would move.
+    std::array<std::uint8_t, MaxGlyphBytes> copy{};
+    const std::size_t n = std::min(bytes.size(), static_cast<std::size_t>(m_bytesPerChar));
+    if (n > 0)
+        std::memcpy(copy.data(), bytes.data(), n);
+    std::memcpy(BytesAt(FindOrInsert(code)), copy.data(), static_cast<std::size_t>(m_bytesPerChar));
+}
+
+void BitmapFont::ClearGlyph(char32_t code)
+{
+    const auto i = Find(code);
+    if (i >= 0)
+        std::memset(
+            BytesAt(static_cast<std::size_t>(i)), 0, static_cast<std::size_t>(m_bytesPerChar));
+}
+
+bool BitmapFont::GlyphIsBlank(char32_t code) const
+{
+    const auto bytes = GlyphBytes(code);
+    return std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0; });
+}
+
+bool BitmapFont::PixelIsSet(char32_t code, int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height)
+        return false;
+    const auto i = Find(code);
+    if (i < 0)
+        return false;
+    const PixelAddress a = PixelAddressOf(m_width, x, y);
+    return (BytesAt(static_cast<std::size_t>(i))[a.byteIndex] & a.mask) != 0;
+}
+
+bool BitmapFont::WritePixel(char32_t code, int x, int y, bool set)
+{
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height || code > MaxCode)
+        return false;
+    auto i = Find(code);
+    if (i < 0) {
+        if (!set)
+            return false;
+        i = static_cast<std::ptrdiff_t>(FindOrInsert(code));
+    }
+    const PixelAddress a = PixelAddressOf(m_width, x, y);
+    std::uint8_t &b = BytesAt(static_cast<std::size_t>(i))[a.byteIndex];
+    const std::uint8_t next = set ? (b | a.mask) : (b & static_cast<std::uint8_t>(~a.mask));
+    if (next == b)
+        return false;
+    b = next;
+    return true;
+}
+
+int BitmapFont::Advance(char32_t code) const
+{
+    const auto i = Find(code);
+    return i < 0 ? m_width : m_meta[static_cast<std::size_t>(i)].advance;
+}
+
+void BitmapFont::SetAdvance(char32_t code, int advance)
+{
+    if (!HasSize() || code > MaxCode)
+        return;
+    m_meta[FindOrInsert(code)].advance = ClampAdvance(advance, m_width);
+}
+
+std::optional<char32_t> BitmapFont::FirstCode() const
+{
+    if (m_codes.empty())
+        return std::nullopt;
+    return m_codes.front();
+}
+
+std::optional<char32_t> BitmapFont::LastCode() const
+{
+    if (m_codes.empty())
+        return std::nullopt;
+    return m_codes.back();
+}
+
+std::optional<char32_t> BitmapFont::NextDefined(char32_t code) const
+{
+    auto i = static_cast<std::size_t>(
+        std::upper_bound(m_codes.begin(), m_codes.end(), code) - m_codes.begin());
+    for (; i < m_codes.size(); ++i) {
+        if (m_meta[i].defined)
+            return m_codes[i];
+    }
+    return std::nullopt;
+}
+
+std::optional<char32_t> BitmapFont::PreviousDefined(char32_t code) const
+{
+    auto i = static_cast<std::size_t>(
+        std::lower_bound(m_codes.begin(), m_codes.end(), code) - m_codes.begin());
+    while (i > 0) {
+        --i;
+        if (m_meta[i].defined)
+            return m_codes[i];
+    }
+    return std::nullopt;
+}
+
+void BitmapFont::SetHasUnicodeTable(bool has)
+{
+    m_hasTable = has;
+    if (!has)
+        m_table.clear();
+}
+
+const UnicodeEntries &BitmapFont::UnicodeEntriesOf(char32_t code) const
+{
+    static const UnicodeEntries None;
+    const auto it = m_table.find(code);
+    return it == m_table.end() ? None : it->second;
+}
+
+void BitmapFont::SetUnicodeEntries(char32_t code, UnicodeEntries entries)
+{
+    m_hasTable = true;
+    if (entries.empty())
+        m_table.erase(code);
+    else
+        m_table[code] = std::move(entries);
+}
+
+std::size_t BitmapFont::StorageBytes() const
+{
+    return m_codes.capacity() * sizeof(char32_t) + m_meta.capacity() * sizeof(GlyphMeta)
+        + m_pool.capacity();
+}
+
+GlyphLoader::GlyphLoader(BitmapFont &font, std::size_t expectedGlyphs)
+    : m_font(font)
+{
+    const std::size_t n = font.m_codes.size() + expectedGlyphs;
+    font.m_codes.reserve(n);
+    font.m_meta.reserve(n);
+    font.m_pool.reserve(n * static_cast<std::size_t>(font.m_bytesPerChar));
+}
+
+void GlyphLoader::Add(char32_t code, std::span<const std::uint8_t> bytes, int advance, bool defined)
+{
+    BitmapFont &f = m_font;
+    if (!f.HasSize() || code > MaxCode)
+        return;
+    if (!f.m_codes.empty() && code <= f.m_codes.back())
+        m_inOrder = false;
+    m_finished = false;
+    const auto bpc = static_cast<std::size_t>(f.m_bytesPerChar);
+    const std::size_t n = std::min(bytes.size(), bpc);
+    f.m_codes.push_back(code);
+    f.m_meta.push_back({ ClampAdvance(advance, f.m_width), defined });
+    f.m_pool.insert(f.m_pool.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
+    f.m_pool.insert(f.m_pool.end(), bpc - n, 0);
+}
+
+void GlyphLoader::Finish()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    if (m_inOrder)
+        return;
+    BitmapFont &f = m_font;
+    const std::size_t count = f.m_codes.size();
+    std::vector<std::size_t> order(count);
+    std::iota(order.begin(), order.end(), std::size_t{ 0 });
+    std::stable_sort(order.begin(), order.end(),
+        [&](std::size_t a, std::size_t b) { return f.m_codes[a] < f.m_codes[b]; });
+    const auto bpc = static_cast<std::size_t>(f.m_bytesPerChar);
+    std::vector<char32_t> codes;
+    std::vector<BitmapFont::GlyphMeta> meta;
+    std::vector<std::uint8_t> pool;
+    codes.reserve(count);
+    meta.reserve(count);
+    pool.reserve(count * bpc);
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t i = order[k];
+        // Of equal codes the stable sort keeps the later one last: it wins.
+        if (k + 1 < count && f.m_codes[order[k + 1]] == f.m_codes[i])
+            continue;
+        codes.push_back(f.m_codes[i]);
+        meta.push_back(f.m_meta[i]);
+        pool.insert(pool.end(), f.BytesAt(i), f.BytesAt(i) + bpc);
+    }
+    f.m_codes = std::move(codes);
+    f.m_meta = std::move(meta);
+    f.m_pool = std::move(pool);
+    m_inOrder = true;
+}
+
+} // namespace vesk

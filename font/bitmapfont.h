@@ -1,0 +1,226 @@
+#pragma once
+
+#include "pixeladdress.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace vesk {
+
+inline constexpr int MaxCellSize = 64;
+inline constexpr char32_t MaxCode = 0x10FFFF;
+inline constexpr int MaxGlyphBytes = GlyphByteCount(MaxCellSize, MaxCellSize);
+
+// What the codes of a font stand for.
+enum class CodeMeaning {
+    Windows1252, // bytes of Windows code page 1252: every .vkf font and New
+    Unicode, // Unicode code points (GNU Unifont, BDF)
+    GlyphIndex, // positions in the font, with an optional Unicode table (console fonts)
+};
+
+// One entry of a glyph's Unicode table: a code point, or a sequence of them that the glyph
+// draws as one (a letter with a combining accent). `sequence` keeps a one-point sequence apart
+// from a single point, because a console font writes the two differently.
+struct UnicodeEntry
+{
+    std::u32string points;
+    bool sequence = false;
+
+    friend bool operator==(const UnicodeEntry &, const UnicodeEntry &) = default;
+};
+using UnicodeEntries = std::vector<UnicodeEntry>;
+
+// One free-form property as a format holds it (a BDF property line: name and raw value text).
+struct FontProperty
+{
+    std::string name;
+    std::string value;
+
+    friend bool operator==(const FontProperty &, const FontProperty &) = default;
+};
+
+// What a PSF writer needs, beyond the glyphs and the table, to give back the file it read.
+struct PsfSource
+{
+    int version = 2; // 1 or 2
+    std::uint8_t psf1Mode = 0; // as read; the writer recomputes the glyph count and table bits
+    std::uint32_t psf2Version = 0;
+    std::uint32_t psf2Flags = 0; // as read; the writer recomputes the table bit
+    std::vector<std::uint8_t> headerExtra; // PSF2 header bytes beyond the 32 it knows
+
+    friend bool operator==(const PsfSource &, const PsfSource &) = default;
+};
+
+// Where a font came from and the format-specific choices that writing it back should repeat.
+struct SourceInfo
+{
+    std::string format; // id of the format it was read from, "" for a new font
+    bool gzip = false; // the file was gzip-compressed
+    std::optional<PsfSource> psf;
+    std::string fontName;
+    std::vector<FontProperty> properties; // in file order
+
+    friend bool operator==(const SourceInfo &, const SourceInfo &) = default;
+};
+
+// A monochrome bitmap font of any cell size from 1 x 1 to 64 x 64 and codes from 0 to 0x10FFFF.
+//
+// Every glyph is RowBytes(width) * height bytes, rows top to bottom, addressed by PixelAddressOf.
+// Bits beyond the width in a row's last byte are kept as given (a 4 x 8 .vkf glyph may hold
+// some) and never drawn. Glyphs are stored sparsely: only codes that have bytes take room, in
+// one pool ordered by code. A stored glyph is "defined" (part of the font) or only holds bytes
+// (a .vkf record cut short leaves such a glyph); codes without a glyph read as blank and
+// undefined. Each glyph has an advance width from 1 to the cell width.
+class BitmapFont
+{
+public:
+    // 0 x 0: no font yet.
+    BitmapFont() = default;
+    // An empty font; width and height must satisfy IsValidSize.
+    BitmapFont(int width, int height, CodeMeaning meaning = CodeMeaning::Windows1252);
+
+    static constexpr bool IsValidSize(int width, int height)
+    {
+        return width >= 1 && width <= MaxCellSize && height >= 1 && height <= MaxCellSize;
+    }
+
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    bool HasSize() const { return m_width > 0; }
+    int RowBytes() const { return vesk::RowBytes(m_width); }
+    int BytesPerChar() const { return m_bytesPerChar; }
+
+    CodeMeaning Meaning() const { return m_meaning; }
+    void SetMeaning(CodeMeaning meaning) { m_meaning = meaning; }
+
+    // Glyphs ---------------------------------------------------------------------------------
+
+    // Stored glyphs, defined or not, and the defined ones alone.
+    std::size_t GlyphCount() const { return m_codes.size(); }
+    std::size_t DefinedCount() const;
+    // The stored codes in ascending order.
+    std::span<const char32_t> Codes() const { return m_codes; }
+
+    bool HasGlyph(char32_t code) const { return Find(code) >= 0; }
+    bool IsDefined(char32_t code) const;
+    // Makes the code part of the font; a code without bytes gets a blank glyph.
+    void Define(char32_t code);
+    // Takes the code out of the font but keeps its bytes, as a .vkf cut record does.
+    void Undefine(char32_t code);
+    // Forgets the glyph, bytes, flag and advance.
+    void Remove(char32_t code);
+
+    // The glyph's BytesPerChar bytes; empty for a code without a glyph.
+    std::span<const std::uint8_t> GlyphBytes(char32_t code) const;
+    // Stores bytes (a shorter span is padded with zeros, a longer one cut). A code without a
+    // glyph gets one that is not defined; an existing glyph keeps its flag and advance.
+    void SetGlyphBytes(char32_t code, std::span<const std::uint8_t> bytes);
+    // Zeroes the glyph's bytes; the flag and advance stay.
+    void ClearGlyph(char32_t code);
+    // True when no byte of the glyph is non-zero (also for a code without a glyph).
+    bool GlyphIsBlank(char32_t code) const;
+
+    // Pixels outside the cell read as clear and are never written.
+    bool PixelIsSet(char32_t code, int x, int y) const;
+    // Sets or clears one pixel, storing a glyph (not defined) for a code that had none when a
+    // pixel is set; returns whether a byte changed.
+    bool WritePixel(char32_t code, int x, int y, bool set);
+
+    // The glyph's advance width; the cell width for a code without a glyph.
+    int Advance(char32_t code) const;
+    // Clamped to 1..width. A code without a glyph gets a blank, undefined one.
+    void SetAdvance(char32_t code, int advance);
+
+    // Lowest and highest stored code, defined or not.
+    std::optional<char32_t> FirstCode() const;
+    std::optional<char32_t> LastCode() const;
+    // The nearest defined code above or below `code` (never `code` itself).
+    std::optional<char32_t> NextDefined(char32_t code) const;
+    std::optional<char32_t> PreviousDefined(char32_t code) const;
+
+    // Unicode table (for GlyphIndex fonts) -----------------------------------------------------
+
+    // Whether the font carries a table at all; a table may hold no entry for some glyphs.
+    bool HasUnicodeTable() const { return m_hasTable; }
+    // Turning the table off forgets its entries.
+    void SetHasUnicodeTable(bool has);
+    // The glyph's entries in their order; empty when it has none.
+    const UnicodeEntries &UnicodeEntriesOf(char32_t code) const;
+    // Setting entries turns the table on.
+    void SetUnicodeEntries(char32_t code, UnicodeEntries entries);
+    // Codes that have at least one entry, with their entries, by code.
+    const std::map<char32_t, UnicodeEntries> &UnicodeTable() const { return m_table; }
+
+    SourceInfo &Source() { return m_source; }
+    const SourceInfo &Source() const { return m_source; }
+
+    // Bytes the glyph storage holds on to (capacity of its arrays), for the memory benchmark.
+    std::size_t StorageBytes() const;
+
+    friend bool operator==(const BitmapFont &, const BitmapFont &) = default;
+
+private:
+    friend class GlyphLoader;
+
+    struct GlyphMeta
+    {
+        std::uint8_t advance;
+        bool defined;
+
+        friend bool operator==(const GlyphMeta &, const GlyphMeta &) = default;
+    };
+
+    // Index of the code in m_codes, or -1.
+    std::ptrdiff_t Find(char32_t code) const;
+    // Index of the code's glyph, inserting a blank, undefined one when there is none.
+    std::size_t FindOrInsert(char32_t code);
+    std::uint8_t *BytesAt(std::size_t index)
+    {
+        return m_pool.data() + index * static_cast<std::size_t>(m_bytesPerChar);
+    }
+    const std::uint8_t *BytesAt(std::size_t index) const
+    {
+        return m_pool.data() + index * static_cast<std::size_t>(m_bytesPerChar);
+    }
+
+    int m_width = 0;
+    int m_height = 0;
+    int m_bytesPerChar = 0;
+    CodeMeaning m_meaning = CodeMeaning::Windows1252;
+    // Parallel arrays: glyph i has code m_codes[i], m_meta[i] and pool bytes from i*BytesPerChar.
+    std::vector<char32_t> m_codes;
+    std::vector<GlyphMeta> m_meta;
+    std::vector<std::uint8_t> m_pool;
+    bool m_hasTable = false;
+    std::map<char32_t, UnicodeEntries> m_table;
+    SourceInfo m_source;
+};
+
+// Bulk loading for readers: glyphs are appended as they come and put in code order once at the
+// end (in Finish or the destructor), so loading costs n log n at worst, and n for input that is
+// already in order. A code added twice keeps the later glyph. The font must not be used through
+// other calls until the loader has finished.
+class GlyphLoader
+{
+public:
+    explicit GlyphLoader(BitmapFont &font, std::size_t expectedGlyphs = 0);
+    GlyphLoader(const GlyphLoader &) = delete;
+    GlyphLoader &operator=(const GlyphLoader &) = delete;
+    ~GlyphLoader() { Finish(); }
+
+    // Bytes as for SetGlyphBytes; advance is clamped to 1..width.
+    void Add(char32_t code, std::span<const std::uint8_t> bytes, int advance, bool defined);
+    void Finish();
+
+private:
+    BitmapFont &m_font;
+    bool m_inOrder = true;
+    bool m_finished = false;
+};
+
+} // namespace vesk
