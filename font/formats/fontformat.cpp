@@ -1,0 +1,279 @@
+#include "fontformat.h"
+
+#include "formatlist.h"
+#include "gzip.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vesk {
+
+namespace {
+
+std::string Lower(std::string_view text)
+{
+    std::string out(text);
+    for (char &c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// The extension after the last dot of the last path part, lower-case, ignoring ".gz".
+std::string ExtensionOf(std::string_view fileName)
+{
+    const std::size_t slash = fileName.find_last_of("/\\");
+    std::string name
+        = Lower(slash == std::string_view::npos ? fileName : fileName.substr(slash + 1));
+    if (name.size() > 3 && name.ends_with(".gz"))
+        name.resize(name.size() - 3);
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string::npos ? std::string() : name.substr(dot + 1);
+}
+
+std::string Plural(std::size_t n, std::string_view one, std::string_view many)
+{
+    return GroupedNumber(n) + " " + std::string(n == 1 ? one : many);
+}
+
+std::string_view MeaningText(CodeMeaning meaning)
+{
+    switch (meaning) {
+    case CodeMeaning::Windows1252:
+        return "Windows-1252 characters";
+    case CodeMeaning::Unicode:
+        return "Unicode code points";
+    case CodeMeaning::GlyphIndex:
+        return "glyph positions";
+    }
+    return "";
+}
+
+std::string HexCode(char32_t code)
+{
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    std::string text;
+    do {
+        text.insert(text.begin(), Digits[code % 16]);
+        code /= 16;
+    } while (code != 0);
+    if (text.size() < 2)
+        text.insert(text.begin(), '0');
+    return "0x" + text;
+}
+
+Result<BitmapFont> ReadUnpacked(
+    const FontFormat &format, ByteView bytes, bool gzip, const ReadOptions &options)
+{
+    if (bytes.size() > format.maxInput)
+        return FormatError::In(FormatErrorKind::TooLarge, std::string(format.name),
+            "larger than " + GroupedNumber(format.maxInput) + " bytes");
+    Result<BitmapFont> font = format.read(bytes, options);
+    if (font) {
+        font->Source().format = std::string(format.id);
+        font->Source().gzip = gzip;
+    }
+    return font;
+}
+
+} // namespace
+
+std::span<const FontFormat> FontFormats()
+{
+    static const std::vector<FontFormat> formats{
+        VkfFontFormat(),
+    };
+    return formats;
+}
+
+const FontFormat *FindFormat(std::string_view id)
+{
+    for (const FontFormat &f : FontFormats()) {
+        if (f.id == id)
+            return &f;
+    }
+    return nullptr;
+}
+
+const FontFormat *FormatForFileName(std::string_view fileName)
+{
+    const std::string ext = ExtensionOf(fileName);
+    if (ext.empty())
+        return nullptr;
+    for (const FontFormat &f : FontFormats()) {
+        if (std::find(f.extensions.begin(), f.extensions.end(), ext) != f.extensions.end())
+            return &f;
+    }
+    return nullptr;
+}
+
+const FontFormat *RecogniseFormat(ByteView bytes, std::string_view fileName)
+{
+    Bytes unpacked;
+    if (IsGzip(bytes)) {
+        auto head = Gunzip(bytes, MaxInputBytes);
+        if (head)
+            unpacked = std::move(*head);
+        bytes = unpacked;
+    }
+    for (const FontFormat &f : FontFormats()) {
+        if (f.recognise && f.read && f.recognise(bytes))
+            return &f;
+    }
+    const FontFormat *byName = FormatForFileName(fileName);
+    return byName && byName->read ? byName : nullptr;
+}
+
+Result<BitmapFont> DecodeFontAs(
+    const FontFormat &format, ByteView bytes, const ReadOptions &options)
+{
+    if (!format.read)
+        return FormatError::In(
+            FormatErrorKind::Unsupported, std::string(format.name), "this format is written only");
+    if (bytes.size() > MaxInputBytes)
+        return FormatError::In(FormatErrorKind::TooLarge, "File",
+            "larger than " + GroupedNumber(MaxInputBytes) + " bytes");
+    if (!IsGzip(bytes))
+        return ReadUnpacked(format, bytes, false, options);
+    auto unpacked = Gunzip(bytes, std::min(format.maxInput, MaxInputBytes));
+    if (!unpacked)
+        return unpacked.Error();
+    return ReadUnpacked(format, *unpacked, true, options);
+}
+
+Result<BitmapFont> DecodeFont(ByteView bytes, std::string_view fileName, const ReadOptions &options)
+{
+    if (bytes.size() > MaxInputBytes)
+        return FormatError::In(FormatErrorKind::TooLarge, "File",
+            "larger than " + GroupedNumber(MaxInputBytes) + " bytes");
+    Bytes unpacked;
+    bool gzip = false;
+    if (IsGzip(bytes)) {
+        auto result = Gunzip(bytes, MaxInputBytes);
+        if (!result)
+            return result.Error();
+        unpacked = std::move(*result);
+        bytes = unpacked;
+        gzip = true;
+    }
+    const FontFormat *format = RecogniseFormat(bytes, fileName);
+    if (!format)
+        return FormatError::In(
+            FormatErrorKind::Unrecognised, "File", "not a font in any format this program reads");
+    return ReadUnpacked(*format, bytes, gzip, options);
+}
+
+Result<Bytes> EncodeFont(
+    const BitmapFont &font, const FontFormat &format, const WriteOptions &options)
+{
+    if (!format.write)
+        return FormatError::In(
+            FormatErrorKind::CannotWrite, std::string(format.name), "this format is read only");
+    const WriteCheck check = CheckWrite(font, format);
+    if (check.refusal)
+        return *check.refusal;
+    Result<Bytes> bytes = format.write(font, options);
+    if (bytes && options.gzip.value_or(font.Source().gzip))
+        return Gzip(*bytes);
+    return bytes;
+}
+
+WriteCheck CheckWrite(const BitmapFont &font, const FontFormat &format)
+{
+    WriteCheck check;
+    const FormatHolds &h = format.holds;
+    const std::string name(format.name);
+    if (!font.HasSize()) {
+        check.refusal
+            = FormatError::In(FormatErrorKind::CannotWrite, name, "there is no font to write");
+        return check;
+    }
+    if (h.sizeFits && !h.sizeFits(font.Width(), font.Height())) {
+        check.refusal = FormatError::In(FormatErrorKind::CannotWrite, name,
+            "it holds only cells of " + std::string(h.sizes) + ", not "
+                + std::to_string(font.Width()) + " x " + std::to_string(font.Height()));
+        return check;
+    }
+    std::size_t beyond = 0;
+    std::size_t narrow = 0;
+    for (const char32_t code : font.Codes()) {
+        if (!font.IsDefined(code))
+            continue;
+        if (code > h.lastCode)
+            ++beyond;
+        else if (!h.advanceWidths && font.Advance(code) != font.Width())
+            ++narrow;
+    }
+    if (beyond > 0)
+        check.losses.push_back({ Loss::Kind::Codes, beyond,
+            Plural(beyond, "glyph", "glyphs") + " above code " + HexCode(h.lastCode) });
+    if (narrow > 0)
+        check.losses.push_back({ Loss::Kind::AdvanceWidths, narrow,
+            "the advance widths of " + Plural(narrow, "glyph", "glyphs") + " (they become "
+                + std::to_string(font.Width()) + " wide)" });
+    if (!h.unicodeTable && font.HasUnicodeTable())
+        check.losses.push_back(
+            { Loss::Kind::UnicodeTable, font.UnicodeTable().size(), "the Unicode table" });
+    if (h.meaning && *h.meaning != font.Meaning())
+        check.losses.push_back({ Loss::Kind::Meaning, 0,
+            "what the codes mean: " + std::string(MeaningText(font.Meaning())) + " are read as "
+                + std::string(MeaningText(*h.meaning)) });
+    if (format.moreChecks)
+        format.moreChecks(font, check);
+    return check;
+}
+
+Result<Bytes> ReadFileBytes(const std::string &path, std::size_t limit)
+{
+    const auto fail = [&](FormatErrorKind kind, std::string detail) {
+        return FormatError::In(kind, "File", std::move(detail));
+    };
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return fail(FormatErrorKind::Io, std::strerror(errno));
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(FormatErrorKind::Io, "not a regular file");
+    }
+    if (static_cast<std::uint64_t>(st.st_size) > limit) {
+        ::close(fd);
+        return fail(FormatErrorKind::TooLarge, "larger than " + GroupedNumber(limit) + " bytes");
+    }
+    Bytes bytes(static_cast<std::size_t>(st.st_size));
+    std::size_t got = 0;
+    while (true) {
+        if (got == bytes.size()) {
+            // The file may have grown since fstat: read on, within the limit.
+            if (bytes.size() > limit) {
+                ::close(fd);
+                return fail(
+                    FormatErrorKind::TooLarge, "larger than " + GroupedNumber(limit) + " bytes");
+            }
+            bytes.resize(got + 4096);
+        }
+        const ssize_t r = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0) {
+            const int err = errno;
+            ::close(fd);
+            return fail(FormatErrorKind::Io, std::strerror(err));
+        }
+        if (r == 0)
+            break;
+        got += static_cast<std::size_t>(r);
+    }
+    ::close(fd);
+    bytes.resize(got);
+    return bytes;
+}
+
+} // namespace vesk

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "bitmapfont.h"
+#include "formaterror.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vesk {
+
+using Bytes = std::vector<std::uint8_t>;
+using ByteView = std::span<const std::uint8_t>;
+
+// No format reads more than this, compressed or not.
+inline constexpr std::size_t MaxInputBytes = 64u << 20;
+
+// Choices a reader cannot take from the bytes alone.
+struct ReadOptions
+{
+    // Cell size for formats that do not record it (raw ROMs, PNG sheets); 0 x 0: guess.
+    int width = 0;
+    int height = 0;
+};
+
+// Choices of a write beyond the font itself.
+struct WriteOptions
+{
+    // gzip-compress the output; empty: as the font's source was.
+    std::optional<bool> gzip{};
+    // Identifier for formats that name their data (C sources); empty: the writer's default.
+    std::string symbolName{};
+};
+
+// One thing a format would drop when a font is written in it.
+struct Loss
+{
+    enum class Kind {
+        Codes, // codes beyond the format's range
+        AdvanceWidths, // glyph advance widths other than those it stores
+        UnicodeTable, // the table, or entries of it
+        Meaning, // what the codes stand for
+        Pixels, // ink outside what the format keeps of a glyph
+    };
+    Kind kind;
+    std::size_t count; // glyphs or entries affected; 0 when it does not count by glyph
+    std::string text; // one line for the user: "12 glyphs above code 0xFF"
+
+    friend bool operator==(const Loss &, const Loss &) = default;
+};
+
+// Whether and how a font fits a format: a refusal when it has no form for it at all (a size it
+// cannot hold), else what writing it would lose (empty: nothing).
+struct WriteCheck
+{
+    std::optional<FormatError> refusal;
+    std::vector<Loss> losses;
+};
+
+// What a format can hold, for the checks all formats share.
+struct FormatHolds
+{
+    bool (*sizeFits)(int width, int height) = nullptr; // nullptr: any size of the model
+    std::string_view
+        sizes; // the sizes that fit, in words, for the refusal ("16 high, 8 or 16 wide")
+    char32_t lastCode = MaxCode;
+    bool advanceWidths = false; // per-glyph advance widths narrower than the cell
+    bool unicodeTable = false;
+    std::optional<CodeMeaning>
+        meaning; // what its codes mean; empty: it keeps whatever the font says
+};
+
+// A file format: how to know it, read it and write it. Readers and writers work on bytes; the
+// caller reads files (ReadFileBytes) and writes them through the safe replace.
+struct FontFormat
+{
+    std::string_view id; // "psf": what SourceInfo::format holds
+    std::string_view name; // for the file dialog: "Linux console font"
+    std::vector<std::string_view>
+        extensions; // lower-case without the dot; the first is the default
+    // True when the bytes are surely this format; nullptr: known by extension only.
+    bool (*recognise)(ByteView bytes) = nullptr;
+    Result<BitmapFont> (*read)(ByteView bytes, const ReadOptions &options) = nullptr;
+    // nullptr: read only. Writers drop what the format cannot hold; CheckWrite says what.
+    Result<Bytes> (*write)(const BitmapFont &font, const WriteOptions &options) = nullptr;
+    FormatHolds holds;
+    // Format-specific losses beyond those FormatHolds describes; may be nullptr.
+    void (*moreChecks)(const BitmapFont &font, WriteCheck &check) = nullptr;
+    std::size_t maxInput = MaxInputBytes;
+};
+
+// Every format, in the order of the file dialog.
+std::span<const FontFormat> FontFormats();
+const FontFormat *FindFormat(std::string_view id);
+// By the name's extension, ignoring a trailing ".gz"; nullptr when none claims it.
+const FontFormat *FormatForFileName(std::string_view fileName);
+
+// The format of a file: by content first (looking inside gzip), then by the name's extension.
+const FontFormat *RecogniseFormat(ByteView bytes, std::string_view fileName);
+
+// Reads a whole file image: refuses input over the limit, unpacks gzip, picks the format as
+// RecogniseFormat does and reads it. The font's Source() says the format and the compression.
+Result<BitmapFont> DecodeFont(
+    ByteView bytes, std::string_view fileName, const ReadOptions &options = {});
+// Reads in a given format, also unpacking gzip.
+Result<BitmapFont> DecodeFontAs(
+    const FontFormat &format, ByteView bytes, const ReadOptions &options = {});
+
+// The file image of the font in the format (compressed as the options say).
+Result<Bytes> EncodeFont(
+    const BitmapFont &font, const FontFormat &format, const WriteOptions &options = {});
+
+// What writing the font in the format would refuse or lose.
+WriteCheck CheckWrite(const BitmapFont &font, const FontFormat &format);
+
+// The whole file, refusing what is not a regular file and anything over `limit` bytes.
+Result<Bytes> ReadFileBytes(const std::string &path, std::size_t limit = MaxInputBytes);
+
+} // namespace vesk

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "fontformat.h"
+
+namespace vesk {
+
+// One function per format file, each giving that format's entry of the table.
+FontFormat VkfFontFormat();
+
+} // namespace vesk

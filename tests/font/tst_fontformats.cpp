@@ -1,0 +1,288 @@
+#include "fontfile.h"
+#include "fontfixtures.h"
+#include "fontformat.h"
+#include "gzip.h"
+#include "legacyfont.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace vesk;
+
+// The format table, its error messages, gzip and the .vkf entry.
+class TestFontFormats : public QObject
+{
+    Q_OBJECT
+private slots:
+    void messages_data();
+    void messages();
+    void formatByFileName_data();
+    void formatByFileName();
+    void vkfCorpusRoundTrips();
+    void vkfRefusals_data();
+    void vkfRefusals();
+    void vkfLosses();
+    void gzipWrapsAnyFormat();
+    void damagedGzip_data();
+    void damagedGzip();
+    void inputLimit();
+    void readFileBytes();
+};
+
+namespace {
+
+ByteView View(const QByteArray &b)
+{
+    return { reinterpret_cast<const std::uint8_t *>(b.constData()), std::size_t(b.size()) };
+}
+
+QByteArray ToQ(const Bytes &b) { return ToQByteArray(b); }
+
+const FontFormat &Vkf() { return *FindFormat("vkf"); }
+
+} // namespace
+
+void TestFontFormats::messages_data()
+{
+    QTest::addColumn<FormatError>("error");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("line") << FormatError::AtLine(
+        FormatErrorKind::BadData, "BDF", 1204, "ENCODING expected")
+                          << "BDF line 1,204: ENCODING expected";
+    QTest::newRow("nowhere") << FormatError::In(
+        FormatErrorKind::BadHeader, "PSF2 header", "glyph size 12 does not match 16 rows of 1 byte")
+                             << "PSF2 header: glyph size 12 does not match 16 rows of 1 byte";
+    QTest::newRow("byte") << FormatError::AtByte(
+        FormatErrorKind::Truncated, "PSF1 Unicode table", 1234567, "the table ends early")
+                          << "PSF1 Unicode table byte 1,234,567: the table ends early";
+    QTest::newRow("small numbers are not grouped") << FormatError::AtLine(FormatErrorKind::BadData,
+        "Unifont", 999, "x") << "Unifont line 999: x";
+    QTest::newRow("line 1000") << FormatError::AtLine(FormatErrorKind::BadData, "Unifont", 1000,
+        "x") << "Unifont line 1,000: x";
+}
+
+void TestFontFormats::messages()
+{
+    QFETCH(FormatError, error);
+    QFETCH(QString, message);
+    QCOMPARE(QString::fromStdString(error.Message()), message);
+}
+
+void TestFontFormats::formatByFileName_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("id");
+    QTest::newRow("vkf") << "font.vkf"
+                         << "vkf";
+    QTest::newRow("upper case") << "C:\\FONTS\\FONT.VKF"
+                                << "vkf";
+    QTest::newRow("gzip") << "/tmp/a.b/font.vkf.gz"
+                          << "vkf";
+    QTest::newRow("no extension") << "/tmp/a.vkf/font"
+                                  << "";
+    QTest::newRow("unknown") << "font.txt"
+                             << "";
+    QTest::newRow("only gz") << "font.gz"
+                             << "";
+}
+
+void TestFontFormats::formatByFileName()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, id);
+    const FontFormat *f = FormatForFileName(fileName.toStdString());
+    QCOMPARE(f ? QString::fromUtf8(f->id.data(), qsizetype(f->id.size())) : QString(), id);
+}
+
+void TestFontFormats::vkfCorpusRoundTrips()
+{
+    // Every .vkf the fuzzer keeps reads through the table as through the store, and writes
+    // back as the store writes it.
+    const QDir dir(VESK_FUZZ_CORPUS);
+    const QStringList names = dir.entryList({ "*.vkf" }, QDir::Files);
+    QVERIFY(!names.isEmpty());
+    for (const QString &name : names) {
+        const QByteArray file = ReadBytes(dir.filePath(name));
+        FontStore store;
+        const bool ok = ReadFontBytes(store, View(file));
+        const auto font = DecodeFont(View(file), name.toStdString());
+        QCOMPARE(font.Ok(), ok);
+        if (!ok) {
+            QCOMPARE(font.Error().kind, FormatErrorKind::BadHeader);
+            continue;
+        }
+        QCOMPARE(font->Source().format, std::string("vkf"));
+        QVERIFY(!font->Source().gzip);
+        QVERIFY(ToFontStore(*font) == std::optional(store));
+        const auto bytes = EncodeFont(*font, Vkf());
+        QVERIFY(bytes.Ok());
+        QCOMPARE(ToQ(*bytes), ToQ(FontFileBytes(store)));
+    }
+}
+
+void TestFontFormats::vkfRefusals_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("bad header") << Hex("050808") << "a.vkf"
+                                << "VKF header: not a font of 4 x 8, 8 x 8 or 16 x 16 pixels";
+    QTest::newRow("two bytes") << Hex("0808") << "a.vkf"
+                               << "VKF header: not a font of 4 x 8, 8 x 8 or 16 x 16 pixels";
+    QTest::newRow("unknown extension") << Hex("080808") << "a.txt"
+                                       << "File: not a font in any format this program reads";
+}
+
+void TestFontFormats::vkfRefusals()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    const auto font = DecodeFont(View(file), name.toStdString());
+    QVERIFY(!font.Ok());
+    QCOMPARE(QString::fromStdString(font.Error().Message()), message);
+}
+
+void TestFontFormats::vkfLosses()
+{
+    // A size .vkf has no form for is refused with the reason, and nothing is written.
+    const BitmapFont odd(5, 8);
+    const WriteCheck refused = CheckWrite(odd, Vkf());
+    QVERIFY(refused.refusal.has_value());
+    QCOMPARE(QString::fromStdString(refused.refusal->Message()),
+        "VKF font: it holds only cells of 4 x 8, 8 x 8 or 16 x 16, not 5 x 8");
+    QVERIFY(!EncodeFont(odd, Vkf()).Ok());
+
+    // A font it can hold in part: each loss is named, and the write keeps the rest.
+    BitmapFont font(16, 16, CodeMeaning::Unicode);
+    for (const char32_t c : { 0x41u, 0x42u, 0x100u, 0x1F600u }) {
+        font.Define(c);
+        font.WritePixel(c, 0, 0, true);
+    }
+    font.SetAdvance(0x42, 8);
+    const WriteCheck check = CheckWrite(font, Vkf());
+    QVERIFY(!check.refusal);
+    QCOMPARE(check.losses.size(), std::size_t(3));
+    QCOMPARE(check.losses[0].kind, Loss::Kind::Codes);
+    QCOMPARE(check.losses[0].count, std::size_t(2));
+    QCOMPARE(check.losses[0].text, std::string("2 glyphs above code 0xFF"));
+    QCOMPARE(check.losses[1].kind, Loss::Kind::AdvanceWidths);
+    QCOMPARE(
+        check.losses[1].text, std::string("the advance widths of 1 glyph (they become 16 wide)"));
+    QCOMPARE(check.losses[2].kind, Loss::Kind::Meaning);
+    const auto bytes = EncodeFont(font, Vkf());
+    QVERIFY(bytes.Ok());
+    QCOMPARE(ToQ(*bytes),
+        Hex("101020"
+            "41"
+            "8000000000000000000000000000000000000000000000000000000000000000"
+            "42"
+            "8000000000000000000000000000000000000000000000000000000000000000"
+            "FF"));
+
+    // A Windows-1252 font of a preset loses nothing.
+    BitmapFont plain(8, 8);
+    plain.Define(0xFF);
+    QVERIFY(CheckWrite(plain, Vkf()).losses.empty());
+    BitmapFont table = plain;
+    table.SetUnicodeEntries(0xFF, { { U"\u00FF", false } });
+    QCOMPARE(CheckWrite(table, Vkf()).losses.size(), std::size_t(1));
+    QCOMPARE(CheckWrite(table, Vkf()).losses[0].kind, Loss::Kind::UnicodeTable);
+}
+
+void TestFontFormats::gzipWrapsAnyFormat()
+{
+    const QByteArray file = Hex("080808"
+                                "41"
+                                "183C66667E666600"
+                                "FF");
+    const Bytes packed = Gzip(View(file));
+    QVERIFY(IsGzip(packed));
+    const auto font = DecodeFont(packed, "font.vkf.gz");
+    QVERIFY(font.Ok());
+    QVERIFY(font->Source().gzip);
+    QVERIFY(font->IsDefined(0x41));
+    // Written back compressed, as it came; or plain when asked.
+    const auto again = EncodeFont(*font, Vkf());
+    QVERIFY(again.Ok() && IsGzip(*again));
+    const auto unpacked = Gunzip(*again, 1000);
+    QVERIFY(unpacked.Ok());
+    QCOMPARE(ToQ(*unpacked), file);
+    const auto plain = EncodeFont(*font, Vkf(), { .gzip = false });
+    QVERIFY(plain.Ok());
+    QCOMPARE(ToQ(*plain), file);
+    // Two members, as `cat a.gz b.gz` gives, unpack to both.
+    Bytes twice = packed;
+    twice.insert(twice.end(), packed.begin(), packed.end());
+    const auto both = Gunzip(twice, 1000);
+    QVERIFY(both.Ok());
+    QCOMPARE(ToQ(*both), file + file);
+}
+
+void TestFontFormats::damagedGzip_data()
+{
+    QTest::addColumn<int>("cut");
+    QTest::addColumn<int>("flip");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("cut short") << 20 << -1 << 100000 << "gzip: the compressed data ends early";
+    QTest::newRow("damaged") << 0 << 12 << 100000 << "gzip: damaged compressed data";
+    QTest::newRow("over the limit") << 0 << -1 << 100 << "gzip: unpacks to more than 100 bytes";
+}
+
+void TestFontFormats::damagedGzip()
+{
+    QFETCH(int, cut);
+    QFETCH(int, flip);
+    QFETCH(int, limit);
+    QFETCH(QString, message);
+    const QByteArray file = Hex("101020") + QByteArray(33 * 200, '\x55');
+    Bytes packed = Gzip(View(file));
+    if (cut > 0)
+        packed.resize(std::size_t(cut));
+    if (flip >= 0)
+        packed[std::size_t(flip)] ^= 0xFF;
+    const auto result = Gunzip(packed, std::size_t(limit));
+    QVERIFY(!result.Ok());
+    QVERIFY2(QString::fromStdString(result.Error().Message()).startsWith(message),
+        result.Error().Message().c_str());
+    if (limit > 1000) // the same through the table, and nothing half-read comes out
+        QVERIFY(!DecodeFont(packed, "font.vkf.gz").Ok());
+}
+
+void TestFontFormats::inputLimit()
+{
+    Bytes big(MaxInputBytes + 1, 0);
+    big[0] = 8;
+    big[1] = 8;
+    big[2] = 8;
+    const auto font = DecodeFont(big, "big.vkf");
+    QVERIFY(!font.Ok());
+    QCOMPARE(font.Error().kind, FormatErrorKind::TooLarge);
+    QCOMPARE(QString::fromStdString(font.Error().Message()), "File: larger than 67,108,864 bytes");
+    big.pop_back();
+    QVERIFY(DecodeFont(big, "big.vkf").Ok());
+}
+
+void TestFontFormats::readFileBytes()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("f.vkf");
+    QVERIFY(WriteBytes(path, Hex("0808080102")));
+    const auto bytes = ReadFileBytes(path.toStdString());
+    QVERIFY(bytes.Ok());
+    QCOMPARE(ToQ(*bytes), Hex("0808080102"));
+    const auto limited = ReadFileBytes(path.toStdString(), 4);
+    QVERIFY(!limited.Ok());
+    QCOMPARE(limited.Error().kind, FormatErrorKind::TooLarge);
+    const auto missing = ReadFileBytes(dir.filePath("none").toStdString());
+    QVERIFY(!missing.Ok());
+    QCOMPARE(QString::fromStdString(missing.Error().Message()), "File: No such file or directory");
+    const auto folder = ReadFileBytes(dir.path().toStdString());
+    QVERIFY(!folder.Ok());
+    QCOMPARE(QString::fromStdString(folder.Error().Message()), "File: not a regular file");
+}
+
+QTEST_APPLESS_MAIN(TestFontFormats)
+#include "tst_fontformats.moc"
