@@ -1,0 +1,123 @@
+#include "fontcheck.h"
+
+#include "charmap.h"
+#include "glyphnames.h"
+
+#include <algorithm>
+#include <map>
+
+namespace vesk {
+
+namespace {
+
+std::string HexCode(char32_t code)
+{
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    std::string text;
+    do {
+        text.insert(text.begin(), Digits[code % 16]);
+        code /= 16;
+    } while (code != 0);
+    if (text.size() < 2)
+        text.insert(text.begin(), '0');
+    return "0x" + text;
+}
+
+// Whether any pixel from column `from` to the cell's right edge is set; padding bits beyond the
+// width are never drawn and do not count.
+bool HasInkFrom(const BitmapFont &font, char32_t code, int from)
+{
+    for (int y = 0; y < font.Height(); ++y) {
+        for (int x = from; x < font.Width(); ++x) {
+            if (font.PixelIsSet(code, x, y))
+                return true;
+        }
+    }
+    return false;
+}
+
+// The glyph as it draws: its pixels row by row, with its advance width in front.
+std::string DrawnGlyph(const BitmapFont &font, char32_t code)
+{
+    std::string key(1, static_cast<char>(font.Advance(code)));
+    key.reserve(1 + static_cast<std::size_t>(font.Width() * font.Height()));
+    for (int y = 0; y < font.Height(); ++y) {
+        for (int x = 0; x < font.Width(); ++x)
+            key.push_back(font.PixelIsSet(code, x, y) ? '#' : '.');
+    }
+    return key;
+}
+
+bool LooksAlikeByAccident(char32_t ch)
+{
+    return (ch >= 0x21 && ch <= 0x7E) || (ch >= 0xA1 && ch <= 0xFF && ch != 0xAD);
+}
+
+std::string Named(char32_t ch) { return UnicodeCharName(ch); }
+
+} // namespace
+
+std::vector<Finding> CheckFont(const BitmapFont &font)
+{
+    std::vector<Finding> findings;
+    if (!font.HasSize())
+        return findings;
+    const CharacterMap map(font);
+
+    if (font.Meaning() == CodeMeaning::GlyphIndex && !font.HasUnicodeTable())
+        findings.push_back({ FindingKind::NoUnicodeTable, std::nullopt,
+            "console font without a Unicode table: the console can only guess which glyph "
+            "draws which character" });
+
+    for (char32_t ch = 0x20; ch <= 0x7E; ++ch) {
+        const std::optional<char32_t> code = map.CodeOf(ch);
+        if (!code)
+            findings.push_back({ FindingKind::MissingCharacter, code,
+                Named(ch) + " has no glyph in the Unicode table" });
+        else if (!font.IsDefined(*code))
+            findings.push_back(
+                { FindingKind::MissingCharacter, code, Named(ch) + " is not defined" });
+        else if (ch == 0x20 && HasInkFrom(font, *code, 0))
+            findings.push_back(
+                { FindingKind::SpaceNotBlank, code, "the space character is not blank" });
+        else if (ch != 0x20 && !HasInkFrom(font, *code, 0))
+            findings.push_back({ FindingKind::EmptyCharacter, code, Named(ch) + " is empty" });
+    }
+
+    std::map<std::string, char32_t> firstWithGlyph;
+    for (const char32_t code : font.Codes()) {
+        if (!font.IsDefined(code))
+            continue;
+        const int advance = font.Advance(code);
+        if (advance < font.Width() && HasInkFrom(font, code, advance))
+            findings.push_back({ FindingKind::InkOutsideAdvance, code,
+                "ink beyond the advance width of " + std::to_string(advance)
+                    + (advance == 1 ? " pixel" : " pixels") });
+
+        const std::optional<char32_t> ch = map.CharacterOf(code);
+        if (!ch || !LooksAlikeByAccident(*ch) || !HasInkFrom(font, code, 0))
+            continue;
+        const auto [it, first] = firstWithGlyph.try_emplace(DrawnGlyph(font, code), code);
+        if (first)
+            continue;
+        const std::optional<char32_t> firstCh = map.CharacterOf(it->second);
+        if (firstCh == ch)
+            continue; // two glyphs for one character: a table may list it twice on purpose
+        findings.push_back({ FindingKind::SameGlyph, code,
+            Named(*ch) + " has the same glyph as " + HexCode(it->second) + " (" + Named(*firstCh)
+                + ")" });
+    }
+
+    std::stable_sort(findings.begin(), findings.end(), [](const Finding &a, const Finding &b) {
+        // Font-wide first (no code sorts before any code), then by code.
+        return a.code < b.code;
+    });
+    return findings;
+}
+
+std::string FindingLine(const Finding &finding)
+{
+    return (finding.code ? HexCode(*finding.code) : std::string("font")) + ": " + finding.message;
+}
+
+} // namespace vesk
