@@ -1,0 +1,45 @@
+#pragma once
+
+#include "bitmapfont.h"
+
+#include <QImage>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace vesk {
+
+// One character of a laid-out text and the box it takes, in font pixels.
+struct PlacedCharacter
+{
+    char32_t character;
+    std::optional<char32_t> code; // the glyph that draws it; empty: the empty box
+    int x;
+    int y;
+    int width; // the glyph's advance width, or the cell width for the box
+};
+
+struct TextLayout
+{
+    std::vector<PlacedCharacter> characters;
+    int width = 0; // of the longest line
+    int height = 0; // lines times the cell height
+};
+
+// Where each character of TEXT goes: a line feed starts a new line one cell lower, every other
+// character follows the previous one by its advance width. A character maps to a glyph through
+// the font's meaning of codes (CharacterMap); one without a defined glyph takes a cell-wide box.
+TextLayout LayOutText(const BitmapFont &font, const QString &text);
+
+// TEXT in black on white, each font pixel a SCALE x SCALE square: the glyph's pixels left of
+// its advance width, or for a character without a glyph the outline of an empty cell. A
+// one-bit image (index 0 white, 1 black); null when the text draws nothing or the image cannot
+// be made.
+QImage RenderText(const BitmapFont &font, const QString &text, int scale = 1);
+
+// Paints one placed character over whatever its box held, so a view can redraw only the
+// characters of a glyph that changed. The image is one RenderText made at the same scale.
+void DrawCharacter(QImage &image, const BitmapFont &font, const PlacedCharacter &placed, int scale);
+
+} // namespace vesk
