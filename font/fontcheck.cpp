@@ -71,6 +71,10 @@ std::vector<Finding> CheckFont(const BitmapFont &font)
 
     for (char32_t ch = 0x20; ch <= 0x7E; ++ch) {
         const std::optional<char32_t> code = map.CodeOf(ch);
+        // A .vkf file keeps no blank glyph, so its space is never defined: nothing to fix.
+        const bool spaceNeverKept = ch == 0x20 && font.Meaning() == CodeMeaning::Windows1252;
+        if (spaceNeverKept && (!code || !font.IsDefined(*code)))
+            continue;
         if (!code)
             findings.push_back({ FindingKind::MissingCharacter, code,
                 Named(ch) + " has no glyph in the Unicode table" });

@@ -11,7 +11,9 @@ namespace vesk {
 // What the font check can find. Each kind is a mistake that shows only once the font is used.
 enum class FindingKind {
     NoUnicodeTable, // a console font the console cannot map characters through
-    MissingCharacter, // a printable ASCII character (space included) without a defined glyph
+    // A printable ASCII character without a defined glyph; the space of a Windows-1252 font is
+    // left alone, because the .vkf format writes no blank glyph and so never keeps it defined.
+    MissingCharacter,
     EmptyCharacter, // a printable ASCII character other than space whose glyph has no ink
     SpaceNotBlank,
     SameGlyph, // see CheckFont

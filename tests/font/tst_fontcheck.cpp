@@ -73,8 +73,10 @@ void TestFontCheck::findings_data()
                                  << FontEdit([](BitmapFont &f) { f.WritePixel(0x20, 3, 3, true); })
                                  << QStringList{ "0x20: the space character is not blank" };
     QTest::newRow("space undefined")
-        << 8 << w1252 << FontEdit([](BitmapFont &f) { f.Remove(0x20); })
+        << 8 << unicode << FontEdit([](BitmapFont &f) { f.Remove(0x20); })
         << QStringList{ "0x20: Space is not defined" };
+    QTest::newRow("space undefined in Windows-1252")
+        << 8 << w1252 << FontEdit([](BitmapFont &f) { f.Remove(0x20); }) << QStringList{};
     // Bytes left behind by a cut record do not make a character defined.
     QTest::newRow("undefined with bytes")
         << 8 << w1252 << FontEdit([](BitmapFont &f) { f.Undefine(0x41); })
