@@ -1,0 +1,98 @@
+#include "textrender.h"
+
+#include <QtTest>
+
+using namespace vesk;
+
+class TestTextRender : public QObject
+{
+    Q_OBJECT
+private slots:
+    void layout_data();
+    void layout();
+    void redrawingOneCharacterEqualsDrawingAgain();
+    void nothingToDraw();
+};
+
+namespace {
+
+// A 6 x 4 font of glyph positions whose table puts 'a' at 1 and 'b' (2 wide) at 2; position 3
+// draws only a sequence.
+BitmapFont ConsoleFont()
+{
+    BitmapFont font(6, 4, CodeMeaning::GlyphIndex);
+    for (char32_t code = 1; code <= 3; ++code)
+        font.Define(code);
+    font.SetAdvance(2, 2);
+    font.SetUnicodeEntries(1, { { U"a", false } });
+    font.SetUnicodeEntries(2, { { U"b", false } });
+    font.SetUnicodeEntries(3, { { U"c\u0301", true } });
+    return font;
+}
+
+QString Placed(const TextLayout &layout)
+{
+    QStringList parts;
+    for (const PlacedCharacter &p : layout.characters)
+        parts.append(QStringLiteral("%1@%2,%3w%4")
+                         .arg(p.code ? QString::number(*p.code) : QStringLiteral("box"))
+                         .arg(p.x)
+                         .arg(p.y)
+                         .arg(p.width));
+    return parts.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+void TestTextRender::layout_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("placed");
+    QTest::addColumn<QSize>("size");
+
+    QTest::newRow("through the table") << "ab"
+                                       << "1@0,0w6 2@6,0w2" << QSize(8, 4);
+    // A character only a sequence draws, and one the table lacks, take a cell-wide box.
+    QTest::newRow("no glyph") << "cA"
+                              << "box@0,0w6 box@6,0w6" << QSize(12, 4);
+    QTest::newRow("lines") << "b\nab\n"
+                           << "2@0,0w2 1@0,4w6 2@6,4w2" << QSize(8, 12);
+}
+
+void TestTextRender::layout()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, placed);
+    QFETCH(QSize, size);
+    const TextLayout layout = LayOutText(ConsoleFont(), text);
+    QCOMPARE(Placed(layout), placed);
+    QCOMPARE(QSize(layout.width, layout.height), size);
+}
+
+void TestTextRender::redrawingOneCharacterEqualsDrawingAgain()
+{
+    BitmapFont font = ConsoleFont();
+    font.WritePixel(1, 0, 0, true);
+    const QString text = QStringLiteral("aba\nba");
+    QImage image = RenderText(font, text, 3);
+    QCOMPARE(image.size(), QSize(14 * 3, 8 * 3));
+
+    // The sample view's way: after an edit of 'a', redraw only the cells of 'a'.
+    font.WritePixel(1, 0, 0, false);
+    font.WritePixel(1, 5, 3, true);
+    for (const PlacedCharacter &placed : LayOutText(font, text).characters) {
+        if (placed.code == char32_t(1))
+            DrawCharacter(image, font, placed, 3);
+    }
+    QCOMPARE(image, RenderText(font, text, 3));
+}
+
+void TestTextRender::nothingToDraw()
+{
+    QVERIFY(RenderText(ConsoleFont(), QString(), 1).isNull());
+    QVERIFY(RenderText(ConsoleFont(), QStringLiteral("\n\n"), 1).isNull());
+    QVERIFY(RenderText(BitmapFont(), QStringLiteral("a"), 1).isNull());
+}
+
+QTEST_GUILESS_MAIN(TestTextRender)
+#include "tst_textrender.moc"
