@@ -42,7 +42,8 @@ fuzz:
 	@scripts/install-deps.sh clang
 	mkdir -p $(FUZZ_DIR)/corpus
 	clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -Ifont \
-		fuzz/fontreader_fuzz.cpp font/fontfile.cpp font/fontstore.cpp -o $(FUZZ_DIR)/fontreader_fuzz
+		fuzz/fontreader_fuzz.cpp font/fontfile.cpp font/fontstore.cpp \
+		font/readfile.cpp font/safereplace.cpp -o $(FUZZ_DIR)/fontreader_fuzz
 	$(FUZZ_DIR)/fontreader_fuzz -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(FUZZ_DIR)/ \
 		$(FUZZ_DIR)/corpus fuzz/corpus
 

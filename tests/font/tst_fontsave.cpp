@@ -34,7 +34,6 @@ enum class Failure {
     FolderReadOnly,
     TargetIsFolder,
     EmptyName,
-    TempFolderMissing,
     PartWay
 };
 
@@ -181,11 +180,9 @@ void TestFontSave::failureLeavesOldFile_data()
     QTest::addColumn<Failure>("failure");
     QTest::addColumn<QString>("reason");
     QTest::newRow("target folder missing") << Failure::FolderMissing << "No such file or directory";
-    QTest::newRow("target folder read-only") << Failure::FolderReadOnly << "Permission denied";
+    QTest::newRow("new file in a read-only folder") << Failure::FolderReadOnly << "Permission denied";
     QTest::newRow("target is a folder") << Failure::TargetIsFolder << "Is a directory";
     QTest::newRow("empty file name") << Failure::EmptyName << "No such file or directory";
-    QTest::newRow("temporary folder missing")
-        << Failure::TempFolderMissing << "No such file or directory";
     QTest::newRow("write fails part-way") << Failure::PartWay << "File too large";
 }
 
@@ -214,6 +211,8 @@ void TestFontSave::failureLeavesOldFile()
         target = fonts + "/missing/new.vkf";
         break;
     case Failure::FolderReadOnly:
+        // An old file there is written in place; a new one has nowhere to go.
+        target = fonts + "/new.vkf";
         QCOMPARE(::chmod(fonts.toLocal8Bit().constData(), 0555), 0);
         break;
     case Failure::TargetIsFolder:
@@ -221,9 +220,6 @@ void TestFontSave::failureLeavesOldFile()
         break;
     case Failure::EmptyName:
         target.clear();
-        break;
-    case Failure::TempFolderMissing:
-        tempPath = root.filePath("no-tmp");
         break;
     case Failure::PartWay:
         break;
