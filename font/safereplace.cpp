@@ -388,13 +388,16 @@ int MakeTempFile(const std::string &tempPath, std::string &path, Fd &fd)
 
 Fd Saver::MakeTempCopy(const std::string &tempPath, std::span<const std::uint8_t> bytes)
 {
-    std::string path;
-    Fd fd;
-    if (MakeTempFile(tempPath, path, fd) != 0)
-        return {};
-    // The descriptor is all the save uses from here on; without a name the copy cannot be
-    // swapped for a link, and a save cut short leaves nothing in the folder.
-    ::unlink(path.c_str());
+    // A file without a name cannot be swapped for a link, and a save cut short leaves nothing
+    // behind; where the folder cannot make one, the named file goes as soon as it is made. The
+    // descriptor is all the save uses from here on.
+    Fd fd(::open(tempPath.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    if (!fd) {
+        std::string path;
+        if (MakeTempFile(tempPath, path, fd) != 0)
+            return {};
+        ::unlink(path.c_str());
+    }
     if (PwriteAll(fd.Get(), bytes.data(), bytes.size(), 0, SaveStep::TempCopy) != 0)
         return {};
     return fd;
