@@ -1,14 +1,20 @@
 #include "fontfile.h"
 #include "fontfixtures.h"
+#include "readfile.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
 #include <filesystem>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace vesk;
 
@@ -24,6 +30,9 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void readRefusesWhatIsNoFontFile();
+    void readRefusesFilesLargerThanAnyFont();
+    void readRefusesAGrowingFile();
+    void readOpensNoSpecialFile();
     void stripPath_data();
     void stripPath();
     void tempFile();
@@ -259,6 +268,111 @@ void TestFontFile::readRefusesWhatIsNoFontFile()
         QVERIFY(!ReadFontFile(s, path.toStdString()));
         QVERIFY2(s == Before(), qPrintable(path));
     }
+}
+
+// Sparse files: a valid header, then holes that read as zeros (records of code 0), so only
+// the size can tell them from a font.
+void TestFontFile::readRefusesFilesLargerThanAnyFont()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("huge.vkf");
+    QVERIFY(WriteBytes(path, Hex("08 08 08")));
+    const QByteArray name = QFile::encodeName(path);
+    // The limit itself, on a small scale: a file of exactly the limit is read.
+    std::vector<std::uint8_t> bytes;
+    QVERIFY(ReadRegularFile(path.toStdString(), 3, bytes));
+    QCOMPARE(bytes.size(), std::size_t(3));
+    ReadError error;
+    QVERIFY(!ReadRegularFile(path.toStdString(), 2, bytes, &error));
+    QCOMPARE(error.kind, ReadRefusal::TooLarge);
+    QCOMPARE(QString::fromStdString(error.reason),
+        "It is larger than any font of its kind can be (more than 2 bytes).");
+
+    for (const off_t size : { off_t(MaxFontFileSize) + 1, off_t(1) << 30 }) {
+        QCOMPARE(::truncate(name.constData(), size), 0);
+        FontStore s = Before();
+        std::string reason;
+        QVERIFY(!ReadFontFile(s, path.toStdString(), &reason));
+        QVERIFY(s == Before());
+        QCOMPARE(QString::fromStdString(reason),
+            "It is larger than any font of its kind can be (more than 64 MiB).");
+    }
+}
+
+// Small when it is opened, then growing for as long as it is read: the reader stops at its
+// limit instead of following it.
+void TestFontFile::readRefusesAGrowingFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("growing.vkf");
+    QVERIFY(WriteBytes(path, Hex("08 08 08")));
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+    QVERIFY(fd >= 0);
+    const pid_t grower = ::fork();
+    QVERIFY(grower >= 0);
+    if (grower == 0) {
+        // Holes use no disk; the steps outpace any reader.
+        for (off_t size = 1 << 20;; size += 16 << 20) {
+            (void)::ftruncate(fd, size);
+            ::usleep(1000);
+        }
+    }
+    ::close(fd);
+    while (QFileInfo(path).size() < 3 + 1)
+        ::usleep(1000); // growing: it is opened small and read as it grows
+    // The reader of every format stops at its limit; a small one keeps the test quick.
+    std::vector<std::uint8_t> bytes;
+    ReadError error;
+    const bool read = ReadRegularFile(path.toStdString(), 4 << 20, bytes, &error);
+    ::kill(grower, SIGKILL);
+    ::waitpid(grower, nullptr, 0);
+    QVERIFY(!read);
+    QCOMPARE(error.kind, ReadRefusal::TooLarge);
+    QVERIFY(bytes.empty());
+}
+
+// Opening a pipe releases a writer that waits for a reader, so a refused pipe must not have been
+// opened at all; a device is refused by its type as well.
+void TestFontFile::readOpensNoSpecialFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString pipe = dir.filePath("pipe.vkf");
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    int opened[2];
+    QCOMPARE(::pipe(opened), 0);
+    const pid_t writer = ::fork();
+    QVERIFY(writer >= 0);
+    if (writer == 0) {
+        ::close(opened[0]);
+        const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY); // waits for a reader
+        (void)!::write(opened[1], "o", 1);
+        ::_exit(fd >= 0 ? 0 : 1);
+    }
+    ::close(opened[1]);
+
+    for (const QString &path : { pipe, QStringLiteral("/dev/null"), QStringLiteral("/dev/zero") }) {
+        FontStore s = Before();
+        std::string reason;
+        QVERIFY(!ReadFontFile(s, path.toStdString(), &reason));
+        QVERIFY(s == Before());
+        QCOMPARE(QString::fromStdString(reason), QString("It is not a regular file."));
+    }
+    pollfd wait{ opened[0], POLLIN, 0 };
+    const int before = ::poll(&wait, 1, 300);
+
+    // Opening it here shows that the writer would have noticed.
+    const int fd = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_CLOEXEC);
+    char c = 0;
+    const ssize_t after = ::read(opened[0], &c, 1);
+    ::close(fd);
+    ::close(opened[0]);
+    int status = 0;
+    ::waitpid(writer, &status, 0);
+    QCOMPARE(before, 0);
+    QCOMPARE(after, ssize_t(1));
 }
 
 void TestFontFile::stripPath_data()
