@@ -5,9 +5,10 @@ TEST_DIR := build/test
 BENCH_DIR := build/bench
 FUZZ_DIR := build/fuzz
 SHOTS_DIR := build/screenshots
+DEB_DIR := build/deb
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps run release test bench fuzz screenshots clean
+.PHONY: deps run release test bench fuzz screenshots deb clean
 
 deps:
 	@scripts/install-deps.sh
@@ -35,6 +36,12 @@ screenshots: deps
 	cmake -S tools/screenshots -B $(SHOTS_DIR) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(SHOTS_DIR) --target vesk-screenshots -j $(JOBS)
 	tools/with_xvfb.sh -- $(SHOTS_DIR)/vesk-screenshots docs/screenshots
+
+# The Debian package, built with Debian's own tools and checked by lintian; the .deb lands in
+# $(DEB_DIR).
+deb: deps
+	@scripts/install-deps.sh build-essential debhelper devscripts dpkg-dev fakeroot lintian
+	scripts/build-deb.sh $(DEB_DIR)
 
 # Fuzzes the font reader with libFuzzer for FUZZ_SECONDS, starting from the committed seeds in
 # fuzz/corpus; new inputs and crash reproducers go under $(FUZZ_DIR).

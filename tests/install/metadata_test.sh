@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks what software centres and man read: the AppStream metadata validates and agrees with the
 # desktop entry, the program and the project version; the manual page formats without a warning
-# and documents every option the program's --help lists.
+# and documents every option the program's --help lists; debian/ has the same version.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 version=${3:?usage: metadata_test.sh CMAKE BUILD_DIR VERSION HOMEPAGE SOURCE_DIR}
@@ -66,4 +66,10 @@ else
     done
 fi
 
-finish "AppStream metadata and manual page check out"
+# --- The Debian package names the same version and homepage as the project ---
+changelog=$(sed -n '1s/^[^ ]* (\([^)]*\)).*/\1/p' "$source_dir/debian/changelog")
+[ "$changelog" = "$version" ] || fail "debian/changelog is at '$changelog', the project is $version"
+control_home=$(sed -n 's/^Homepage: *//p' "$source_dir/debian/control")
+[ "$control_home" = "$homepage" ] || fail "debian/control's Homepage '$control_home' is not $homepage"
+
+finish "AppStream metadata, manual page and package version check out"
