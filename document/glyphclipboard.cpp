@@ -1,30 +1,28 @@
 #include "glyphclipboard.h"
 
+#include "pixeladdress.h"
+
 #include <QList>
 
 namespace vesk {
 
 namespace {
 
-int BytesInRow(int width) { return (width + 7) / 8; }
-
 bool CellIsValid(int width, int height) { return width >= 1 && height >= 1; }
 
-std::size_t GlyphBytes(int width, int height)
-{
-    return std::size_t(BytesInRow(width)) * std::size_t(height);
-}
+std::size_t GlyphBytes(int width, int height) { return std::size_t(GlyphByteCount(width, height)); }
 
 bool InkAt(std::span<const std::uint8_t> glyph, int width, int x, int y)
 {
-    return glyph[std::size_t(y * BytesInRow(width) + x / 8)] & (0x80 >> (x % 8));
+    const PixelAddress a = PixelAddressOf(width, x, y);
+    return glyph[std::size_t(a.byteIndex)] & a.mask;
 }
 
 void WritePixel(std::vector<std::uint8_t> &glyph, int width, int x, int y, bool ink)
 {
-    auto &byte = glyph[std::size_t(y * BytesInRow(width) + x / 8)];
-    const auto mask = std::uint8_t(0x80 >> (x % 8));
-    byte = ink ? std::uint8_t(byte | mask) : std::uint8_t(byte & ~mask);
+    const PixelAddress a = PixelAddressOf(width, x, y);
+    auto &byte = glyph[std::size_t(a.byteIndex)];
+    byte = ink ? std::uint8_t(byte | a.mask) : std::uint8_t(byte & ~a.mask);
 }
 
 bool IsInk(QChar c) { return c == u'#' || c == u'X' || c == u'@' || c == u'*'; }

@@ -1,5 +1,7 @@
 #include "glyphops.h"
 
+#include "pixeladdress.h"
+
 #include <array>
 #include <cstddef>
 
@@ -7,13 +9,12 @@ namespace vesk {
 
 namespace {
 
+// A row is one 64-bit word, which bounds the cell.
 constexpr int MaxSide = 64;
 
 // A row as one word: pixel x in bit 63 - x, so the bytes of a row are its top bytes in order.
 using Row = std::uint64_t;
 using Rows = std::array<Row, MaxSide>;
-
-int BytesInRow(int width) { return (width + 7) / 8; }
 
 bool ShapeIsValid(const GlyphShape &s)
 {
@@ -65,7 +66,7 @@ bool TransformGlyph(
 {
     if (!CanTransform(transform, shape))
         return false;
-    const int rowBytes = BytesInRow(shape.width);
+    const int rowBytes = RowBytes(shape.width);
     const int h = shape.height;
     const int adv = shape.advance;
     if (bytes.size() != std::size_t(rowBytes) * std::size_t(h))
