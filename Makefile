@@ -43,8 +43,13 @@ deb: deps
 	@scripts/install-deps.sh build-essential debhelper devscripts dpkg-dev fakeroot lintian
 	scripts/build-deb.sh $(DEB_DIR)
 
-# Fuzzes the font reader with libFuzzer for FUZZ_SECONDS, starting from the committed seeds in
-# fuzz/corpus; new inputs and crash reproducers go under $(FUZZ_DIR).
+# Fuzzes each font reader with libFuzzer for FUZZ_SECONDS, starting from the committed seeds in
+# fuzz/corpus (.vkf) and fuzz/corpus-<format>; new inputs and crash reproducers go under
+# $(FUZZ_DIR).
+FUZZ_FLAGS := -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -Ifont -Ifont/formats
+FONT_SOURCES := $(wildcard font/*.cpp font/formats/*.cpp)
+FONT_LIBS := -lz -licuuc
+REWRITE_FUZZERS := bdf
 fuzz:
 	@scripts/install-deps.sh clang
 	mkdir -p $(FUZZ_DIR)/corpus
@@ -53,6 +58,13 @@ fuzz:
 		font/readfile.cpp font/safereplace.cpp -o $(FUZZ_DIR)/fontreader_fuzz
 	$(FUZZ_DIR)/fontreader_fuzz -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(FUZZ_DIR)/ \
 		$(FUZZ_DIR)/corpus fuzz/corpus
+	set -e; for f in $(REWRITE_FUZZERS); do \
+		mkdir -p $(FUZZ_DIR)/corpus-$$f; \
+		clang++ $(FUZZ_FLAGS) fuzz/$${f}reader_fuzz.cpp $(FONT_SOURCES) $(FONT_LIBS) \
+			-o $(FUZZ_DIR)/$${f}reader_fuzz; \
+		$(FUZZ_DIR)/$${f}reader_fuzz -max_total_time=$(FUZZ_SECONDS) \
+			-artifact_prefix=$(FUZZ_DIR)/$$f- $(FUZZ_DIR)/corpus-$$f fuzz/corpus-$$f; \
+	done
 
 clean:
 	rm -rf build

@@ -56,12 +56,28 @@ struct PsfSource
     friend bool operator==(const PsfSource &, const PsfSource &) = default;
 };
 
+// What a BDF writer repeats when the cell is still the size it was read at: where the cell
+// lies around the glyph origin, and the SIZE line.
+struct BdfSource
+{
+    int width = 0; // the cell as read
+    int height = 0;
+    int xOffset = 0; // FONTBOUNDINGBOX offsets: the cell's lower left corner from the origin
+    int yOffset = 0;
+    int pointSize = 0;
+    int xResolution = 0;
+    int yResolution = 0;
+
+    friend bool operator==(const BdfSource &, const BdfSource &) = default;
+};
+
 // Where a font came from and the format-specific choices that writing it back should repeat.
 struct SourceInfo
 {
     std::string format; // id of the format it was read from, "" for a new font
     bool gzip = false; // the file was gzip-compressed
     std::optional<PsfSource> psf;
+    std::optional<BdfSource> bdf;
     std::string fontName;
     std::vector<FontProperty> properties; // in file order
 

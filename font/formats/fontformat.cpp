@@ -87,6 +87,7 @@ std::span<const FontFormat> FontFormats()
 {
     static const std::vector<FontFormat> formats{
         VkfFontFormat(),
+        BdfFontFormat(),
     };
     return formats;
 }

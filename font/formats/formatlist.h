@@ -6,5 +6,6 @@ namespace vesk {
 
 // One function per format file, each giving that format's entry of the table.
 FontFormat VkfFontFormat();
+FontFormat BdfFontFormat();
 
 } // namespace vesk

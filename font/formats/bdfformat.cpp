@@ -1,0 +1,640 @@
+// X11 Bitmap Distribution Format 2.1, as libXfont's reader (bdftopcf) and FontForge take it.
+#include "formatlist.h"
+#include "textlines.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cctype>
+#include <charconv>
+#include <climits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vesk {
+
+namespace {
+
+constexpr int DefaultResolution = 72;
+constexpr int NoAdvance = INT_MIN;
+
+FormatError At(const TextLines &lines, FormatErrorKind kind, std::string detail)
+{
+    return FormatError::AtLine(kind, "BDF", lines.Number(), std::move(detail));
+}
+
+FormatError Expected(const TextLines &lines, std::string_view what)
+{
+    const bool end = lines.Line().empty();
+    return At(lines, end ? FormatErrorKind::Truncated : FormatErrorKind::BadData,
+        std::string(what) + " expected" + (end ? ", the file ends" : ""));
+}
+
+std::string Hex(char32_t code)
+{
+    std::array<char, 12> buf{};
+    const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), std::uint32_t(code), 16);
+    std::string digits(buf.data(), r.ptr);
+    for (char &c : digits)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return "0x" + std::string(digits.size() < 2 ? 2 - digits.size() : 0, '0') + digits;
+}
+
+// A property value without its quotes ("" inside stands for one quote).
+std::string Unquoted(std::string_view value)
+{
+    if (value.size() < 2 || value.front() != '"' || value.back() != '"')
+        return std::string(value);
+    std::string out;
+    for (std::size_t i = 1; i + 1 < value.size(); ++i) {
+        out += value[i];
+        if (value[i] == '"' && value[i + 1] == '"')
+            ++i;
+    }
+    return out;
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x))
+            == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+const FontProperty *FindProperty(const std::vector<FontProperty> &properties, std::string_view name)
+{
+    for (const FontProperty &p : properties) {
+        if (p.name == name)
+            return &p;
+    }
+    return nullptr;
+}
+
+// What the codes stand for, by the font's character set: Unicode for ISO 10646 and for
+// ISO 8859-1 (whose codes are the first 256 code points), and for a font that names none, as
+// most fonts made today are Unicode; Windows-1252 for microsoft-cp1252; any other set keeps its
+// codes as positions of its own.
+CodeMeaning MeaningOf(const std::vector<FontProperty> &properties)
+{
+    const FontProperty *registry = FindProperty(properties, "CHARSET_REGISTRY");
+    const FontProperty *encoding = FindProperty(properties, "CHARSET_ENCODING");
+    if (!registry)
+        return CodeMeaning::Unicode;
+    const std::string r = Unquoted(registry->value);
+    const std::string e = encoding ? Unquoted(encoding->value) : std::string();
+    if (EqualNoCase(r, "ISO10646") || (EqualNoCase(r, "ISO8859") && e == "1"))
+        return CodeMeaning::Unicode;
+    if (EqualNoCase(r, "microsoft") && EqualNoCase(e, "cp1252"))
+        return CodeMeaning::Windows1252;
+    return CodeMeaning::GlyphIndex;
+}
+
+// A glyph as its box holds it, before the cell is known.
+struct BoxGlyph
+{
+    char32_t code;
+    int advance; // DWIDTH, or NoAdvance
+    int width, height, x, y; // BBX
+    std::size_t firstRow; // into the rows of all glyphs, bits from the most significant
+};
+
+struct Extent
+{
+    int left = 0, right = -1, bottom = 0, top = -1; // inclusive; empty when right < left
+
+    bool Empty() const { return right < left; }
+    void Add(int l, int r, int b, int t)
+    {
+        if (Empty()) {
+            *this = { l, r, b, t };
+            return;
+        }
+        left = std::min(left, l);
+        right = std::max(right, r);
+        bottom = std::min(bottom, b);
+        top = std::max(top, t);
+    }
+};
+
+// One row of hexadecimal digits, left aligned, as the top `width` bits of the result; digits
+// beyond the box are checked and dropped, missing ones read as 0.
+bool ParseRow(std::string_view text, int width, std::uint64_t &row)
+{
+    std::uint64_t v = 0;
+    int taken = 0;
+    for (const char c : text) {
+        int d;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else if (c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else
+            return false;
+        if (taken < 16) {
+            v = (v << 4) | static_cast<std::uint64_t>(d);
+            ++taken;
+        }
+    }
+    if (taken == 0)
+        return false;
+    v <<= 4 * (16 - taken);
+    row = width == 0 ? 0 : width >= 64 ? v : v & ~(~std::uint64_t{ 0 } >> width);
+    return true;
+}
+
+struct Header
+{
+    bool haveBox = false;
+    int box[4] = {};
+    int size[3] = {};
+    int defaultAdvance = NoAdvance;
+    std::string fontName;
+    std::vector<FontProperty> properties;
+    int chars = -1;
+};
+
+std::optional<FormatError> ReadProperties(TextLines &lines, Header &h)
+{
+    int count[1] = {};
+    if (TextLines::Integers(lines.Rest(), count) != 1 || count[0] < 0)
+        return At(lines, FormatErrorKind::BadHeader, "STARTPROPERTIES needs a count");
+    while (true) {
+        if (!lines.Next("COMMENT"))
+            return Expected(lines, "ENDPROPERTIES");
+        if (lines.Keyword() == "ENDPROPERTIES")
+            break;
+        if (lines.Rest().empty())
+            return At(lines, FormatErrorKind::BadHeader,
+                "property " + std::string(lines.Keyword()) + " has no value");
+        const std::string_view value = lines.Rest();
+        if (value.front() == '"' && (value.size() < 2 || value.back() != '"'))
+            return At(lines, FormatErrorKind::BadHeader,
+                "the value of " + std::string(lines.Keyword()) + " lacks its closing quote");
+        h.properties.push_back({ std::string(lines.Keyword()), std::string(value) });
+    }
+    if (h.properties.size() != static_cast<std::size_t>(count[0]))
+        return At(lines, FormatErrorKind::BadHeader,
+            "STARTPROPERTIES says " + GroupedNumber(std::size_t(count[0])) + ", found "
+                + GroupedNumber(h.properties.size()));
+    return std::nullopt;
+}
+
+std::optional<FormatError> ReadHeader(TextLines &lines, Header &h)
+{
+    if (!lines.Next("COMMENT") || lines.Keyword() != "STARTFONT")
+        return Expected(lines, "STARTFONT");
+    if (!lines.Rest().starts_with("2."))
+        return At(lines, FormatErrorKind::Unsupported,
+            "version " + std::string(lines.Rest()) + " is not 2.1");
+    while (true) {
+        if (!lines.Next("COMMENT"))
+            return Expected(lines, "CHARS");
+        const std::string_view key = lines.Keyword();
+        if (key == "FONT") {
+            h.fontName = std::string(lines.Rest());
+        } else if (key == "SIZE") {
+            if (TextLines::Integers(lines.Rest(), h.size) != 3 || h.size[0] <= 0 || h.size[1] <= 0
+                || h.size[2] <= 0)
+                return At(lines, FormatErrorKind::BadHeader, "SIZE needs three numbers above 0");
+        } else if (key == "FONTBOUNDINGBOX") {
+            if (TextLines::Integers(lines.Rest(), h.box) != 4 || h.box[0] <= 0 || h.box[1] <= 0)
+                return At(lines, FormatErrorKind::BadHeader,
+                    "FONTBOUNDINGBOX needs a width and a height above 0 and two offsets");
+            h.haveBox = true;
+        } else if (key == "STARTPROPERTIES") {
+            if (auto error = ReadProperties(lines, h))
+                return error;
+        } else if (key == "DWIDTH") {
+            int d[2] = {};
+            if (TextLines::Integers(lines.Rest(), d) != 2)
+                return At(lines, FormatErrorKind::BadHeader, "DWIDTH needs two numbers");
+            h.defaultAdvance = d[0];
+        } else if (key == "CONTENTVERSION" || key == "METRICSSET" || key == "SWIDTH"
+            || key == "SWIDTH1" || key == "DWIDTH1" || key == "VVECTOR") {
+            // Vertical metrics and versions: nothing a horizontal bitmap cell keeps.
+        } else if (key == "CHARS") {
+            int n[1] = {};
+            if (TextLines::Integers(lines.Rest(), n) != 1 || n[0] < 0)
+                return At(lines, FormatErrorKind::BadHeader, "CHARS needs a count");
+            if (!h.haveBox)
+                return At(
+                    lines, FormatErrorKind::BadHeader, "FONTBOUNDINGBOX expected before CHARS");
+            h.chars = n[0];
+            return std::nullopt;
+        } else {
+            return At(lines, FormatErrorKind::BadHeader,
+                "unknown keyword " + std::string(key.substr(0, 40)));
+        }
+    }
+}
+
+Result<BitmapFont> ReadBdf(ByteView bytes, const ReadOptions &)
+{
+    if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
+        bytes = bytes.subspan(3); // a byte order mark some editors put first
+    TextLines lines(bytes);
+    Header h;
+    if (auto error = ReadHeader(lines, h))
+        return *error;
+
+    std::vector<BoxGlyph> glyphs;
+    std::vector<std::uint64_t> rows;
+    std::vector<bool> seen(MaxCode + 1);
+    glyphs.reserve(std::min(h.chars, 1 << 17));
+    Extent ink;
+    ink.Add(h.box[2], h.box[2] + h.box[0] - 1, h.box[3], h.box[3] + h.box[1] - 1);
+    int count = 0;
+    while (true) {
+        if (!lines.Next("COMMENT"))
+            return Expected(lines, "ENDFONT");
+        if (lines.Keyword() == "ENDFONT")
+            break;
+        if (lines.Keyword() != "STARTCHAR")
+            return Expected(lines, "STARTCHAR or ENDFONT");
+        if (count == h.chars)
+            return At(lines, FormatErrorKind::BadData,
+                "more glyphs than the " + GroupedNumber(std::size_t(h.chars)) + " CHARS says");
+        ++count;
+
+        if (!lines.Next("COMMENT") || lines.Keyword() != "ENCODING")
+            return Expected(lines, "ENCODING");
+        int enc[2] = {};
+        if (TextLines::Integers(lines.Rest(), enc) < 1)
+            return At(lines, FormatErrorKind::BadData, "ENCODING needs a number");
+        if (enc[0] < -1 || enc[0] > static_cast<int>(MaxCode))
+            return At(lines, FormatErrorKind::BadData,
+                "ENCODING " + std::to_string(enc[0]) + " is not a code from 0 to 0x10FFFF");
+        const char32_t code = static_cast<char32_t>(enc[0]);
+        if (enc[0] >= 0 && seen[code])
+            return At(lines, FormatErrorKind::BadData, "a second glyph for code " + Hex(code));
+        if (enc[0] >= 0)
+            seen[code] = true;
+
+        BoxGlyph g{ code, h.defaultAdvance, 0, 0, 0, 0, rows.size() };
+        bool haveBox = false;
+        while (true) {
+            if (!lines.Next("COMMENT"))
+                return Expected(lines, "BITMAP");
+            const std::string_view key = lines.Keyword();
+            if (key == "BITMAP")
+                break;
+            if (key == "DWIDTH") {
+                int d[2] = {};
+                if (TextLines::Integers(lines.Rest(), d) != 2)
+                    return At(lines, FormatErrorKind::BadData, "DWIDTH needs two numbers");
+                g.advance = d[0];
+            } else if (key == "BBX") {
+                int b[4] = {};
+                if (TextLines::Integers(lines.Rest(), b) != 4 || b[0] < 0 || b[1] < 0)
+                    return At(lines, FormatErrorKind::BadData,
+                        "BBX needs a width, a height and two offsets");
+                if (b[0] > MaxCellSize || b[1] > MaxCellSize)
+                    return At(lines, FormatErrorKind::Unsupported,
+                        "a glyph box of " + std::to_string(b[0]) + " x " + std::to_string(b[1])
+                            + " is larger than 64 x 64");
+                g.width = b[0];
+                g.height = b[1];
+                g.x = b[2];
+                g.y = b[3];
+                haveBox = true;
+            } else if (key == "SWIDTH" || key == "SWIDTH1" || key == "DWIDTH1" || key == "VVECTOR"
+                || key == "ATTRIBUTES") {
+                // Scalable and vertical metrics: recomputed when written.
+            } else {
+                return Expected(lines, "BITMAP");
+            }
+        }
+        if (!haveBox)
+            return At(lines, FormatErrorKind::BadData, "BBX expected before BITMAP");
+
+        int inkTop = -1, inkBottom = -1;
+        std::uint64_t inkColumns = 0;
+        for (int r = 0; r < g.height; ++r) {
+            if (!lines.Next() || lines.Keyword() == "ENDCHAR")
+                return Expected(lines,
+                    "bitmap row " + std::to_string(r + 1) + " of " + std::to_string(g.height));
+            std::uint64_t row = 0;
+            if (!lines.Rest().empty() || !ParseRow(lines.Keyword(), g.width, row))
+                return At(lines, FormatErrorKind::BadData, "a bitmap row is hexadecimal digits");
+            rows.push_back(row);
+            if (row != 0) {
+                inkTop = inkTop < 0 ? r : inkTop;
+                inkBottom = r;
+                inkColumns |= row;
+            }
+        }
+        if (!lines.Next("COMMENT") || lines.Keyword() != "ENDCHAR")
+            return Expected(lines, "ENDCHAR");
+        if (enc[0] < 0) {
+            // Unencoded glyphs have no code to live at; X's own reader drops them too.
+            rows.resize(g.firstRow);
+            continue;
+        }
+        if (inkTop >= 0) {
+            const int first = std::countl_zero(inkColumns);
+            const int last = 63 - std::countr_zero(inkColumns);
+            ink.Add(g.x + first, g.x + last, g.y + g.height - 1 - inkBottom,
+                g.y + g.height - 1 - inkTop);
+        }
+        glyphs.push_back(g);
+    }
+    if (count != h.chars)
+        return At(lines, FormatErrorKind::Truncated,
+            "CHARS says " + GroupedNumber(std::size_t(h.chars)) + " glyphs, found "
+                + GroupedNumber(std::size_t(count)));
+
+    // The cell is the font's bounding box, grown to any ink that lies outside it.
+    const int width = ink.right - ink.left + 1;
+    const int height = ink.top - ink.bottom + 1;
+    if (!BitmapFont::IsValidSize(width, height))
+        return FormatError::In(FormatErrorKind::Unsupported, "BDF",
+            "a cell of " + std::to_string(width) + " x " + std::to_string(height)
+                + " pixels is larger than 64 x 64");
+
+    BitmapFont font(width, height, MeaningOf(h.properties));
+    {
+        GlyphLoader loader(font, glyphs.size());
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(font.BytesPerChar()));
+        const int rowBytes = font.RowBytes();
+        for (const BoxGlyph &g : glyphs) {
+            std::fill(bytes.begin(), bytes.end(), 0);
+            const int shift = g.x - ink.left;
+            for (int r = 0; r < g.height; ++r) {
+                std::uint64_t row = rows[g.firstRow + static_cast<std::size_t>(r)];
+                if (row == 0)
+                    continue;
+                // Ink lies inside the cell, so a shift never drops a set bit.
+                row = shift >= 0 ? row >> shift : row << -shift;
+                const int y = ink.top - (g.y + g.height - 1 - r);
+                for (int b = 0; b < rowBytes; ++b)
+                    bytes[static_cast<std::size_t>(y * rowBytes + b)]
+                        = static_cast<std::uint8_t>(row >> (56 - 8 * b));
+            }
+            const int advance = g.advance == NoAdvance ? width : g.advance - ink.left;
+            loader.Add(g.code, bytes, advance, true);
+        }
+    }
+    SourceInfo &source = font.Source();
+    source.fontName = std::move(h.fontName);
+    source.properties = std::move(h.properties);
+    source.bdf = BdfSource{ width, height, ink.left, ink.bottom, h.size[0], h.size[1], h.size[2] };
+    return font;
+}
+
+// Writing ----------------------------------------------------------------------------------------
+
+class Text
+{
+public:
+    explicit Text(std::size_t reserve) { m_out.reserve(reserve); }
+    Text &operator<<(std::string_view s)
+    {
+        m_out.append(s);
+        return *this;
+    }
+    Text &operator<<(char c)
+    {
+        m_out.push_back(c);
+        return *this;
+    }
+    Text &operator<<(long long n)
+    {
+        std::array<char, 24> buf{};
+        const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), n);
+        m_out.append(buf.data(), r.ptr);
+        return *this;
+    }
+    Text &operator<<(int n) { return *this << static_cast<long long>(n); }
+    std::string &Out() { return m_out; }
+
+private:
+    std::string m_out;
+};
+
+bool IsOneWord(std::string_view s)
+{
+    return !s.empty() && std::none_of(s.begin(), s.end(), [](char c) {
+        return TextLines::IsSpace(c) || c == '\n' || c == '\0';
+    });
+}
+
+bool IsOneLine(std::string_view s)
+{
+    return !s.empty() && s.find_first_of(std::string_view("\n\r\0", 3)) == std::string_view::npos
+        && TextLines::Trim(s) == s;
+}
+
+bool IsInteger(std::string_view s)
+{
+    int v[1];
+    return TextLines::Integers(s, v) == 1;
+}
+
+// The properties the written font carries: those read, in their order, where each one that
+// describes the glyphs or the cell follows the font as it is now; then those the tools need that
+// the font did not have.
+std::vector<FontProperty> PropertiesToWrite(const BitmapFont &font, bool sameCell, int ascent,
+    int descent, const int size[3], std::string_view spacing, long long averageWidth)
+{
+    struct Computed
+    {
+        std::string_view name;
+        std::string value;
+        bool always; // also replaces a value read for a cell of the same size
+    };
+    std::string_view registry = "\"ISO10646\"", encoding = "\"1\"";
+    if (font.Meaning() == CodeMeaning::Windows1252) {
+        registry = "\"microsoft\"";
+        encoding = "\"cp1252\"";
+    } else if (font.Meaning() == CodeMeaning::GlyphIndex) {
+        registry = "\"FontSpecific\"";
+        encoding = "\"0\"";
+    }
+    const auto &read = font.Source().properties;
+    // The character set read stays while it still says what the codes mean.
+    const bool keepCharset
+        = FindProperty(read, "CHARSET_REGISTRY") && MeaningOf(read) == font.Meaning();
+    const std::vector<Computed> computed{
+        { "FONT_ASCENT", std::to_string(ascent), false },
+        { "FONT_DESCENT", std::to_string(descent), false },
+        { "PIXEL_SIZE", std::to_string(font.Height()), false },
+        { "POINT_SIZE", std::to_string(size[0] * 10), false },
+        { "RESOLUTION_X", std::to_string(size[1]), false },
+        { "RESOLUTION_Y", std::to_string(size[2]), false },
+        { "SPACING", "\"" + std::string(spacing) + "\"", true },
+        { "AVERAGE_WIDTH", std::to_string(averageWidth), true },
+        { "CHARSET_REGISTRY", std::string(registry), !keepCharset },
+        { "CHARSET_ENCODING", std::string(encoding), !keepCharset },
+    };
+    std::vector<FontProperty> out;
+    std::vector<bool> present(computed.size());
+    for (const FontProperty &p : read) {
+        if (!IsOneWord(p.name) || !IsOneLine(p.value) || p.name == "ENDPROPERTIES"
+            || p.name == "COMMENT")
+            continue;
+        const auto it = std::find_if(
+            computed.begin(), computed.end(), [&](const Computed &c) { return c.name == p.name; });
+        if (it == computed.end()) {
+            out.push_back(p);
+            continue;
+        }
+        present[static_cast<std::size_t>(it - computed.begin())] = true;
+        const bool numeric = it->value.front() != '"';
+        const bool keep = !it->always && (sameCell || it->name.starts_with("CHARSET"))
+            && (!numeric || IsInteger(p.value));
+        out.push_back({ p.name, keep ? p.value : it->value });
+    }
+    for (std::size_t i = 0; i < computed.size(); ++i) {
+        if (!present[i])
+            out.push_back({ std::string(computed[i].name), computed[i].value });
+    }
+    return out;
+}
+
+std::string GlyphNameOf(const BitmapFont &font, char32_t code)
+{
+    std::array<char, 12> buf{};
+    if (font.Meaning() == CodeMeaning::Unicode) {
+        const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), std::uint32_t(code), 16);
+        std::string digits(buf.data(), r.ptr);
+        for (char &c : digits)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (code > 0xFFFF)
+            return "u" + digits;
+        return "uni" + std::string(4 - digits.size(), '0') + digits;
+    }
+    const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), std::uint32_t(code));
+    return "char" + std::string(buf.data(), r.ptr);
+}
+
+Result<Bytes> WriteBdf(const BitmapFont &font, const WriteOptions &)
+{
+    const int width = font.Width();
+    const int height = font.Height();
+    const SourceInfo &source = font.Source();
+    const bool sameCell = source.bdf && source.bdf->width == width && source.bdf->height == height;
+    // Without a cell read at this size, the baseline sits an eighth of the height up.
+    const int xOffset = sameCell ? source.bdf->xOffset : 0;
+    const int yOffset = sameCell ? source.bdf->yOffset : -(height / 8);
+    int size[3] = { height, DefaultResolution, DefaultResolution };
+    if (sameCell && source.bdf->pointSize > 0 && source.bdf->xResolution > 0
+        && source.bdf->yResolution > 0)
+        size[0] = source.bdf->pointSize, size[1] = source.bdf->xResolution,
+        size[2] = source.bdf->yResolution;
+
+    std::vector<char32_t> codes;
+    codes.reserve(font.GlyphCount());
+    long long advanceSum = 0;
+    bool allFull = true, allEqual = true;
+    for (const char32_t code : font.Codes()) {
+        if (!font.IsDefined(code))
+            continue;
+        const int advance = font.Advance(code);
+        allFull = allFull && advance == width;
+        allEqual = allEqual && (codes.empty() || advance == font.Advance(codes.front()));
+        advanceSum += advance + xOffset;
+        codes.push_back(code);
+    }
+    const std::string_view spacing = allFull && xOffset == 0 ? "C" : allEqual ? "M" : "P";
+    const long long averageWidth = codes.empty()
+        ? 10LL * width
+        : (advanceSum * 20 + static_cast<long long>(codes.size()))
+            / (2 * static_cast<long long>(codes.size()));
+    const auto properties = PropertiesToWrite(
+        font, sameCell, height + yOffset, -yOffset, size, spacing, averageWidth);
+
+    const int rowBytes = font.RowBytes();
+    Text t(codes.size() * static_cast<std::size_t>(110 + height * (rowBytes * 2 + 1)) + 4096);
+    t << "STARTFONT 2.1\nFONT ";
+    if (IsOneLine(source.fontName)) {
+        t << source.fontName;
+    } else {
+        const std::string_view charset = font.Meaning() == CodeMeaning::Unicode ? "ISO10646-1"
+            : font.Meaning() == CodeMeaning::Windows1252                        ? "microsoft-cp1252"
+                                                                                : "FontSpecific-0";
+        t << "-misc-untitled-medium-r-normal--" << height << '-' << size[0] * 10 << '-' << size[1]
+          << '-' << size[2] << '-' << spacing << '-' << averageWidth << '-' << charset;
+    }
+    t << "\nSIZE " << size[0] << ' ' << size[1] << ' ' << size[2] << "\nFONTBOUNDINGBOX " << width
+      << ' ' << height << ' ' << xOffset << ' ' << yOffset << "\nSTARTPROPERTIES "
+      << static_cast<long long>(properties.size()) << '\n';
+    for (const FontProperty &p : properties)
+        t << p.name << ' ' << p.value << '\n';
+    t << "ENDPROPERTIES\nCHARS " << static_cast<long long>(codes.size()) << '\n';
+
+    // The lines between ENCODING and BITMAP depend on the advance alone.
+    std::array<std::string, MaxCellSize + 1> metrics;
+    const std::string box = "BBX " + std::to_string(width) + ' ' + std::to_string(height) + ' '
+        + std::to_string(xOffset) + ' ' + std::to_string(yOffset) + "\nBITMAP\n";
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    // The last byte of a row keeps only the bits inside the cell.
+    const auto lastMask = static_cast<std::uint8_t>(0xFF << (7 - (width - 1) % 8));
+    for (const char32_t code : codes) {
+        const int advance = font.Advance(code);
+        std::string &m = metrics[static_cast<std::size_t>(advance)];
+        if (m.empty()) {
+            const long long d = advance + xOffset;
+            const long long scale = static_cast<long long>(size[0]) * size[1];
+            const long long s = d * 72000;
+            const long long swidth = (s >= 0 ? 2 * s + scale : 2 * s - scale) / (2 * scale);
+            m = "SWIDTH " + std::to_string(swidth) + " 0\nDWIDTH " + std::to_string(d) + " 0\n"
+                + box;
+        }
+        t << "STARTCHAR " << GlyphNameOf(font, code) << "\nENCODING "
+          << static_cast<long long>(code) << '\n'
+          << m;
+        const auto bytes = font.GlyphBytes(code);
+        std::string &out = t.Out();
+        for (int y = 0; y < height; ++y) {
+            for (int b = 0; b < rowBytes; ++b) {
+                std::uint8_t v = bytes[static_cast<std::size_t>(y * rowBytes + b)];
+                if (b == rowBytes - 1)
+                    v &= lastMask;
+                out.push_back(Digits[v >> 4]);
+                out.push_back(Digits[v & 15]);
+            }
+            out.push_back('\n');
+        }
+        t << "ENDCHAR\n";
+    }
+    t << "ENDFONT\n";
+    const std::string &s = t.Out();
+    return Bytes(s.begin(), s.end());
+}
+
+bool RecogniseBdf(ByteView bytes)
+{
+    std::string_view text(
+        reinterpret_cast<const char *>(bytes.data()), std::min<std::size_t>(bytes.size(), 64));
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);
+    while (!text.empty() && (TextLines::IsSpace(text.front()) || text.front() == '\n'))
+        text.remove_prefix(1);
+    return text.starts_with("STARTFONT") && text.size() > 9 && TextLines::IsSpace(text[9]);
+}
+
+} // namespace
+
+FontFormat BdfFontFormat()
+{
+    return FontFormat{
+        .id = "bdf",
+        .name = "X11 BDF font",
+        .extensions = { "bdf" },
+        .recognise = RecogniseBdf,
+        .read = ReadBdf,
+        .write = WriteBdf,
+        .holds = { .sizeFits = nullptr,
+            .sizes = "",
+            .lastCode = MaxCode,
+            .advanceWidths = true,
+            .unicodeTable = false,
+            .meaning = std::nullopt },
+    };
+}
+
+} // namespace vesk

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "fontformat.h"
+
+#include <charconv>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace vesk {
+
+// Reading line-based text formats: lines split at '\n' (a '\r' before it dropped), numbered from
+// 1 as an editor shows them, with the first word split off as the keyword.
+class TextLines
+{
+public:
+    explicit TextLines(ByteView bytes)
+        : m_text(reinterpret_cast<const char *>(bytes.data()), bytes.size())
+    {
+    }
+
+    // The next line that is not blank and whose keyword is not `skip` (e.g. "COMMENT"); false at
+    // the end, where Number() is one past the last line.
+    bool Next(std::string_view skip = {})
+    {
+        while (m_pos < m_text.size()) {
+            std::size_t end = m_text.find('\n', m_pos);
+            if (end == std::string_view::npos)
+                end = m_text.size();
+            std::string_view line = m_text.substr(m_pos, end - m_pos);
+            m_pos = end + 1;
+            ++m_number;
+            line = Trim(line);
+            if (line.empty())
+                continue;
+            std::size_t gap = 0;
+            while (gap < line.size() && !IsSpace(line[gap]))
+                ++gap;
+            m_keyword = line.substr(0, gap);
+            m_rest = Trim(line.substr(gap));
+            m_line = line;
+            if (!skip.empty() && m_keyword == skip)
+                continue;
+            return true;
+        }
+        if (!m_atEnd) {
+            m_atEnd = true;
+            ++m_number;
+        }
+        m_line = m_keyword = m_rest = {};
+        return false;
+    }
+
+    std::string_view Line() const { return m_line; }
+    std::string_view Keyword() const { return m_keyword; }
+    // The line after the keyword, without surrounding blanks.
+    std::string_view Rest() const { return m_rest; }
+    std::uint64_t Number() const { return m_number; }
+
+    static bool IsSpace(char c)
+    {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
+    }
+    static std::string_view Trim(std::string_view s)
+    {
+        while (!s.empty() && IsSpace(s.front()))
+            s.remove_prefix(1);
+        while (!s.empty() && IsSpace(s.back()))
+            s.remove_suffix(1);
+        return s;
+    }
+
+    // Reads whitespace-separated decimal integers into `out`; returns how many, or -1 when a word
+    // is not an integer within +-2^24 or there are more words than `out` holds.
+    static int Integers(std::string_view text, std::span<int> out)
+    {
+        int count = 0;
+        std::size_t i = 0;
+        while (true) {
+            while (i < text.size() && IsSpace(text[i]))
+                ++i;
+            if (i == text.size())
+                return count;
+            if (count == static_cast<int>(out.size()))
+                return -1;
+            std::size_t end = i;
+            while (end < text.size() && !IsSpace(text[end]))
+                ++end;
+            long long value = 0;
+            const char *first = text.data() + i;
+            const char *last = text.data() + end;
+            if (*first == '+' && last - first > 1)
+                ++first;
+            const auto [ptr, ec] = std::from_chars(first, last, value);
+            if (ec != std::errc() || ptr != last || value > (1 << 24) || value < -(1 << 24))
+                return -1;
+            out[static_cast<std::size_t>(count++)] = static_cast<int>(value);
+            i = end;
+        }
+    }
+
+private:
+    std::string_view m_text;
+    std::size_t m_pos = 0;
+    std::uint64_t m_number = 0;
+    bool m_atEnd = false;
+    std::string_view m_line;
+    std::string_view m_keyword;
+    std::string_view m_rest;
+};
+
+} // namespace vesk

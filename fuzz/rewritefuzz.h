@@ -1,0 +1,62 @@
+#pragma once
+
+// The property the readers of formats whose writer rewrites what it read (BDF recomputes its
+// metric properties) are fuzzed for: no crash, no hang, a refusal says why, and whatever is read
+// writes to bytes that read back to the same glyphs and then write to the same bytes again.
+#include "fontformat.h"
+
+#include <algorithm>
+
+inline bool SameGlyphs(const vesk::BitmapFont &a, const vesk::BitmapFont &b)
+{
+    using namespace vesk;
+    if (a.Width() != b.Width() || a.Height() != b.Height() || a.Meaning() != b.Meaning())
+        return false;
+    std::vector<char32_t> codesA, codesB;
+    for (const char32_t c : a.Codes()) {
+        if (a.IsDefined(c))
+            codesA.push_back(c);
+    }
+    for (const char32_t c : b.Codes()) {
+        if (b.IsDefined(c))
+            codesB.push_back(c);
+    }
+    if (codesA != codesB)
+        return false;
+    for (const char32_t c : codesA) {
+        if (a.Advance(c) != b.Advance(c))
+            return false;
+        for (int y = 0; y < a.Height(); ++y) {
+            for (int x = 0; x < a.Width(); ++x) {
+                if (a.PixelIsSet(c, x, y) != b.PixelIsSet(c, x, y))
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Empty when the property holds, else what broke it.
+inline const char *CheckRewrite(
+    const char *id, vesk::ByteView data, const vesk::ReadOptions &options = {})
+{
+    using namespace vesk;
+    const FontFormat &format = *FindFormat(id);
+    const auto font = DecodeFontAs(format, data, options);
+    if (!font)
+        return font.Error().Message().empty() ? "a refusal without a message" : nullptr;
+    if (CheckWrite(*font, format).refusal)
+        return nullptr;
+    const auto written = EncodeFont(*font, format);
+    if (!written)
+        return "what was read does not write";
+    const auto again = DecodeFontAs(format, *written, options);
+    if (!again)
+        return "what was written does not read";
+    if (!SameGlyphs(*again, *font))
+        return "what was written reads to other glyphs";
+    const auto rewritten = EncodeFont(*again, format);
+    if (!rewritten || *rewritten != *written)
+        return "what was written writes differently";
+    return nullptr;
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+// Helpers shared by the tests of the file formats: fonts drawn as text, random fonts, bytes.
+#include "bitmapfont.h"
+#include "fontformat.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <random>
+
+inline vesk::ByteView ViewOf(const QByteArray &b)
+{
+    return { reinterpret_cast<const std::uint8_t *>(b.constData()), std::size_t(b.size()) };
+}
+
+inline QByteArray QBytes(const vesk::Bytes &b)
+{
+    return QByteArray(reinterpret_cast<const char *>(b.data()), qsizetype(b.size()));
+}
+
+// The glyph as rows of '#' (ink) and '.', joined by '|': "#..#|.##.".
+inline QString Picture(const vesk::BitmapFont &font, char32_t code)
+{
+    QStringList rows;
+    for (int y = 0; y < font.Height(); ++y) {
+        QString row;
+        for (int x = 0; x < font.Width(); ++x)
+            row += font.PixelIsSet(code, x, y) ? '#' : '.';
+        rows << row;
+    }
+    return rows.join('|');
+}
+
+// Draws a picture made as Picture makes it into the glyph, defining it.
+inline void Draw(vesk::BitmapFont &font, char32_t code, const QString &picture, int advance = 0)
+{
+    font.Define(code);
+    const QStringList rows = picture.split('|');
+    for (int y = 0; y < rows.size(); ++y) {
+        for (int x = 0; x < rows[y].size(); ++x)
+            font.WritePixel(code, x, y, rows[y][x] == '#');
+    }
+    if (advance > 0)
+        font.SetAdvance(code, advance);
+}
+
+// A font of the size with random ink in the printable ASCII codes and a few beyond, some glyphs
+// blank; `proportional` gives each glyph an advance of its own.
+inline vesk::BitmapFont RandomFont(int width, int height, std::mt19937 &rng,
+    bool proportional = false, vesk::CodeMeaning meaning = vesk::CodeMeaning::Unicode)
+{
+    vesk::BitmapFont font(width, height, meaning);
+    std::bernoulli_distribution ink(0.4), blank(0.1);
+    std::uniform_int_distribution<int> advance(1, width);
+    std::vector<char32_t> codes;
+    for (char32_t c = 0x20; c < 0x7F; ++c)
+        codes.push_back(c);
+    for (const char32_t c : { 0xA0u, 0xE9u, 0xFFu })
+        codes.push_back(c);
+    if (meaning == vesk::CodeMeaning::Unicode) {
+        for (const char32_t c : { 0x3A9u, 0x2588u, 0x263Au, 0xFFFDu })
+            codes.push_back(c);
+    }
+    for (const char32_t c : codes) {
+        font.Define(c);
+        if (!blank(rng)) {
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x)
+                    font.WritePixel(c, x, y, ink(rng));
+            }
+        }
+        if (proportional)
+            font.SetAdvance(c, advance(rng));
+    }
+    return font;
+}
+
+// The first glyph in which two fonts differ in pixels, definition or advance, for messages.
+inline QString GlyphDifference(const vesk::BitmapFont &a, const vesk::BitmapFont &b)
+{
+    if (a.Width() != b.Width() || a.Height() != b.Height())
+        return QString("cell %1 x %2 vs %3 x %4")
+            .arg(a.Width())
+            .arg(a.Height())
+            .arg(b.Width())
+            .arg(b.Height());
+    auto defined = [](const vesk::BitmapFont &f) {
+        std::vector<char32_t> codes;
+        for (const char32_t c : f.Codes()) {
+            if (f.IsDefined(c))
+                codes.push_back(c);
+        }
+        return codes;
+    };
+    const auto codesA = defined(a), codesB = defined(b);
+    if (codesA != codesB)
+        return QString("%1 glyphs vs %2").arg(codesA.size()).arg(codesB.size());
+    for (const char32_t c : codesA) {
+        if (Picture(a, c) != Picture(b, c))
+            return QString("glyph 0x%1: %2 vs %3")
+                .arg(uint(c), 0, 16)
+                .arg(Picture(a, c), Picture(b, c));
+        if (a.Advance(c) != b.Advance(c))
+            return QString("advance of 0x%1: %2 vs %3")
+                .arg(uint(c), 0, 16)
+                .arg(a.Advance(c))
+                .arg(b.Advance(c));
+    }
+    return QString();
+}

@@ -1,0 +1,171 @@
+#include "fontfixtures.h"
+#include "fontformat.h"
+#include "formattesting.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace vesk;
+
+// Our output judged by the tools of each format's own world: bdftopcf, pcf2bdf and FontForge
+// for BDF. `make test` installs them; a missing tool fails the test rather than skipping it.
+class TestFormatJudges : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void bdf_data();
+    void bdf();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Debian's own programs first: a copy of the same name elsewhere on the path is not the judge.
+QString Tool(const QString &name)
+{
+    const QString system = QStandardPaths::findExecutable(name, { "/usr/bin" });
+    return system.isEmpty() ? QStandardPaths::findExecutable(name) : system;
+}
+
+Run RunTool(const QString &name, const QStringList &arguments, const QString &folder)
+{
+    Run run;
+    const QString program = Tool(name);
+    if (program.isEmpty()) {
+        run.err = "not installed: " + name.toUtf8();
+        return run;
+    }
+    QProcess p;
+    p.setWorkingDirectory(folder);
+    p.start(program, arguments);
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        run.err = "did not finish: " + name.toUtf8();
+        return run;
+    }
+    run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    run.out = p.readAllStandardOutput();
+    run.err = p.readAllStandardError();
+    return run;
+}
+
+QString Describe(const Run &r)
+{
+    return QString("exit %1, stderr: %2").arg(r.exitCode).arg(QString::fromUtf8(r.err));
+}
+
+// The font's ink and advances measured from each glyph's origin, so that a file with boxes
+// trimmed to the ink and one with full-cell boxes compare equal: "code advance: x,y x,y...".
+QStringList InkFromOrigin(const BitmapFont &font)
+{
+    const BdfSource origin = font.Source().bdf.value_or(BdfSource{});
+    QStringList glyphs;
+    for (const char32_t code : font.Codes()) {
+        if (!font.IsDefined(code))
+            continue;
+        QString line = QString("%1 %2:").arg(uint(code)).arg(font.Advance(code) + origin.xOffset);
+        for (int y = 0; y < font.Height(); ++y) {
+            for (int x = 0; x < font.Width(); ++x) {
+                if (font.PixelIsSet(code, x, y))
+                    line += QString(" %1,%2")
+                                .arg(x + origin.xOffset)
+                                .arg(origin.yOffset + font.Height() - 1 - y);
+            }
+        }
+        glyphs << line;
+    }
+    return glyphs;
+}
+
+Result<BitmapFont> ReadFile(const QString &path, const char *format)
+{
+    const auto bytes = ReadFileBytes(path.toStdString());
+    if (!bytes)
+        return bytes.Error();
+    return DecodeFontAs(*FindFormat(format), *bytes);
+}
+
+} // namespace
+
+void TestFormatJudges::initTestCase() { QVERIFY(m_dir.isValid()); }
+
+void TestFormatJudges::bdf_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("proportional");
+    QTest::newRow("4 x 8") << 4 << 8 << false;
+    QTest::newRow("8 x 8") << 8 << 8 << false;
+    QTest::newRow("8 x 16") << 8 << 16 << false;
+    QTest::newRow("16 x 16") << 16 << 16 << false;
+    QTest::newRow("6 x 12") << 6 << 12 << false;
+    QTest::newRow("5 x 7") << 5 << 7 << false;
+    QTest::newRow("10 x 12 proportional") << 10 << 12 << true;
+}
+
+void TestFormatJudges::bdf()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(bool, proportional);
+    std::mt19937 rng(width * 64 + height);
+    const BitmapFont font = RandomFont(width, height, rng, proportional);
+    const QString name = QString("bdf-%1x%2").arg(width).arg(height);
+    const QString ours = m_dir.filePath(name + ".bdf");
+    const auto bytes = EncodeFont(font, *FindFormat("bdf"));
+    QVERIFY(bytes.Ok());
+    QVERIFY(WriteBytes(ours, QBytes(*bytes)));
+
+    // bdftopcf takes it without a word on standard error.
+    const QString pcf = m_dir.filePath(name + ".pcf");
+    const Run compile = RunTool("bdftopcf", { "-o", pcf, ours }, m_dir.path());
+    QVERIFY2(compile.exitCode == 0 && compile.err.isEmpty(), qPrintable(Describe(compile)));
+
+    // pcf2bdf gives back the same glyphs: the same ink at the same place from each origin and
+    // the same advances, though its boxes are trimmed to the ink.
+    const QString back = m_dir.filePath(name + "-back.bdf");
+    const Run decompile = RunTool("pcf2bdf", { "-o", back, pcf }, m_dir.path());
+    QVERIFY2(decompile.exitCode == 0, qPrintable(Describe(decompile)));
+    const auto ourRead = ReadFile(ours, "bdf");
+    const auto backRead = ReadFile(back, "bdf");
+    QVERIFY2(backRead.Ok(), backRead.Ok() ? "" : backRead.Error().Message().c_str());
+    QVERIFY(ourRead.Ok());
+    QVERIFY2(
+        GlyphDifference(*ourRead, font).isEmpty(), qPrintable(GlyphDifference(*ourRead, font)));
+    QCOMPARE(InkFromOrigin(*backRead), InkFromOrigin(*ourRead));
+    QCOMPARE(InkFromOrigin(*ourRead).size(), qsizetype(font.DefinedCount()));
+
+    // FontForge opens it with every glyph at its code.
+    const char *script = "import fontforge, sys\n"
+                         "f = fontforge.open(sys.argv[1])\n"
+                         "print(' '.join(str(s) for s in f.bitmapSizes))\n"
+                         "print(' '.join(str(g.unicode) for g in f.glyphs() if g.unicode >= 0))\n";
+    const Run forge = RunTool("python3", { "-c", script, ours }, m_dir.path());
+    QVERIFY2(forge.exitCode == 0, qPrintable(Describe(forge)));
+    const QStringList lines = QString::fromUtf8(forge.out).trimmed().split('\n');
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0], QString::number(height));
+    QStringList seen = lines[1].split(' ');
+    std::sort(seen.begin(), seen.end(),
+        [](const QString &a, const QString &b) { return a.toUInt() < b.toUInt(); });
+    QStringList expected;
+    for (const char32_t code : font.Codes())
+        expected << QString::number(uint(code));
+    QCOMPARE(seen, expected);
+}
+
+QTEST_GUILESS_MAIN(TestFormatJudges)
+#include "tst_formatjudges.moc"
