@@ -98,6 +98,7 @@ struct BoxGlyph
     int advance; // DWIDTH, or NoAdvance
     int width, height, x, y; // BBX
     std::size_t firstRow; // into the rows of all glyphs, bits from the most significant
+    std::uint64_t line; // of its ENCODING
 };
 
 struct Extent
@@ -243,7 +244,6 @@ Result<BitmapFont> ReadBdf(ByteView bytes, const ReadOptions &)
 
     std::vector<BoxGlyph> glyphs;
     std::vector<std::uint64_t> rows;
-    std::vector<bool> seen(MaxCode + 1);
     glyphs.reserve(std::min(h.chars, 1 << 17));
     Extent ink;
     ink.Add(h.box[2], h.box[2] + h.box[0] - 1, h.box[3], h.box[3] + h.box[1] - 1);
@@ -269,12 +269,8 @@ Result<BitmapFont> ReadBdf(ByteView bytes, const ReadOptions &)
             return At(lines, FormatErrorKind::BadData,
                 "ENCODING " + std::to_string(enc[0]) + " is not a code from 0 to 0x10FFFF");
         const char32_t code = static_cast<char32_t>(enc[0]);
-        if (enc[0] >= 0 && seen[code])
-            return At(lines, FormatErrorKind::BadData, "a second glyph for code " + Hex(code));
-        if (enc[0] >= 0)
-            seen[code] = true;
 
-        BoxGlyph g{ code, h.defaultAdvance, 0, 0, 0, 0, rows.size() };
+        BoxGlyph g{ code, h.defaultAdvance, 0, 0, 0, 0, rows.size(), lines.Number() };
         bool haveBox = false;
         while (true) {
             if (!lines.Next("COMMENT"))
@@ -346,6 +342,23 @@ Result<BitmapFont> ReadBdf(ByteView bytes, const ReadOptions &)
         return At(lines, FormatErrorKind::Truncated,
             "CHARS says " + GroupedNumber(std::size_t(h.chars)) + " glyphs, found "
                 + GroupedNumber(std::size_t(count)));
+
+    // A code twice is refused at its second glyph.
+    std::vector<std::size_t> order(glyphs.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return glyphs[a].code != glyphs[b].code ? glyphs[a].code < glyphs[b].code : a < b;
+    });
+    const BoxGlyph *twice = nullptr;
+    for (std::size_t k = 1; k < order.size(); ++k) {
+        const BoxGlyph &g = glyphs[order[k]];
+        if (g.code == glyphs[order[k - 1]].code && (!twice || g.line < twice->line))
+            twice = &g;
+    }
+    if (twice)
+        return FormatError::AtLine(FormatErrorKind::BadData, "BDF", twice->line,
+            "a second glyph for code " + Hex(twice->code));
 
     // The cell is the font's bounding box, grown to any ink that lies outside it.
     const int width = ink.right - ink.left + 1;

@@ -203,7 +203,7 @@ void TestBdfFormat::malformed_data()
         << "BDF line 7: ENCODING 1114112 is not a code from 0 to 0x10FFFF";
     QTest::newRow("negative code") << WithHeader("STARTCHAR a\nENCODING -2\n")
                                    << "BDF line 7: ENCODING -2 is not a code from 0 to 0x10FFFF";
-    QTest::newRow("code twice") << WithHeader(glyph + glyph, 2)
+    QTest::newRow("code twice") << WithHeader(glyph + glyph + "ENDFONT\n", 2)
                                 << "BDF line 16: a second glyph for code 0x41";
     QTest::newRow("no BBX") << WithHeader("STARTCHAR a\nENCODING 65\nDWIDTH 4 0\nBITMAP\n")
                             << "BDF line 9: BBX expected before BITMAP";
