@@ -60,3 +60,12 @@ inline const char *CheckRewrite(
         return "what was written writes differently";
     return nullptr;
 }
+
+// For the formats that are told their cell size: the input's first two bytes are the width and
+// the height the reader is given (0: guess), the rest is the file.
+inline const char *CheckRewriteSized(const char *id, vesk::ByteView data)
+{
+    if (data.size() < 2)
+        return nullptr;
+    return CheckRewrite(id, data.subspan(2), { .width = data[0], .height = data[1] });
+}

@@ -88,6 +88,8 @@ std::span<const FontFormat> FontFormats()
     static const std::vector<FontFormat> formats{
         VkfFontFormat(),
         BdfFontFormat(),
+        RawFontFormat(),
+        PngFontFormat(),
     };
     return formats;
 }

@@ -10,7 +10,8 @@
 using namespace vesk;
 
 // Our output judged by the tools of each format's own world: bdftopcf, pcf2bdf and FontForge
-// for BDF. `make test` installs them; a missing tool fails the test rather than skipping it.
+// for BDF, ImageMagick for raw ROMs and PNG sheets. `make test` installs them; a missing tool fails
+// the test rather than skipping it.
 class TestFormatJudges : public QObject
 {
     Q_OBJECT
@@ -18,6 +19,8 @@ private slots:
     void initTestCase();
     void bdf_data();
     void bdf();
+    void rawAndPng_data();
+    void rawAndPng();
 
 private:
     QTemporaryDir m_dir;
@@ -90,12 +93,13 @@ QStringList InkFromOrigin(const BitmapFont &font)
     return glyphs;
 }
 
-Result<BitmapFont> ReadFile(const QString &path, const char *format)
+Result<BitmapFont> ReadFile(
+    const QString &path, const char *format, const ReadOptions &options = {})
 {
     const auto bytes = ReadFileBytes(path.toStdString());
     if (!bytes)
         return bytes.Error();
-    return DecodeFontAs(*FindFormat(format), *bytes);
+    return DecodeFontAs(*FindFormat(format), *bytes, options);
 }
 
 } // namespace
@@ -165,6 +169,59 @@ void TestFormatJudges::bdf()
     for (const char32_t code : font.Codes())
         expected << QString::number(uint(code));
     QCOMPARE(seen, expected);
+}
+
+void TestFormatJudges::rawAndPng_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::newRow("4 x 8") << 4 << 8;
+    QTest::newRow("8 x 8") << 8 << 8;
+    QTest::newRow("8 x 16") << 8 << 16;
+    QTest::newRow("16 x 16") << 16 << 16;
+    QTest::newRow("6 x 12") << 6 << 12;
+}
+
+void TestFormatJudges::rawAndPng()
+{
+    // ImageMagick reads the raw bytes as the body of a binary PBM (rows of whole bytes, the
+    // leftmost pixel in the top bit), cuts the strip into cells and lays them out 16 a row: our
+    // sheet must be that picture, pixel for pixel.
+    QFETCH(int, width);
+    QFETCH(int, height);
+    std::mt19937 rng(width * 64 + height + 1);
+    BitmapFont font = RandomFont(width, height, rng, false, CodeMeaning::GlyphIndex);
+    for (char32_t c = 0; c < 0x100; ++c)
+        font.Define(c);
+    const auto raw = EncodeFont(font, *FindFormat("raw"));
+    const auto png = EncodeFont(font, *FindFormat("png"));
+    QVERIFY(raw.Ok() && png.Ok());
+    QCOMPARE(raw->size(), std::size_t(256 * RowBytes(width) * height));
+    const QString name = QString("sheet-%1x%2").arg(width).arg(height);
+    const QString strip = m_dir.filePath(name + ".pbm");
+    const QString ours = m_dir.filePath(name + ".png");
+    QVERIFY(WriteBytes(
+        strip, QString("P4\n%1 %2\n").arg(width).arg(256 * height).toLatin1() + QBytes(*raw)));
+    QVERIFY(WriteBytes(ours, QBytes(*png)));
+
+    const QString cells = m_dir.filePath(name + ".miff");
+    const QString reference = m_dir.filePath(name + "-ref.png");
+    const Run crop = RunTool("convert",
+        { strip, "-crop", QString("%1x%2").arg(width).arg(height), "+repage", cells },
+        m_dir.path());
+    QVERIFY2(crop.exitCode == 0, qPrintable(Describe(crop)));
+    const Run montage = RunTool(
+        "montage", { cells, "-tile", "16x", "-geometry", "+0+0", reference }, m_dir.path());
+    QVERIFY2(montage.exitCode == 0, qPrintable(Describe(montage)));
+    const Run compare
+        = RunTool("compare", { "-metric", "AE", ours, reference, "null:" }, m_dir.path());
+    QVERIFY2(compare.exitCode == 0, qPrintable(Describe(compare)));
+    QCOMPARE(compare.err.trimmed(), QByteArray("0"));
+
+    // And our reader takes ImageMagick's sheet to the same glyphs.
+    const auto sheet = ReadFile(reference, "png", { width, height });
+    QVERIFY(sheet.Ok());
+    QVERIFY2(GlyphDifference(*sheet, font).isEmpty(), qPrintable(GlyphDifference(*sheet, font)));
 }
 
 QTEST_GUILESS_MAIN(TestFormatJudges)

@@ -20,7 +20,7 @@ void TestRewriteCorpus::corpus_data()
 {
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("path");
-    for (const char *id : { "bdf" }) {
+    for (const char *id : { "bdf", "raw", "png" }) {
         const QDir dir(QString(VESK_FUZZ_DIR) + "/corpus-" + id);
         const QStringList names = dir.entryList(QDir::Files, QDir::Name);
         if (names.isEmpty())
@@ -37,8 +37,12 @@ void TestRewriteCorpus::corpus()
     if (path.isEmpty())
         QFAIL("the corpus folder is missing or empty");
     const QByteArray file = ReadBytes(path);
-    const char *fault = CheckRewrite(qPrintable(id),
-        { reinterpret_cast<const std::uint8_t *>(file.constData()), std::size_t(file.size()) });
+    const ByteView data{ reinterpret_cast<const std::uint8_t *>(file.constData()),
+        std::size_t(file.size()) };
+    // Raw and PNG inputs start with the cell size their reader is given.
+    const bool sized = id == "raw" || id == "png";
+    const char *fault
+        = sized ? CheckRewriteSized(qPrintable(id), data) : CheckRewrite(qPrintable(id), data);
     QVERIFY2(!fault, fault);
 }
 
