@@ -257,9 +257,14 @@ void TestFontSave::failureLeavesOldFile()
 }
 
 // A child saves two fonts in turn to one target and is killed at random moments; the target
-// must always read back as exactly one of them.
+// must always read back as exactly one of them, and at most one other file may be left beside
+// it. VESK_KILL_ROUNDS sets how many kills (40 by default).
 void TestFontSave::killedSaveLeavesOneWholeFont()
 {
+    const int rounds = qEnvironmentVariableIsSet("VESK_KILL_ROUNDS")
+        ? qEnvironmentVariableIntValue("VESK_KILL_ROUNDS")
+        : 40;
+    int leftOne = 0;
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const std::string target = dir.filePath("font.vkf").toStdString();
@@ -272,7 +277,7 @@ void TestFontSave::killedSaveLeavesOneWholeFont()
     std::mt19937 rng(7);
     std::uniform_int_distribution<int> delayMicros(0, 4000);
     int seen[2] = { 0, 0 };
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         int fds[2];
         QCOMPARE(::pipe(fds), 0);
         const pid_t pid = ::fork();
@@ -301,12 +306,25 @@ void TestFontSave::killedSaveLeavesOneWholeFont()
                            .arg(round)
                            .arg(now.size())));
         ++seen[which];
+        QStringList left = QDir(dir.path()).entryList(
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        left.removeOne("font.vkf");
+        QVERIFY2(left.size() <= 1, qPrintable(left.join(' ')));
+        QVERIFY2(left.isEmpty() || left[0].startsWith(".font.vkf."), qPrintable(left.join(' ')));
+        leftOne += int(left.size());
         FontStore back;
         QVERIFY(ReadFontFile(back, target));
         const FontStore expected = ExpectedAfterRoundTrip(fonts[which]);
         QVERIFY2(back == expected, qPrintable(Difference(back, expected)));
     }
-    qInfo("target held the first font %d times, the second %d times", seen[0], seen[1]);
+    qInfo("%d kills: target held the first font %d times, the second %d times, never anything "
+          "else; %d kills left one file beside it, none more",
+        rounds, seen[0], seen[1], leftOne);
+    // The next save clears what the last kill left.
+    QVERIFY(WriteFontFile(fonts[0], target, temp));
+    QCOMPARE(QDir(dir.path()).entryList(
+                 QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+        QStringList{ "font.vkf" });
 }
 
 QTEST_APPLESS_MAIN(TestFontSave)
