@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the install tests: installs the build into a fresh prefix ($prefix, removed on exit)
 # and counts failures. Usage: source common.sh CMAKE BUILD_DIR
 cmake_cmd=${1:?usage: CMAKE BUILD_DIR ...}

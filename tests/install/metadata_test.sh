@@ -7,6 +7,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 version=${3:?usage: metadata_test.sh CMAKE BUILD_DIR VERSION HOMEPAGE SOURCE_DIR}
 homepage=${4:?usage: metadata_test.sh CMAKE BUILD_DIR VERSION HOMEPAGE SOURCE_DIR}
 source_dir=${5:?usage: metadata_test.sh CMAKE BUILD_DIR VERSION HOMEPAGE SOURCE_DIR}
+# shellcheck source=tests/install/common.sh
 source "$here/common.sh"
 need appstreamcli appstream
 need xmllint libxml2-utils
@@ -33,7 +34,7 @@ newest=$(xpath 'string(/component/releases/release[1]/@version)')
 
 mediatypes=$(xpath '/component/provides/mediatype/text()' | sort)
 [ "$mediatypes" = "$(desktop_mime_types)" ] ||
-    fail "metadata media types ($(echo $mediatypes)) differ from the desktop entry's MimeType"
+    fail "metadata media types ($(tr '\n' ' ' <<<"$mediatypes")) differ from the desktop MimeType"
 
 # Each screenshot is one of the README's pictures, at the homepage's raw files.
 mapfile -t shots < <(xpath '/component/screenshots/screenshot/image/text()')

@@ -6,6 +6,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 probe=${3:?usage: mime_test.sh CMAKE BUILD_DIR MIMEPROBE}
+# shellcheck source=tests/install/common.sh
 source "$here/common.sh"
 need xmllint libxml2-utils
 need update-mime-database shared-mime-info
@@ -30,7 +31,7 @@ bytes() {
     local name=$1 hex
     shift
     hex=$(printf '%s' "$@" | tr -d ' ')
-    printf "$(sed 's/../\\x&/g' <<<"$hex")" >"$samples/$name"
+    printf '%b' "$(sed 's/../\\x&/g' <<<"$hex")" >"$samples/$name"
 }
 
 mkdir -p "$samples"
@@ -49,7 +50,7 @@ bytes near 080807 ff
 bytes shifted 00080808 ff
 # Console fonts: PSF1 and PSF2, by name; PSF2 also by its magic alone.
 psf2_header="72b54a86 00000000 20000000 00000000 01000000 08000000 08000000 08000000"
-bytes psf1.psf 3604 0008 $(printf '00%.0s' $(seq 1 2048))
+bytes psf1.psf 3604 0008 "$(printf '00%.0s' {1..2048})"
 bytes psf2.psf "$psf2_header" 0000000000000000
 cp "$samples/psf2.psf" "$samples/psf2"
 gzip -c "$samples/psf1.psf" >"$samples/psf1.psf.gz"
