@@ -1,7 +1,11 @@
 #include "cli.h"
 
+#include "commands.h"
+
+#include <QBuffer>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QTextStream>
 
 #include <cstdio>
@@ -13,6 +17,31 @@ namespace {
 const QStringList HelpNames = { QStringLiteral("h"), QStringLiteral("help") };
 const QStringList VersionNames = { QStringLiteral("v"), QStringLiteral("version") };
 
+using CommandFunction = int (*)(const QStringList &, Console &);
+
+struct Command
+{
+    const char *name;
+    CommandFunction run;
+    const char *summary;
+};
+
+constexpr Command Commands[] = {
+    { "convert", RunConvert, "convert IN OUT    write a font in another format" },
+    { "render", RunRender, "render FONT       draw a text with a font into a PNG image" },
+    { "info", RunInfo, "info FONT         describe a font" },
+    { "check", RunCheck, "check FONT        list mistakes in a font" },
+};
+
+const Command *FindCommand(const QString &name)
+{
+    for (const Command &command : Commands) {
+        if (name == QLatin1String(command.name))
+            return &command;
+    }
+    return nullptr;
+}
+
 bool IsOption(const QString &arg, const QStringList &names)
 {
     for (const QString &name : names) {
@@ -23,10 +52,50 @@ bool IsOption(const QString &arg, const QStringList &names)
     return false;
 }
 
+// The program without a command: --help, --version, or a mistake.
+int RunProgramOptions(const QStringList &args, Console &console)
+{
+    QCommandLineParser parser;
+    QString description = QStringLiteral(
+        "Edits small monochrome bitmap fonts. Without FILE the editor starts with no font open.\n"
+        "\nCommands, which need no display ('%1 COMMAND --help' tells more):\n")
+                              .arg(ProgramName);
+    QStringList lines;
+    for (const Command &command : Commands)
+        lines.append(QStringLiteral("  %1 %2").arg(ProgramName, command.summary));
+    description += lines.join(QLatin1Char('\n'));
+    parser.setApplicationDescription(description);
+    const QCommandLineOption help(HelpNames, QStringLiteral("Show this help and exit."));
+    const QCommandLineOption version(VersionNames, QStringLiteral("Show the version and exit."));
+    parser.addOption(help);
+    parser.addOption(version);
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+        QStringLiteral("The font file to open in the editor."), QStringLiteral("[FILE]"));
+
+    const QString tryHelp
+        = QStringLiteral("Try '%1 --help' for more information.").arg(QLatin1String(ProgramName));
+    if (!parser.parse(args)) {
+        Complain(console, parser.errorText() + QLatin1Char('\n') + tryHelp);
+        return UsageError;
+    }
+    if (parser.isSet(help)) {
+        console.out.write(HelpText(parser).toUtf8());
+        return Success;
+    }
+    if (parser.isSet(version)) {
+        console.out.write(QStringLiteral("%1 %2\n").arg(ProgramName, ProgramVersion).toUtf8());
+        return Success;
+    }
+    Complain(console, QStringLiteral("nothing to do on the command line\n") + tryHelp);
+    return UsageError;
+}
+
 } // namespace
 
 bool WantsCommandLine(const QStringList &args)
 {
+    if (args.size() > 1 && FindCommand(args[1]))
+        return true;
     for (qsizetype i = 1; i < args.size(); ++i) {
         // After "--" everything is a file name, even "--help".
         if (args[i] == QLatin1String("--"))
@@ -37,35 +106,28 @@ bool WantsCommandLine(const QStringList &args)
     return false;
 }
 
+int RunCommand(const QStringList &args, QIODevice &in, QIODevice &out, QIODevice &err)
+{
+    QTextStream errText(&err);
+    Console console{ in, out, errText };
+    const Command *command = args.size() > 1 ? FindCommand(args[1]) : nullptr;
+    const int status = command ? command->run(args, console) : RunProgramOptions(args, console);
+    errText.flush();
+    return status;
+}
+
 int RunCommand(const QStringList &args, QTextStream &out, QTextStream &err)
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Edits small monochrome bitmap fonts. Without FILE the editor starts with "
-                       "no font open."));
-    const QCommandLineOption help(HelpNames, QStringLiteral("Show this help and exit."));
-    const QCommandLineOption version(VersionNames, QStringLiteral("Show the version and exit."));
-    parser.addOption(help);
-    parser.addOption(version);
-    parser.addPositionalArgument(QStringLiteral("FILE"),
-        QStringLiteral("The font file to open in the editor."), QStringLiteral("[FILE]"));
-
-    const QString tryHelp
-        = QStringLiteral("Try '%1 --help' for more information.\n").arg(QLatin1String(ProgramName));
-    if (!parser.parse(args)) {
-        err << ProgramName << ": " << parser.errorText() << '\n' << tryHelp;
-        return UsageError;
-    }
-    if (parser.isSet(help)) {
-        out << parser.helpText();
-        return 0;
-    }
-    if (parser.isSet(version)) {
-        out << ProgramName << ' ' << ProgramVersion << '\n';
-        return 0;
-    }
-    err << ProgramName << ": nothing to do on the command line\n" << tryHelp;
-    return UsageError;
+    QBuffer in;
+    in.open(QIODevice::ReadOnly);
+    QBuffer outBytes;
+    QBuffer errBytes;
+    outBytes.open(QIODevice::WriteOnly);
+    errBytes.open(QIODevice::WriteOnly);
+    const int status = RunCommand(args, in, outBytes, errBytes);
+    out << QString::fromUtf8(outBytes.data());
+    err << QString::fromUtf8(errBytes.data());
+    return status;
 }
 
 std::optional<int> RunCommandLine(int argc, char **argv)
@@ -77,9 +139,14 @@ std::optional<int> RunCommandLine(int argc, char **argv)
         return std::nullopt;
 
     QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    return RunCommand(QCoreApplication::arguments(), out, err);
+    QFile in;
+    QFile out;
+    QFile err;
+    // Unbuffered: every write reaches the descriptor at once, so a failed one is seen there.
+    in.open(stdin, QIODevice::ReadOnly | QIODevice::Unbuffered);
+    out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    err.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    return RunCommand(QCoreApplication::arguments(), in, out, err);
 }
 
 } // namespace vesk::cli

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+class QIODevice;
 class QTextStream;
 
 namespace vesk::cli {
@@ -14,15 +15,20 @@ inline constexpr char ProgramVersion[] = VESK_VERSION;
 // Usage errors exit with 2, as most command-line tools do.
 inline constexpr int UsageError = 2;
 
-// Whether ARGS (the program's own name first) ask for the command line rather than the editor.
-// Anything else, a FILE to open or Qt's own options such as -style, belongs to the editor.
+// Whether ARGS (the program's own name first) ask for the command line rather than the editor:
+// a command name (convert, render, info, check) as the first argument, or --help or --version
+// anywhere. Anything else, a FILE to open or Qt's own options such as -style, belongs to the
+// editor; "./info" opens a file of that name.
 bool WantsCommandLine(const QStringList &args);
 
-// Carries out the command-line request in ARGS, writing to OUT and ERR; returns the exit status.
+// Carries out the command-line request in ARGS, reading standard input from IN and writing to
+// OUT and ERR; returns the exit status.
+int RunCommand(const QStringList &args, QIODevice &in, QIODevice &out, QIODevice &err);
+// The same with no standard input and the outputs as text.
 int RunCommand(const QStringList &args, QTextStream &out, QTextStream &err);
 
 // The exit status when argv asks for the command line, or nothing when the editor should start.
-// Decides before any application object exists, so that --help works without a display.
+// Decides before any application object exists, so that commands work without a display.
 std::optional<int> RunCommandLine(int argc, char **argv);
 
 } // namespace vesk::cli

@@ -1,0 +1,76 @@
+#pragma once
+
+// What the commands share: the console they talk to, option parsing, reading FONT arguments and
+// writing outputs.
+
+#include "bitmapfont.h"
+#include "fontformat.h"
+
+#include <QCommandLineParser>
+#include <QIODevice>
+#include <QTextStream>
+
+#include <optional>
+
+namespace vesk::cli {
+
+// Exit statuses: success, findings of check, bad usage or input (or an output not written).
+inline constexpr int Success = 0;
+inline constexpr int FoundProblems = 1;
+inline constexpr int Failure = 2;
+
+struct Console
+{
+    QIODevice &in;
+    QIODevice &out;
+    QTextStream &err;
+};
+
+// Writes "vesk-font-editor: TEXT" as one line to standard error.
+void Complain(Console &console, const QString &text);
+
+// The help text, naming the program without its folder.
+QString HelpText(const QCommandLineParser &parser);
+
+// The options every command reading a FONT takes: --from, --width, --height.
+struct FontInputOptions
+{
+    FontInputOptions();
+    void AddTo(QCommandLineParser &parser) const;
+
+    QCommandLineOption from;
+    QCommandLineOption width;
+    QCommandLineOption height;
+};
+
+// Parses ARGS (program, command, then the command's own) for a command that takes `operands`
+// file names after its name. Empty when the command should go on; else the exit status of
+// --help, --version or a usage error, already reported.
+std::optional<int> ParseCommand(
+    QCommandLineParser &parser, const QStringList &args, qsizetype operands, Console &console);
+
+// A format named on the command line (vkf, psf1, psf2, bdf...), with the PSF version it asks for.
+struct FormatChoice
+{
+    const FontFormat *format = nullptr;
+    std::optional<int> psfVersion;
+};
+std::optional<FormatChoice> FormatById(const QString &id);
+// The ids the command line knows, for messages: "vkf, psf1, psf2, ...".
+QString FormatIds();
+
+// Reads the font PATH names ("-": standard input) as the options say; complains and gives
+// nothing when it cannot.
+std::optional<BitmapFont> ReadFontArgument(const QString &path, const QCommandLineParser &parser,
+    const FontInputOptions &options, Console &console);
+
+// Writes BYTES to the file PATH through the safe replace, or to standard output for "-";
+// complains and gives false when it cannot.
+bool WriteOutput(const QString &path, ByteView bytes, Console &console);
+
+int RunConvert(const QStringList &args, Console &console);
+int RunRender(const QStringList &args, Console &console);
+int RunInfo(const QStringList &args, Console &console);
+int RunCheck(const QStringList &args, Console &console);
+
+} // namespace vesk::cli

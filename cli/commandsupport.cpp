@@ -1,0 +1,224 @@
+#include "commands.h"
+
+#include "cli.h"
+#include "fontfile.h"
+#include "safereplace.h"
+
+#include <QCoreApplication>
+
+#include <array>
+
+namespace vesk::cli {
+
+namespace {
+
+constexpr std::array<const char *, 10> KnownIds{ "vkf", "psf1", "psf2", "bdf", "hex", "raw", "png",
+    "c", "gfx", "u8x8" };
+
+QString Text(const std::string &text) { return QString::fromStdString(text); }
+
+// The place "File" says nothing that the file name beside it does not.
+QString ErrorText(const FormatError &error)
+{
+    return Text(error.place == "File" ? error.detail : error.Message());
+}
+
+// A cell size option: 1 to the model's largest cell.
+std::optional<int> CellSide(const QString &value)
+{
+    bool ok = false;
+    const int side = value.toInt(&ok);
+    if (!ok || side < 1 || side > MaxCellSize)
+        return std::nullopt;
+    return side;
+}
+
+Result<Bytes> ReadAll(QIODevice &in)
+{
+    Bytes bytes;
+    std::array<char, 65536> chunk;
+    while (true) {
+        const qint64 got = in.read(chunk.data(), qint64(chunk.size()));
+        if (got < 0)
+            return FormatError::In(FormatErrorKind::Io, "File", in.errorString().toStdString());
+        if (got == 0) // a blocking read gives nothing only at the end
+            break;
+        if (bytes.size() + std::size_t(got) > MaxInputBytes)
+            return FormatError::In(FormatErrorKind::TooLarge, "File",
+                "larger than " + GroupedNumber(MaxInputBytes) + " bytes");
+        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + got);
+    }
+    return bytes;
+}
+
+} // namespace
+
+QString HelpText(const QCommandLineParser &parser)
+{
+    // Qt names the program as it was started, folder and all.
+    QString text = parser.helpText();
+    const QStringList args = QCoreApplication::arguments();
+    const qsizetype at = args.isEmpty() || args.first().isEmpty() ? -1 : text.indexOf(args.first());
+    if (at >= 0)
+        text.replace(at, args.first().size(), QLatin1String(ProgramName));
+    return text;
+}
+
+void Complain(Console &console, const QString &text)
+{
+    console.err << ProgramName << ": " << text << '\n';
+    console.err.flush();
+}
+
+FontInputOptions::FontInputOptions()
+    : from(QStringLiteral("from"),
+        QStringLiteral("Read the font as FORMAT, where its name or content does not tell "
+                       "(as for standard input)."),
+        QStringLiteral("FORMAT"))
+    , width(QStringLiteral("width"), QStringLiteral("Cell width of raw and PNG input."),
+          QStringLiteral("W"))
+    , height(QStringLiteral("height"), QStringLiteral("Cell height of raw and PNG input."),
+          QStringLiteral("H"))
+{
+}
+
+void FontInputOptions::AddTo(QCommandLineParser &parser) const
+{
+    parser.addOption(from);
+    parser.addOption(width);
+    parser.addOption(height);
+}
+
+std::optional<int> ParseCommand(
+    QCommandLineParser &parser, const QStringList &args, qsizetype operands, Console &console)
+{
+    const QCommandLineOption help({ QStringLiteral("h"), QStringLiteral("help") },
+        QStringLiteral("Show this help and exit."));
+    const QCommandLineOption version({ QStringLiteral("v"), QStringLiteral("version") },
+        QStringLiteral("Show the version and exit."));
+    parser.addOption(help);
+    parser.addOption(version);
+
+    const QString command = args.value(1);
+    const QString tryHelp
+        = QStringLiteral("Try '%1 %2 --help' for more information.").arg(ProgramName, command);
+    if (!parser.parse(args)) {
+        Complain(console, parser.errorText() + QLatin1Char('\n') + tryHelp);
+        return Failure;
+    }
+    if (parser.isSet(help)) {
+        console.out.write(HelpText(parser).toUtf8());
+        return Success;
+    }
+    if (parser.isSet(version)) {
+        console.out.write(QStringLiteral("%1 %2\n").arg(ProgramName, ProgramVersion).toUtf8());
+        return Success;
+    }
+    // The first positional argument is the command itself.
+    const qsizetype given = parser.positionalArguments().size() - 1;
+    if (given != operands) {
+        Complain(console,
+            QStringLiteral("%1 takes %2 file %3, not %4\n%5")
+                .arg(command)
+                .arg(operands)
+                .arg(operands == 1 ? QStringLiteral("name") : QStringLiteral("names"))
+                .arg(given)
+                .arg(tryHelp));
+        return Failure;
+    }
+    return std::nullopt;
+}
+
+std::optional<FormatChoice> FormatById(const QString &id)
+{
+    if (id == QLatin1String("psf1") || id == QLatin1String("psf2")) {
+        if (const FontFormat *psf = FindFormat("psf"))
+            return FormatChoice{ psf, id.back().digitValue() };
+        return std::nullopt;
+    }
+    if (const FontFormat *format = FindFormat(id.toStdString()))
+        return FormatChoice{ format, std::nullopt };
+    return std::nullopt;
+}
+
+QString FormatIds()
+{
+    QStringList ids;
+    for (const char *id : KnownIds) {
+        if (FormatById(QLatin1String(id)))
+            ids.append(QLatin1String(id));
+    }
+    return ids.join(QStringLiteral(", "));
+}
+
+std::optional<BitmapFont> ReadFontArgument(const QString &path, const QCommandLineParser &parser,
+    const FontInputOptions &options, Console &console)
+{
+    const bool fromStdin = path == QLatin1String("-");
+    const QString shown = fromStdin ? QStringLiteral("standard input") : path;
+
+    ReadOptions readOptions;
+    if (parser.isSet(options.width) != parser.isSet(options.height)) {
+        Complain(console, QStringLiteral("--width and --height go together"));
+        return std::nullopt;
+    }
+    if (parser.isSet(options.width)) {
+        const auto width = CellSide(parser.value(options.width));
+        const auto height = CellSide(parser.value(options.height));
+        if (!width || !height) {
+            Complain(console,
+                QStringLiteral("--width and --height take a whole number from 1 to %1")
+                    .arg(MaxCellSize));
+            return std::nullopt;
+        }
+        readOptions.width = *width;
+        readOptions.height = *height;
+    }
+    std::optional<FormatChoice> from;
+    if (parser.isSet(options.from)) {
+        from = FormatById(parser.value(options.from));
+        if (!from) {
+            Complain(console,
+                QStringLiteral("unknown format '%1' (formats: %2)")
+                    .arg(parser.value(options.from), FormatIds()));
+            return std::nullopt;
+        }
+    }
+
+    Result<Bytes> bytes = fromStdin ? ReadAll(console.in) : ReadFileBytes(path.toStdString());
+    if (!bytes) {
+        Complain(console, shown + QStringLiteral(": ") + ErrorText(bytes.Error()));
+        return std::nullopt;
+    }
+    Result<BitmapFont> font = from
+        ? DecodeFontAs(*from->format, *bytes, readOptions)
+        : DecodeFont(*bytes, fromStdin ? std::string() : path.toStdString(), readOptions);
+    if (!font) {
+        QString message = shown + QStringLiteral(": ") + ErrorText(font.Error());
+        if (!from && font.Error().kind == FormatErrorKind::Unrecognised)
+            message += QStringLiteral(" (name its format with --from)");
+        Complain(console, message);
+        return std::nullopt;
+    }
+    return std::move(*font);
+}
+
+bool WriteOutput(const QString &path, ByteView bytes, Console &console)
+{
+    if (path == QLatin1String("-")) {
+        const qint64 size = qint64(bytes.size());
+        if (console.out.write(reinterpret_cast<const char *>(bytes.data()), size) != size) {
+            Complain(console, QStringLiteral("standard output: ") + console.out.errorString());
+            return false;
+        }
+        return true;
+    }
+    SaveError error;
+    if (!SafeReplace(path.toStdString(), bytes, FindTempPath(), &error)) {
+        Complain(console, Text(error.Message()));
+        return false;
+    }
+    return true;
+}
+
+} // namespace vesk::cli

@@ -1,0 +1,126 @@
+#include "commands.h"
+
+namespace vesk::cli {
+
+namespace {
+
+// An identifier for formats that name their data (C sources): the output's name without its
+// folder and extensions, with what C does not allow made into underscores.
+std::string SymbolFor(const QString &path)
+{
+    QString stem = path.section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, 0);
+    std::string symbol;
+    for (const QChar c : stem) {
+        const bool word = c.isLetterOrNumber() && c.unicode() < 0x80;
+        symbol.push_back(word ? char(c.unicode()) : '_');
+    }
+    if (symbol.empty() || (symbol[0] >= '0' && symbol[0] <= '9'))
+        symbol.insert(symbol.begin(), '_');
+    return symbol;
+}
+
+} // namespace
+
+int RunConvert(const QStringList &args, Console &console)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Reads the font IN in any format this program reads and writes it to OUT "
+                       "in the format OUT's name or --to gives. What that format cannot hold is "
+                       "refused, unless --lossy is given. Formats: %1.")
+            .arg(FormatIds()));
+    parser.addPositionalArgument(QStringLiteral("IN"),
+        QStringLiteral("The font to read; - for standard input."), QStringLiteral("convert IN"));
+    parser.addPositionalArgument(
+        QStringLiteral("OUT"), QStringLiteral("The file to write; - for standard output."));
+    const FontInputOptions input;
+    input.AddTo(parser);
+    const QCommandLineOption to(QStringLiteral("to"),
+        QStringLiteral("Write OUT as FORMAT, whatever its name says."), QStringLiteral("FORMAT"));
+    const QCommandLineOption lossy(QStringLiteral("lossy"),
+        QStringLiteral("Leave out what OUT's format cannot hold and say what that was."));
+    parser.addOption(to);
+    parser.addOption(lossy);
+    if (const std::optional<int> status = ParseCommand(parser, args, 2, console))
+        return *status;
+    const QString inPath = parser.positionalArguments().at(1);
+    const QString outPath = parser.positionalArguments().at(2);
+    const QString outShown
+        = outPath == QLatin1String("-") ? QStringLiteral("standard output") : outPath;
+
+    std::optional<FormatChoice> choice;
+    if (parser.isSet(to)) {
+        choice = FormatById(parser.value(to));
+        if (!choice) {
+            Complain(console,
+                QStringLiteral("unknown format '%1' (formats: %2)")
+                    .arg(parser.value(to), FormatIds()));
+            return Failure;
+        }
+    } else if (outPath == QLatin1String("-")) {
+        Complain(console, QStringLiteral("name the format of standard output with --to"));
+        return Failure;
+    } else if (const FontFormat *byName = FormatForFileName(outPath.toStdString())) {
+        choice = FormatChoice{ byName, std::nullopt };
+    } else {
+        Complain(console,
+            QStringLiteral("%1: no format has this file name's extension; name one with --to")
+                .arg(outPath));
+        return Failure;
+    }
+    if (!choice->format->write) {
+        Complain(console,
+            QStringLiteral("%1: this program does not write %2")
+                .arg(outShown, QString::fromUtf8(choice->format->name)));
+        return Failure;
+    }
+
+    std::optional<BitmapFont> font = ReadFontArgument(inPath, parser, input, console);
+    if (!font)
+        return Failure;
+
+    if (choice->format->id == "psf") {
+        // A PSF font written under a PSF name keeps its version; anything else becomes PSF2.
+        SourceInfo &source = font->Source();
+        const bool fromPsf = source.format == "psf" && source.psf;
+        if (!fromPsf)
+            source.psf = PsfSource{};
+        source.psf->version = choice->psfVersion.value_or(fromPsf ? source.psf->version : 2);
+    }
+
+    const WriteCheck check = CheckWrite(*font, *choice->format);
+    if (check.refusal) {
+        Complain(console,
+            outShown + QStringLiteral(": ") + QString::fromStdString(check.refusal->Message()));
+        return Failure;
+    }
+    if (!check.losses.empty() && !parser.isSet(lossy)) {
+        QStringList lost;
+        for (const Loss &loss : check.losses)
+            lost.append(QString::fromStdString(loss.text));
+        Complain(console,
+            QStringLiteral("%1: %2 cannot hold %3; --lossy writes it without them")
+                .arg(outShown, QString::fromUtf8(choice->format->name),
+                    lost.join(QStringLiteral("; "))));
+        return Failure;
+    }
+
+    WriteOptions options;
+    options.gzip = outPath.endsWith(QLatin1String(".gz"), Qt::CaseInsensitive);
+    if (outPath != QLatin1String("-"))
+        options.symbolName = SymbolFor(outPath);
+    const Result<Bytes> bytes = EncodeFont(*font, *choice->format, options);
+    if (!bytes) {
+        Complain(console,
+            outShown + QStringLiteral(": ") + QString::fromStdString(bytes.Error().Message()));
+        return Failure;
+    }
+    if (!WriteOutput(outPath, *bytes, console))
+        return Failure;
+    for (const Loss &loss : check.losses)
+        Complain(console,
+            QStringLiteral("left out of %1: %2").arg(outShown, QString::fromStdString(loss.text)));
+    return Success;
+}
+
+} // namespace vesk::cli

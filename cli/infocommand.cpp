@@ -1,0 +1,84 @@
+#include "commands.h"
+
+namespace vesk::cli {
+
+namespace {
+
+QString Hex(char32_t code)
+{
+    return QStringLiteral("0x")
+        + QString::number(uint(code), 16).toUpper().rightJustified(2, QLatin1Char('0'));
+}
+
+QString FormatLine(const BitmapFont &font)
+{
+    const SourceInfo &source = font.Source();
+    const FontFormat *format = FindFormat(source.format);
+    QString id = QString::fromStdString(source.format);
+    if (source.format == "psf" && source.psf)
+        id += QString::number(source.psf->version);
+    QString line = id;
+    if (format)
+        line += QStringLiteral(" (%1)").arg(QString::fromUtf8(format->name));
+    if (source.gzip)
+        line += QStringLiteral(", gzip-compressed");
+    return line;
+}
+
+QString MeaningLine(CodeMeaning meaning)
+{
+    switch (meaning) {
+    case CodeMeaning::Windows1252:
+        return QStringLiteral("Windows-1252 characters");
+    case CodeMeaning::Unicode:
+        return QStringLiteral("Unicode code points");
+    case CodeMeaning::GlyphIndex:
+        return QStringLiteral("glyph positions");
+    }
+    return {};
+}
+
+} // namespace
+
+int RunInfo(const QStringList &args, Console &console)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Describes the font FONT, one line each: its format, cell size, number "
+                       "of glyphs, lowest and highest code, what its codes mean and whether it "
+                       "has a Unicode table."));
+    parser.addPositionalArgument(QStringLiteral("FONT"),
+        QStringLiteral("The font to describe; - for standard input."), QStringLiteral("info FONT"));
+    const FontInputOptions input;
+    input.AddTo(parser);
+    if (const std::optional<int> status = ParseCommand(parser, args, 1, console))
+        return *status;
+    const std::optional<BitmapFont> font
+        = ReadFontArgument(parser.positionalArguments().at(1), parser, input, console);
+    if (!font)
+        return Failure;
+
+    std::optional<char32_t> first;
+    std::optional<char32_t> last;
+    for (const char32_t code : font->Codes()) {
+        if (!font->IsDefined(code))
+            continue;
+        if (!first)
+            first = code;
+        last = code;
+    }
+    QString text;
+    text += QStringLiteral("format: %1\n").arg(FormatLine(*font));
+    text += QStringLiteral("cell: %1 x %2\n").arg(font->Width()).arg(font->Height());
+    text += QStringLiteral("glyphs: %1\n").arg(font->DefinedCount());
+    text += QStringLiteral("codes: %1\n")
+                .arg(first ? Hex(*first) + QStringLiteral(" to ") + Hex(*last)
+                           : QStringLiteral("none"));
+    text += QStringLiteral("meaning: %1\n").arg(MeaningLine(font->Meaning()));
+    text += QStringLiteral("unicode table: %1\n")
+                .arg(font->HasUnicodeTable() ? QStringLiteral("yes") : QStringLiteral("no"));
+    console.out.write(text.toUtf8());
+    return Success;
+}
+
+} // namespace vesk::cli

@@ -1,0 +1,119 @@
+#include "commands.h"
+
+#include "cli.h"
+#include "textrender.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+
+namespace vesk::cli {
+
+namespace {
+
+// A shell cannot easily pass a line break, so "\n" in TEXT is one, and "\\" a backslash; a
+// real line break works too. Any other backslash stays as it is.
+QString Unescape(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('\\') && i + 1 < text.size()) {
+            if (text[i + 1] == QLatin1Char('n')) {
+                out += QLatin1Char('\n');
+                ++i;
+                continue;
+            }
+            if (text[i + 1] == QLatin1Char('\\')) {
+                out += QLatin1Char('\\');
+                ++i;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+} // namespace
+
+int RunRender(const QStringList &args, Console &console)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Draws TEXT with the font FONT into a PNG image: black ink on white, each character its "
+        "glyph's advance width wide, lines one cell high. A character the font has no glyph for "
+        "draws as an empty box the size of a cell."));
+    parser.addPositionalArgument(QStringLiteral("FONT"),
+        QStringLiteral("The font to draw with; - for standard input."),
+        QStringLiteral("render FONT"));
+    const FontInputOptions input;
+    input.AddTo(parser);
+    const QCommandLineOption text({ QStringLiteral("t"), QStringLiteral("text") },
+        QStringLiteral("The text to draw, in UTF-8; \\n starts a new line, \\\\ is a backslash."),
+        QStringLiteral("TEXT"));
+    const QCommandLineOption output({ QStringLiteral("o"), QStringLiteral("output") },
+        QStringLiteral("The PNG file to write; - for standard output."), QStringLiteral("OUT"));
+    const QCommandLineOption scale({ QStringLiteral("s"), QStringLiteral("scale") },
+        QStringLiteral("Draw each pixel of the font as an N x N square, N from 1 to 16."),
+        QStringLiteral("N"), QStringLiteral("1"));
+    parser.addOption(text);
+    parser.addOption(output);
+    parser.addOption(scale);
+    if (const std::optional<int> status = ParseCommand(parser, args, 1, console))
+        return *status;
+
+    if (!parser.isSet(text) || !parser.isSet(output)) {
+        Complain(console,
+            QStringLiteral(
+                "render needs --text and -o\nTry '%1 render --help' for more information.")
+                .arg(ProgramName));
+        return Failure;
+    }
+    bool ok = false;
+    const int factor = parser.value(scale).toInt(&ok);
+    if (!ok || factor < 1 || factor > 16) {
+        Complain(console,
+            QStringLiteral("--scale takes a whole number from 1 to 16, not '%1'")
+                .arg(parser.value(scale)));
+        return Failure;
+    }
+    const QString outPath = parser.value(output);
+    if (outPath == parser.positionalArguments().at(1) && outPath == QLatin1String("-")) {
+        Complain(console,
+            QStringLiteral("standard input cannot be read as the font and written as the image"));
+        return Failure;
+    }
+
+    const std::optional<BitmapFont> font
+        = ReadFontArgument(parser.positionalArguments().at(1), parser, input, console);
+    if (!font)
+        return Failure;
+    const QString drawn = Unescape(parser.value(text));
+    const TextLayout layout = LayOutText(*font, drawn);
+    if (layout.width == 0) {
+        Complain(console, QStringLiteral("the text has no character to draw"));
+        return Failure;
+    }
+    const QImage image = RenderText(*font, drawn, factor);
+    if (image.isNull()) {
+        Complain(console,
+            QStringLiteral("the image of %1 x %2 pixels is too large to make")
+                .arg(qint64(layout.width) * factor)
+                .arg(qint64(layout.height) * factor));
+        return Failure;
+    }
+
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(image)) {
+        Complain(console, QStringLiteral("cannot make the PNG image: ") + writer.errorString());
+        return Failure;
+    }
+    const ByteView bytes(reinterpret_cast<const std::uint8_t *>(png.constData()),
+        static_cast<std::size_t>(png.size()));
+    return WriteOutput(outPath, bytes, console) ? Success : Failure;
+}
+
+} // namespace vesk::cli
