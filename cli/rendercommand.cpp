@@ -78,11 +78,6 @@ int RunRender(const QStringList &args, Console &console)
         return Failure;
     }
     const QString outPath = parser.value(output);
-    if (outPath == parser.positionalArguments().at(1) && outPath == QLatin1String("-")) {
-        Complain(console,
-            QStringLiteral("standard input cannot be read as the font and written as the image"));
-        return Failure;
-    }
 
     const std::optional<BitmapFont> font
         = ReadFontArgument(parser.positionalArguments().at(1), parser, input, console);

@@ -1,0 +1,525 @@
+// The built program run as a user runs it from a shell: no display, no Qt platform plugin.
+#include "fontformat.h"
+
+#include <QtTest>
+
+#include <functional>
+#include <map>
+
+class TestCliProgram : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void statuses_data();
+    void statuses();
+    void standardInputAndOutput();
+    void refusedConversionKeepsTheTarget();
+    void renderVkf_data();
+    void renderVkf();
+    void renderProportionalBdf();
+    void renderUnifontHex();
+    void consoleFonts_data();
+    void consoleFonts();
+    void unifont();
+
+private:
+    QString Path(const QString &name) const { return m_dir.filePath(name); }
+
+    QTemporaryDir m_dir;
+    QByteArray m_clean;
+};
+
+namespace {
+
+const QString Unifont = QStringLiteral("/usr/share/unifont/unifont.hex");
+
+struct Run
+{
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run RunProgram(const QStringList &args, const QByteArray &input = {})
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(VESK_PROGRAM), args);
+    if (!process.waitForStarted())
+        return {};
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+        return {};
+    return { process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError() };
+}
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+bool HasFormat(const char *id) { return vesk::FindFormat(id) != nullptr; }
+
+// An 8 x 8 .vkf file as the program writes it: records of defined glyphs with ink, by code,
+// then the end byte.
+QByteArray Vkf8x8(const std::map<int, QByteArray> &glyphs)
+{
+    QByteArray bytes("\x08\x08\x08", 3);
+    for (const auto &[code, rows] : glyphs) {
+        bytes += char(code);
+        bytes += rows;
+    }
+    return bytes + char(0xFF);
+}
+
+// Printable ASCII, each its own glyph (its code in the top row, a full bottom row), no space.
+std::map<int, QByteArray> CleanGlyphs()
+{
+    std::map<int, QByteArray> glyphs;
+    for (int c = 0x21; c <= 0x7E; ++c)
+        glyphs[c] = QByteArray(1, char(c)) + QByteArray(6, 0) + char(0xFF);
+    return glyphs;
+}
+
+// A glyph as the test reads it from a font file: its advance and rows of '#' and '.'.
+struct TestGlyph
+{
+    int advance;
+    QStringList rows;
+};
+using GlyphSource = std::function<std::optional<TestGlyph>(char32_t)>;
+
+// The image the layout rule gives: glyphs side by side by advance, lines a cell high, a cell-wide
+// box outline for a character without a glyph, white paper, each pixel scale x scale.
+QImage Expected(
+    const GlyphSource &glyphOf, int cellWidth, int cellHeight, const QString &text, int scale)
+{
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    int width = 0;
+    for (const QString &line : lines) {
+        int x = 0;
+        for (const char32_t ch : line.toUcs4()) {
+            const auto glyph = glyphOf(ch);
+            x += glyph ? glyph->advance : cellWidth;
+        }
+        width = std::max(width, x);
+    }
+    QImage image(width * scale, int(lines.size()) * cellHeight * scale, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const auto plot = [&](int x, int y) {
+        for (int dy = 0; dy < scale; ++dy)
+            for (int dx = 0; dx < scale; ++dx)
+                image.setPixel(x * scale + dx, y * scale + dy, qRgb(0, 0, 0));
+    };
+    for (int row = 0; row < lines.size(); ++row) {
+        int left = 0;
+        const int top = row * cellHeight;
+        for (const char32_t ch : lines[row].toUcs4()) {
+            const auto glyph = glyphOf(ch);
+            const int advance = glyph ? glyph->advance : cellWidth;
+            for (int y = 0; y < cellHeight; ++y) {
+                for (int x = 0; x < advance; ++x) {
+                    const bool ink = glyph
+                        ? glyph->rows[y][x] == QLatin1Char('#')
+                        : x == 0 || y == 0 || x == advance - 1 || y == cellHeight - 1;
+                    if (ink)
+                        plot(left + x, top + y);
+                }
+            }
+            left += advance;
+        }
+    }
+    return image;
+}
+
+// Rows of '#' and '.' from bytes, rowBytes bytes a row, most significant bit leftmost.
+QStringList RowsOf(const QByteArray &bytes, int rowBytes, int width)
+{
+    QStringList rows;
+    for (qsizetype at = 0; at + rowBytes <= bytes.size(); at += rowBytes) {
+        QString row;
+        for (int x = 0; x < width; ++x)
+            row += (uchar(bytes[at + x / 8]) & (0x80 >> (x % 8))) ? QLatin1Char('#')
+                                                                  : QLatin1Char('.');
+        rows.append(row);
+    }
+    return rows;
+}
+
+// Compares the PNG the program wrote with the expected image, naming the first wrong pixel.
+void CompareImage(const QByteArray &png, const QImage &expected)
+{
+    const QImage got = QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32);
+    QVERIFY2(!got.isNull(), "not a PNG image");
+    QCOMPARE(got.size(), expected.size());
+    for (int y = 0; y < got.height(); ++y) {
+        for (int x = 0; x < got.width(); ++x) {
+            if (got.pixel(x, y) != expected.pixel(x, y))
+                QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is %3, expected %4")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(got.pixel(x, y), 0, 16)
+                                     .arg(expected.pixel(x, y), 0, 16)));
+        }
+    }
+}
+
+QByteArray Gunzip(const QString &path)
+{
+    QProcess zcat;
+    zcat.start(QStringLiteral("zcat"), { path });
+    zcat.waitForFinished();
+    return zcat.readAllStandardOutput();
+}
+
+} // namespace
+
+void TestCliProgram::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_clean = Vkf8x8(CleanGlyphs());
+    WriteAll(Path("clean.vkf"), m_clean);
+    std::map<int, QByteArray> flawed = CleanGlyphs();
+    flawed[0x20] = QByteArray(8, 0x10); // an inked space
+    flawed.erase(0x41); // no A
+    flawed[0x4F] = flawed[0x30]; // O drawn as zero
+    WriteAll(Path("flawed.vkf"), Vkf8x8(flawed));
+    WriteAll(Path("notes.txt"), "not a font\n");
+}
+
+void TestCliProgram::statuses_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    // Each expected text is a part of what is written; an empty list means nothing may be.
+    QTest::addColumn<QStringList>("outParts");
+    QTest::addColumn<QStringList>("errParts");
+
+    const QString clean = Path("clean.vkf");
+    const QStringList none;
+    QTest::newRow("info")
+        << QStringList{ "info", clean } << 0
+        << QStringList{ "format: vkf (VKF font)\ncell: 8 x 8\nglyphs: 94\ncodes: 0x21 to 0x7E\n"
+                        "meaning: Windows-1252 characters\nunicode table: no\n" }
+        << none;
+    QTest::newRow("check, nothing found") << QStringList{ "check", clean } << 0 << none << none;
+    QTest::newRow("check, findings")
+        << QStringList{ "check", Path("flawed.vkf") } << 1
+        << QStringList{ "0x20: the space character is not blank\n"
+                        "0x41: Latin Capital Letter A is not defined\n"
+                        "0x4F: Latin Capital Letter O has the same glyph as 0x30 (Digit Zero)\n" }
+        << none;
+    QTest::newRow("program help lists the commands")
+        << QStringList{ "--help" } << 0
+        << QStringList{ "Usage: vesk-font-editor [options] [FILE]", "convert IN OUT", "render FONT",
+               "info FONT", "check FONT" }
+        << none;
+    QTest::newRow("command help")
+        << QStringList{ "convert", "--help" } << 0
+        << QStringList{ "Usage: vesk-font-editor [options] convert IN OUT", "--lossy", "--to",
+               "vkf" }
+        << none;
+    QTest::newRow("command version") << QStringList{ "info", "--version" } << 0
+                                     << QStringList{ "vesk-font-editor 2.0.0\n" } << none;
+    QTest::newRow("unknown option") << QStringList{ "info", "--frobnicate",
+        clean } << 2 << none << QStringList{ "vesk-font-editor: ", "frobnicate", "info --help" };
+    QTest::newRow("too many files")
+        << QStringList{ "info", clean, clean } << 2 << none << QStringList{ "1 file name, not 2" };
+    QTest::newRow("missing file") << QStringList{ "check", Path("none.vkf") } << 2 << none
+                                  << QStringList{ "none.vkf: No such file or directory" };
+    QTest::newRow("a folder") << QStringList{ "info", m_dir.path() } << 2 << none
+                              << QStringList{ "not a regular file" };
+    QTest::newRow("not a font") << QStringList{ "check", Path("notes.txt") } << 2 << none
+                                << QStringList{ "notes.txt: not a font" };
+    QTest::newRow("unknown format") << QStringList{ "convert", clean, "-", "--to", "ttf" } << 2
+                                    << none << QStringList{ "unknown format 'ttf'" };
+    QTest::newRow("standard output needs --to")
+        << QStringList{ "convert", clean, "-" } << 2 << none << QStringList{ "--to" };
+    QTest::newRow("output name without a format") << QStringList{ "convert", clean,
+        Path("out.xyz") } << 2 << none << QStringList{ "out.xyz: no format" };
+    QTest::newRow("cell width alone")
+        << QStringList{ "info", clean, "--width", "8" } << 2 << none << QStringList{ "--height" };
+    QTest::newRow("render without text")
+        << QStringList{ "render", clean, "-o", "-" } << 2 << none << QStringList{ "--text" };
+    QTest::newRow("render scale too large") << QStringList{ "render", clean, "-t", "A", "-o", "-",
+        "--scale", "17" } << 2 << none << QStringList{ "--scale" };
+    QTest::newRow("render scale not a number") << QStringList{ "render", clean, "-t", "A", "-o",
+        "-", "--scale", "2x" } << 2 << none << QStringList{ "'2x'" };
+    QTest::newRow("render nothing to draw") << QStringList{ "render", clean, "-t", "\\n", "-o",
+        "-" } << 2 << none << QStringList{ "no character" };
+}
+
+void TestCliProgram::statuses()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QStringList, outParts);
+    QFETCH(QStringList, errParts);
+
+    const Run run = RunProgram(args);
+    QVERIFY2(run.status == status,
+        qPrintable(QStringLiteral("status %1, err: %2").arg(run.status).arg(run.err)));
+    const auto check = [](const QByteArray &text, const QStringList &parts) {
+        if (parts.isEmpty())
+            QVERIFY2(text.isEmpty(), text.constData());
+        for (const QString &part : parts)
+            QVERIFY2(text.contains(part.toUtf8()),
+                qPrintable(part + QStringLiteral(" not in: ") + QString::fromUtf8(text)));
+    };
+    check(run.out, outParts);
+    check(run.err, errParts);
+}
+
+void TestCliProgram::standardInputAndOutput()
+{
+    // A .vkf file has no signature: from standard input it needs --from.
+    Run run = RunProgram({ "info", "-" }, m_clean);
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.contains("--from"), run.err.constData());
+
+    run = RunProgram({ "convert", "-", "-", "--from", "vkf", "--to", "vkf" }, m_clean);
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, m_clean);
+    QCOMPARE(run.err, QByteArray());
+
+    run = RunProgram({ "check", "--from", "vkf", "-" }, m_clean);
+    QCOMPARE(run.status, 0);
+
+    run = RunProgram({ "render", "-", "--from", "vkf", "-t", "!", "-o", "-" }, m_clean);
+    QCOMPARE(run.status, 0);
+    QVERIFY(run.out.startsWith("\x89PNG\r\n"));
+    const QImage image = QImage::fromData(run.out, "PNG");
+    QCOMPARE(image.size(), QSize(8, 8));
+
+    // Written to a file, the PNG is the same.
+    run = RunProgram({ "render", Path("clean.vkf"), "-t", "!", "-o", Path("out.png") });
+    QCOMPARE(run.status, 0);
+    QCOMPARE(QImage(Path("out.png")), image);
+}
+
+void TestCliProgram::refusedConversionKeepsTheTarget()
+{
+    if (!HasFormat("hex"))
+        QSKIP("the .hex format is not in the format table");
+    // U+0100 is beyond what a .vkf file holds.
+    WriteAll(Path("wide.hex"),
+        "0041:0000000018242442427E424242420000\n"
+        "0100:3C000000182424427E42424242420000\n");
+    const QString target = Path("target.vkf");
+    WriteAll(target, m_clean);
+
+    Run run = RunProgram({ "convert", Path("wide.hex"), target });
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.contains("1 glyph above code 0xFF") && run.err.contains("--lossy"),
+        run.err.constData());
+    QCOMPARE(ReadAll(target), m_clean);
+
+    run = RunProgram({ "convert", Path("wide.hex"), target, "--lossy" });
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.err.contains("left out of " + target.toUtf8() + ": 1 glyph above code 0xFF"),
+        run.err.constData());
+    const QByteArray written = ReadAll(target);
+    QCOMPARE(written.left(3), QByteArray("\x08\x10\x10", 3));
+    QCOMPARE(written.size(), 3 + 1 + 32 + 1); // A alone, then the end byte
+}
+
+void TestCliProgram::renderVkf_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("scale");
+    // U+20AC is 0x80 in Windows-1252; '?' and 'é' have no glyph; the space is undefined.
+    QTest::newRow("one line") << QStringLiteral("Hi\u20AC!") << 1;
+    QTest::newRow("lines of several lengths, scaled") << QStringLiteral("H\\n\u20ACi ?\\n") << 3;
+    QTest::newRow("real line break, missing glyphs") << QStringLiteral("\u00E9\nHi") << 16;
+}
+
+void TestCliProgram::renderVkf()
+{
+    QFETCH(QString, text);
+    QFETCH(int, scale);
+    std::map<int, QByteArray> glyphs{
+        { 'H', QByteArray::fromHex("8181FF8181818100") },
+        { 'i', QByteArray::fromHex("1000301010103800") },
+        { '!', QByteArray::fromHex("1818181818001800") },
+        { 0x80, QByteArray::fromHex("3C40F840F8403C00") },
+    };
+    WriteAll(Path("draw.vkf"), Vkf8x8(glyphs));
+    const GlyphSource glyphOf = [&](char32_t ch) -> std::optional<TestGlyph> {
+        const int code = ch == U'\u20AC' ? 0x80 : int(ch);
+        if (!glyphs.count(code))
+            return std::nullopt;
+        return TestGlyph{ 8, RowsOf(glyphs[code], 1, 8) };
+    };
+
+    const Run run = RunProgram({ "render", Path("draw.vkf"), "--text", text, "-o", "-", "--scale",
+        QString::number(scale) });
+    QVERIFY2(run.status == 0, run.err.constData());
+    QString drawn = text;
+    drawn.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+    CompareImage(run.out, Expected(glyphOf, 8, 8, drawn, scale));
+}
+
+void TestCliProgram::renderProportionalBdf()
+{
+    if (!HasFormat("bdf"))
+        QSKIP("the BDF format is not in the format table");
+    // Full-cell boxes of 6 x 8 with advances of 2 to 6; the rows are the cell's rows.
+    const std::map<char32_t, std::pair<int, QByteArray>> glyphs{
+        { U'i', { 2, QByteArray::fromHex("8000808080808000") } },
+        { U'm', { 6, QByteArray::fromHex("0000D8A8A8A8A800") } },
+        { U'w', { 6, QByteArray::fromHex("000088A8A8A85000") } },
+        { U'\u00E6', { 6, QByteArray::fromHex("0000D02878A07800") } },
+    };
+    QByteArray bdf = "STARTFONT 2.1\nFONT -test-prop-medium-r-normal--8-80-75-75-p-40-iso10646-1\n"
+                     "SIZE 8 75 75\nFONTBOUNDINGBOX 6 8 0 -1\nSTARTPROPERTIES 2\n"
+                     "FONT_ASCENT 7\nFONT_DESCENT 1\nENDPROPERTIES\nCHARS 4\n";
+    for (const auto &[code, glyph] : glyphs) {
+        bdf += QStringLiteral("STARTCHAR u%1\nENCODING %2\nSWIDTH %3 0\nDWIDTH %4 0\n"
+                              "BBX 6 8 0 -1\nBITMAP\n")
+                   .arg(uint(code), 4, 16, QLatin1Char('0'))
+                   .arg(uint(code))
+                   .arg(glyph.first * 1000 * 72 / (8 * 75))
+                   .arg(glyph.first)
+                   .toUtf8();
+        for (const char row : glyph.second)
+            bdf += QByteArray(1, row).toHex().toUpper() + '\n';
+        bdf += "ENDCHAR\n";
+    }
+    bdf += "ENDFONT\n";
+    WriteAll(Path("prop.bdf"), bdf);
+    const GlyphSource glyphOf = [&](char32_t ch) -> std::optional<TestGlyph> {
+        const auto it = glyphs.find(ch);
+        if (it == glyphs.end())
+            return std::nullopt;
+        return TestGlyph{ it->second.first, RowsOf(it->second.second, 1, 6) };
+    };
+    const QString text = QStringLiteral("mimi\n\u00E6w?wi");
+    for (const int scale : { 1, 2 }) {
+        const Run run = RunProgram(
+            { "render", Path("prop.bdf"), "-t", text, "-o", "-", "-s", QString::number(scale) });
+        QVERIFY2(run.status == 0, run.err.constData());
+        CompareImage(run.out, Expected(glyphOf, 6, 8, text, scale));
+    }
+}
+
+void TestCliProgram::renderUnifontHex()
+{
+    if (!HasFormat("hex"))
+        QSKIP("the .hex format is not in the format table");
+    // Half-width and full-width glyphs, a code point beyond the basic plane that Unifont has
+    // not (in its private use area), a combining mark.
+    const QString text = QStringLiteral("Az\u00E9\u4E2D\n\u6587\uE000!\u0301");
+    std::map<char32_t, QByteArray> lines;
+    QFile file(Unifont);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<uint> wanted = text.toUcs4();
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine().trimmed();
+        const qsizetype colon = line.indexOf(':');
+        const char32_t code = char32_t(line.left(colon).toUInt(nullptr, 16));
+        if (wanted.contains(uint(code)))
+            lines[code] = QByteArray::fromHex(line.mid(colon + 1));
+    }
+    QVERIFY(!lines.count(0xE000));
+    const GlyphSource glyphOf = [&](char32_t ch) -> std::optional<TestGlyph> {
+        const auto it = lines.find(ch);
+        if (it == lines.end())
+            return std::nullopt;
+        const int width = it->second.size() == 32 ? 8 : 16;
+        return TestGlyph{ width, RowsOf(it->second, width / 8, width) };
+    };
+    const Run run = RunProgram({ "render", Unifont, "-t", text, "-o", "-", "--scale", "2" });
+    QVERIFY2(run.status == 0, run.err.constData());
+    CompareImage(run.out, Expected(glyphOf, 16, 16, text, 2));
+}
+
+void TestCliProgram::consoleFonts_data()
+{
+    QTest::addColumn<QString>("font");
+    QTest::addColumn<QString>("info");
+    QTest::addColumn<QString>("psf1Magic");
+
+    const QString dir = QStringLiteral("/usr/share/consolefonts/");
+    QTest::newRow("PSF1 with a table")
+        << dir + "Lat15-Fixed16.psf.gz"
+        << "format: psf1 (Linux console font), gzip-compressed\ncell: 8 x 16\nglyphs: 256\n"
+           "codes: 0x00 to 0xFF\nmeaning: glyph positions\nunicode table: yes\n"
+        << "3604";
+    QTest::newRow("PSF2 with a table")
+        << dir + "Lat2-Terminus12x6.psf.gz"
+        << "format: psf2 (Linux console font), gzip-compressed\ncell: 6 x 12\nglyphs: 256\n"
+           "codes: 0x00 to 0xFF\nmeaning: glyph positions\nunicode table: yes\n"
+        << "72b54a86";
+}
+
+void TestCliProgram::consoleFonts()
+{
+    if (!HasFormat("psf"))
+        QSKIP("the PSF format is not in the format table");
+    QFETCH(QString, font);
+    QFETCH(QString, info);
+    QFETCH(QString, psf1Magic);
+
+    Run run = RunProgram({ "info", font });
+    QVERIFY2(run.status == 0, run.err.constData());
+    QCOMPARE(QString::fromUtf8(run.out), info);
+
+    // Written under a PSF name it keeps its version and every byte.
+    run = RunProgram({ "convert", font, Path("copy.psf") });
+    QVERIFY2(run.status == 0, run.err.constData());
+    QCOMPARE(ReadAll(Path("copy.psf")), Gunzip(font));
+
+    // --to psf2 asks for version 2 whatever the name; a gzip name compresses.
+    run = RunProgram({ "convert", font, Path("v2.psfu.gz"), "--to", "psf2" });
+    QVERIFY2(run.status == 0, run.err.constData());
+    QCOMPARE(Gunzip(Path("v2.psfu.gz")).left(4).toHex(), QByteArray("72b54a86"));
+
+    // A console font through standard input and out, recognised by its content.
+    run = RunProgram({ "convert", "-", "-", "--to", "psf1" }, ReadAll(font));
+    if (psf1Magic == QLatin1String("3604")) {
+        QVERIFY2(run.status == 0, run.err.constData());
+        QCOMPARE(run.out, Gunzip(font));
+    } else {
+        // Only 8-wide cells have a PSF1 form.
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.startsWith("vesk-font-editor: standard output: "), run.err.constData());
+        QVERIFY(run.out.isEmpty());
+    }
+
+    run = RunProgram({ "check", font });
+    QVERIFY2(run.status == 0 || run.status == 1, run.err.constData());
+}
+
+void TestCliProgram::unifont()
+{
+    if (!HasFormat("hex"))
+        QSKIP("the .hex format is not in the format table");
+    Run run = RunProgram({ "info", Unifont });
+    QVERIFY2(run.status == 0, run.err.constData());
+    QVERIFY2(run.out.startsWith("format: hex")
+            && run.out.contains("\nmeaning: Unicode code points\n")
+            && run.out.contains("\nunicode table: no\n"),
+        run.out.constData());
+
+    // Through standard input, .hex is known by its content.
+    run = RunProgram({ "convert", "-", "-", "--to", "hex" }, ReadAll(Unifont));
+    QVERIFY2(run.status == 0, run.err.constData());
+    QCOMPARE(run.out, ReadAll(Unifont));
+}
+
+QTEST_GUILESS_MAIN(TestCliProgram)
+#include "tst_cliprogram.moc"
