@@ -131,13 +131,13 @@ std::optional<int> ParseCommand(
 
 std::optional<FormatChoice> FormatById(const QString &id)
 {
+    if (const FontFormat *format = FindFormat(id.toStdString()))
+        return FormatChoice{ format, std::nullopt };
+    // One PSF entry of the table writes both versions.
     if (id == QLatin1String("psf1") || id == QLatin1String("psf2")) {
         if (const FontFormat *psf = FindFormat("psf"))
             return FormatChoice{ psf, id.back().digitValue() };
-        return std::nullopt;
     }
-    if (const FontFormat *format = FindFormat(id.toStdString()))
-        return FormatChoice{ format, std::nullopt };
     return std::nullopt;
 }
 

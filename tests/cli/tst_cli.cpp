@@ -31,6 +31,10 @@ void TestCli::wantsCommandLine_data()
     QTest::newRow("after a file") << QStringList{ p, "font.vkf", "--version" } << true;
     QTest::newRow("a file named --help") << QStringList{ p, "--", "--help" } << false;
     QTest::newRow("a file named -h.vkf") << QStringList{ p, "-h.vkf" } << false;
+    QTest::newRow("a command") << QStringList{ p, "convert", "a.psf", "b.bdf" } << true;
+    QTest::newRow("each command") << QStringList{ p, "check" } << true;
+    QTest::newRow("a file named like a command") << QStringList{ p, "./info" } << false;
+    QTest::newRow("a command after a file") << QStringList{ p, "font.vkf", "render" } << false;
     // The program's own name is not an argument.
     QTest::newRow("program called --help") << QStringList{ "--help" } << false;
 }
