@@ -30,6 +30,7 @@ bench: deps
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	$(BENCH_DIR)/bench/vesk-bench
 	bench/startup/run_startup.sh $(BENCH_DIR)
+	bench/cli/run_cli_bench.sh $(BENCH_DIR)
 
 # Pictures of the real windows for the README, taken under an Xvfb of their own.
 screenshots: deps

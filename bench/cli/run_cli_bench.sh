@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Times the command line as a user's shell runs it, each beside its floor in the same run:
+# converting Unifont's hex file to BDF against Unifont's own hex2bdf (goal: at most 0.1 x), and
+# `info` of a .vkf font against a bare QCoreApplication program (goal: at most 2 x).
+# Usage: run_cli_bench.sh BENCH_BUILD_DIR
+set -euo pipefail
+build=${1:?usage: run_cli_bench.sh BENCH_BUILD_DIR}
+program="$build/app/vesk-font-editor"
+bare="$build/bench/cli/vesk-bare-qcore"
+unifont=/usr/share/unifont/unifont.hex
+for tool in hyperfine hex2bdf python3; do
+    command -v "$tool" >/dev/null || { echo "run_cli_bench.sh: $tool is missing" >&2; exit 2; }
+done
+[ -r "$unifont" ] || { echo "run_cli_bench.sh: $unifont is missing" >&2; exit 2; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+
+# A full 16 x 16 .vkf font: every code defined, every pixel set (the largest such file).
+python3 - "$work/full.vkf" <<'PY'
+import sys
+with open(sys.argv[1], "wb") as f:
+    f.write(bytes([16, 16, 32]))
+    for code in range(256):
+        f.write(bytes([code]) + b"\xff" * 32)
+    f.write(b"\xff")
+PY
+
+# Prints "name: a ms vs floor b ms = ratio (goal, met|MISSED)" from hyperfine's JSON.
+report() {
+    python3 - "$1" "$2" "$3" <<'PY'
+import json, sys
+path, name, goal = sys.argv[1], sys.argv[2], float(sys.argv[3])
+measured, floor = (r["mean"] for r in json.load(open(path))["results"])
+ratio = measured / floor
+print(f"{name}: {measured * 1000:.1f} ms vs floor {floor * 1000:.1f} ms = {ratio:.3f} x "
+      f"(goal <= {goal} x, {'met' if ratio <= goal else 'MISSED'})")
+PY
+}
+
+# The same work both ways: read the whole file, write BDF to a file.
+if "$program" convert "$unifont" "$work/check.bdf" 2>"$work/err"; then
+    hyperfine --style basic --warmup 1 --runs 5 --export-json "$work/convert.json" \
+        "'$program' convert '$unifont' '$work/ours.bdf'" \
+        "hex2bdf < '$unifont' > '$work/theirs.bdf'" >/dev/null
+    report "$work/convert.json" "convert unifont.hex out.bdf vs hex2bdf" 0.1
+else
+    echo "convert unifont.hex out.bdf: cannot run yet: $(cat "$work/err")"
+fi
+
+hyperfine --style basic -N --warmup 5 --runs 100 --export-json "$work/info.json" \
+    "'$program' info '$work/full.vkf'" "'$bare'" >/dev/null
+report "$work/info.json" "info of a 16 x 16 .vkf font vs a bare QCoreApplication" 2
