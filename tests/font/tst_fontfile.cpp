@@ -307,30 +307,38 @@ void TestFontFile::readRefusesAGrowingFile()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("growing.vkf");
-    QVERIFY(WriteBytes(path, Hex("08 08 08")));
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
-    QVERIFY(fd >= 0);
-    const pid_t grower = ::fork();
-    QVERIFY(grower >= 0);
-    if (grower == 0) {
-        // Holes use no disk; the steps outpace any reader.
-        for (off_t size = 1 << 20;; size += 16 << 20) {
-            (void)::ftruncate(fd, size);
-            ::usleep(1000);
-        }
-    }
-    ::close(fd);
-    while (QFileInfo(path).size() < 3 + 1)
-        ::usleep(1000); // growing: it is opened small and read as it grows
     // The reader of every format stops at its limit; a small one keeps the test quick.
-    std::vector<std::uint8_t> bytes;
-    ReadError error;
-    const bool read = ReadRegularFile(path.toStdString(), 4 << 20, bytes, &error);
-    ::kill(grower, SIGKILL);
-    ::waitpid(grower, nullptr, 0);
-    QVERIFY(!read);
-    QCOMPARE(error.kind, ReadRefusal::TooLarge);
-    QVERIFY(bytes.empty());
+    constexpr std::size_t Limit = 4 << 20;
+    // A busy machine may let the reader reach the end before the file grows again; that read
+    // is sound too, so the test goes on until the file has outgrown a read.
+    bool refused = false;
+    for (int attempt = 0; attempt < 20 && !refused; ++attempt) {
+        QVERIFY(WriteBytes(path, Hex("08 08 08")));
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+        QVERIFY(fd >= 0);
+        const pid_t grower = ::fork();
+        QVERIFY(grower >= 0);
+        if (grower == 0) {
+            for (off_t size = 1 << 20;; size += 16 << 20)
+                (void)::ftruncate(fd, size); // holes: no disk used
+        }
+        ::close(fd);
+        while (QFileInfo(path).size() < 3 + 1)
+            ::usleep(100); // opened small, read as it grows
+        std::vector<std::uint8_t> bytes;
+        ReadError error;
+        const bool read = ReadRegularFile(path.toStdString(), Limit, bytes, &error);
+        ::kill(grower, SIGKILL);
+        ::waitpid(grower, nullptr, 0);
+        if (read) {
+            QVERIFY(bytes.size() <= Limit);
+            continue;
+        }
+        QCOMPARE(error.kind, ReadRefusal::TooLarge);
+        QVERIFY(bytes.empty());
+        refused = true;
+    }
+    QVERIFY(refused);
 }
 
 // Opening a pipe releases a writer that waits for a reader, so a refused pipe must not have been
