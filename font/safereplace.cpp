@@ -267,9 +267,10 @@ bool IsBesideName(std::string_view entry, const std::string &prefix)
     return middle.find_first_not_of(Alphabet) == std::string_view::npos;
 }
 
-// Removes what a save of this target that was killed left beside it. A file that another save
-// still holds locked is in use and stays.
-void RemoveStaleBesideFiles(int dirFd, const std::string &name)
+// Removes what a save of this target that was killed left beside it: files of this user, or of
+// the target's owner, which a save by root gives them. A file that another save still holds
+// locked is in use and stays.
+void RemoveStaleBesideFiles(int dirFd, const std::string &name, uid_t targetOwner)
 {
     const int scanFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (scanFd < 0)
@@ -290,7 +291,8 @@ void RemoveStaleBesideFiles(int dirFd, const std::string &name)
         Fd f(::openat(
             dirFd, entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         struct stat st = {};
-        if (!f || ::fstat(f.Get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+        if (!f || ::fstat(f.Get(), &st) != 0 || !S_ISREG(st.st_mode)
+            || (st.st_uid != ::geteuid() && st.st_uid != targetOwner))
             continue;
         if (::flock(f.Get(), LOCK_EX | LOCK_NB) == 0)
             ::unlinkat(dirFd, entry.c_str(), 0);
@@ -405,7 +407,7 @@ Fd Saver::MakeTempCopy(const std::string &tempPath, std::span<const std::uint8_t
 
 Saver::Outcome Saver::ReplaceAtomically(const Source &content, Failure &failure)
 {
-    RemoveStaleBesideFiles(m_dir.Get(), m_name);
+    RemoveStaleBesideFiles(m_dir.Get(), m_name, m_exists ? m_old.st_uid : ::geteuid());
     std::string beside;
     Fd out;
     // A new target gets what the umask and the folder give any new file; a file that replaces
