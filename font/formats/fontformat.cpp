@@ -90,6 +90,9 @@ std::span<const FontFormat> FontFormats()
         BdfFontFormat(),
         RawFontFormat(),
         PngFontFormat(),
+        CFontFormat(),
+        GfxFontFormat(),
+        U8x8FontFormat(),
     };
     return formats;
 }

@@ -9,5 +9,8 @@ FontFormat VkfFontFormat();
 FontFormat BdfFontFormat();
 FontFormat RawFontFormat();
 FontFormat PngFontFormat();
+FontFormat CFontFormat();
+FontFormat GfxFontFormat();
+FontFormat U8x8FontFormat();
 
 } // namespace vesk

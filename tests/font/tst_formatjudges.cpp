@@ -2,6 +2,7 @@
 #include "fontformat.h"
 #include "formattesting.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -10,8 +11,8 @@
 using namespace vesk;
 
 // Our output judged by the tools of each format's own world: bdftopcf, pcf2bdf and FontForge
-// for BDF, ImageMagick for raw ROMs and PNG sheets. `make test` installs them; a missing tool fails
-// the test rather than skipping it.
+// for BDF, ImageMagick for raw ROMs and PNG sheets, gcc for C sources. `make test` installs them; a
+// missing tool fails the test rather than skipping it.
 class TestFormatJudges : public QObject
 {
     Q_OBJECT
@@ -21,6 +22,8 @@ private slots:
     void bdf();
     void rawAndPng_data();
     void rawAndPng();
+    void cExports_data();
+    void cExports();
 
 private:
     QTemporaryDir m_dir;
@@ -222,6 +225,167 @@ void TestFormatJudges::rawAndPng()
     const auto sheet = ReadFile(reference, "png", { width, height });
     QVERIFY(sheet.Ok());
     QVERIFY2(GlyphDifference(*sheet, font).isEmpty(), qPrintable(GlyphDifference(*sheet, font)));
+}
+
+namespace {
+
+// Draws every glyph back from the exports through the layouts as the libraries document them,
+// written here apart from our writers: one line per glyph, "<layout> <code> <advance>: rows".
+const char *const DrawProgram = R"(#include <stdio.h>
+#include <stdint.h>
+#include <string.h>
+
+/* Adafruit-GFX's structures; the export's own copy stays out behind the library's guard. */
+#define _GFXFONT_H_
+typedef struct {
+    uint16_t bitmapOffset;
+    uint8_t width, height, xAdvance;
+    int8_t xOffset, yOffset;
+} GFXglyph;
+typedef struct {
+    uint8_t *bitmap;
+    GFXglyph *glyph;
+    uint16_t first, last;
+    uint8_t yAdvance;
+} GFXfont;
+
+#include "plain.c"
+#include "gfx.h"
+#ifdef WITH_U8X8
+#include "u8x8.c"
+#endif
+
+static char cell[H][W + 1];
+
+static void clear(void)
+{
+    for (int y = 0; y < H; ++y) {
+        memset(cell[y], '.', W);
+        cell[y][W] = 0;
+    }
+}
+
+static void show(const char *layout, unsigned code, int advance)
+{
+    printf("%s %u %d:", layout, code, advance);
+    for (int y = 0; y < H; ++y)
+        printf(" %s", cell[y]);
+    printf("\n");
+}
+
+int main(void)
+{
+    const int rowBytes = (PLAIN_WIDTH + 7) / 8;
+    for (unsigned i = 0; i < sizeof plain / sizeof plain[0]; ++i) {
+        clear();
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                if (plain[i][y * rowBytes + x / 8] & (0x80 >> (x % 8)))
+                    cell[y][x] = '#';
+        show("plain", PLAIN_FIRST + i, W);
+    }
+    for (unsigned c = gfx.first; c <= gfx.last; ++c) {
+        const GFXglyph *g = &gfx.glyph[c - gfx.first];
+        const uint8_t *bits = gfx.bitmap + g->bitmapOffset;
+        unsigned bit = 0;
+        clear();
+        for (int y = 0; y < g->height; ++y)
+            for (int x = 0; x < g->width; ++x, ++bit)
+                if (bits[bit / 8] & (0x80 >> (bit % 8)))
+                    cell[ASCENT + g->yOffset + y][g->xOffset + x] = '#';
+        show("gfx", c, g->xAdvance);
+    }
+#ifdef WITH_U8X8
+    for (unsigned c = u8x8[0]; c <= u8x8[1]; ++c) {
+        const uint8_t *tile = u8x8 + 4 + 8 * (c - u8x8[0]);
+        clear();
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                if (tile[x] >> y & 1)
+                    cell[y][x] = '#';
+        show("u8x8", c, 8);
+    }
+#endif
+    return 0;
+}
+)";
+
+} // namespace
+
+void TestFormatJudges::cExports_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("proportional");
+    QTest::newRow("8 x 8") << 8 << 8 << false;
+    QTest::newRow("4 x 8") << 4 << 8 << false;
+    QTest::newRow("16 x 16") << 16 << 16 << false;
+    QTest::newRow("6 x 12 proportional") << 6 << 12 << true;
+}
+
+void TestFormatJudges::cExports()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(bool, proportional);
+    std::mt19937 rng(width * 64 + height + 2);
+    const BitmapFont font = RandomFont(width, height, rng, proportional, CodeMeaning::GlyphIndex);
+    const bool u8x8 = width == 8 && height == 8;
+    const QString folder = m_dir.filePath(QString("c-%1x%2").arg(width).arg(height));
+    QVERIFY(QDir().mkpath(folder));
+    const QStringList gcc = { "-std=c11", "-Wall", "-Wextra", "-Werror", "-pedantic" };
+
+    // Each export compiles on its own without a word.
+    struct Export
+    {
+        const char *format, *symbol, *file;
+    };
+    QList<Export> exports{ { "c", "plain", "plain.c" }, { "gfx", "gfx", "gfx.h" } };
+    if (u8x8)
+        exports.append({ "u8x8", "u8x8", "u8x8.c" });
+    for (const Export &e : exports) {
+        const auto bytes = EncodeFont(font, *FindFormat(e.format), { .symbolName = e.symbol });
+        QVERIFY2(bytes.Ok(), bytes.Ok() ? "" : bytes.Error().Message().c_str());
+        QVERIFY(WriteBytes(folder + "/" + e.file, QBytes(*bytes)));
+        const Run compile = RunTool("gcc",
+            gcc + QStringList{ "-x", "c", "-c", e.file, "-o", QString(e.symbol) + ".o" }, folder);
+        QVERIFY2(compile.exitCode == 0 && compile.err.isEmpty(),
+            qPrintable(QString(e.file) + ": " + Describe(compile)));
+    }
+
+    // The drawing program sees the same glyphs through every layout.
+    QVERIFY(WriteBytes(folder + "/draw.c", DrawProgram));
+    QStringList defines = { QString("-DW=%1").arg(width), QString("-DH=%1").arg(height),
+        QString("-DASCENT=%1").arg(height - height / 8) };
+    if (u8x8)
+        defines << "-DWITH_U8X8";
+    const Run build = RunTool("gcc", gcc + defines + QStringList{ "draw.c", "-o", "draw" }, folder);
+    QVERIFY2(build.exitCode == 0 && build.err.isEmpty(), qPrintable(Describe(build)));
+    QProcess draw;
+    draw.start(folder + "/draw", {});
+    QVERIFY(draw.waitForFinished(30000));
+    QCOMPARE(draw.exitCode(), 0);
+    const QStringList drawn
+        = QString::fromUtf8(draw.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+
+    QStringList expected;
+    const char32_t first = font.Codes().front(), last = font.Codes().back();
+    const auto line = [&](const char *layout, char32_t code, int advance) {
+        return QString("%1 %2 %3: %4")
+            .arg(layout)
+            .arg(uint(code))
+            .arg(advance)
+            .arg(Picture(font, code).replace('|', ' '));
+    };
+    for (char32_t c = first; c <= last; ++c)
+        expected << line("plain", c, width);
+    for (char32_t c = first; c <= last; ++c)
+        expected << line("gfx", c, font.IsDefined(c) ? font.Advance(c) : width);
+    if (u8x8) {
+        for (char32_t c = first; c <= last; ++c)
+            expected << line("u8x8", c, 8);
+    }
+    QCOMPARE(drawn, expected);
 }
 
 QTEST_GUILESS_MAIN(TestFormatJudges)

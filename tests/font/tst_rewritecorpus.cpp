@@ -20,7 +20,7 @@ void TestRewriteCorpus::corpus_data()
 {
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("path");
-    for (const char *id : { "bdf", "raw", "png" }) {
+    for (const char *id : { "bdf", "raw", "png", "c" }) {
         const QDir dir(QString(VESK_FUZZ_DIR) + "/corpus-" + id);
         const QStringList names = dir.entryList(QDir::Files, QDir::Name);
         if (names.isEmpty())
