@@ -8,6 +8,7 @@
 #include <cctype>
 #include <charconv>
 #include <climits>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -428,6 +429,13 @@ private:
     std::string m_out;
 };
 
+std::string Quoted(std::string_view s)
+{
+    std::string q(s.size() + 2, '"');
+    s.copy(q.data() + 1, s.size());
+    return q;
+}
+
 bool IsOneWord(std::string_view s)
 {
     return !s.empty() && std::none_of(s.begin(), s.end(), [](char c) {
@@ -478,7 +486,7 @@ std::vector<FontProperty> PropertiesToWrite(const BitmapFont &font, bool sameCel
         { "POINT_SIZE", std::to_string(size[0] * 10), false },
         { "RESOLUTION_X", std::to_string(size[1]), false },
         { "RESOLUTION_Y", std::to_string(size[2]), false },
-        { "SPACING", "\"" + std::string(spacing) + "\"", true },
+        { "SPACING", Quoted(spacing), true },
         { "AVERAGE_WIDTH", std::to_string(averageWidth), true },
         { "CHARSET_REGISTRY", std::string(registry), !keepCharset },
         { "CHARSET_ENCODING", std::string(encoding), !keepCharset },
@@ -597,22 +605,37 @@ Result<Bytes> WriteBdf(const BitmapFont &font, const WriteOptions &)
             m = "SWIDTH " + std::to_string(swidth) + " 0\nDWIDTH " + std::to_string(d) + " 0\n"
                 + box;
         }
-        t << "STARTCHAR " << GlyphNameOf(font, code) << "\nENCODING "
-          << static_cast<long long>(code) << '\n'
-          << m;
-        const auto bytes = font.GlyphBytes(code);
+        // Straight into the buffer: this loop is most of the time of a large font's save.
+        const std::string name = GlyphNameOf(font, code);
         std::string &out = t.Out();
+        std::size_t used = out.size();
+        out.resize(used + 40 + name.size() + m.size()
+            + static_cast<std::size_t>(height * (rowBytes * 2 + 1)));
+        char *p = out.data() + used;
+        const auto put = [&p](std::string_view s) {
+            std::memcpy(p, s.data(), s.size());
+            p += s.size();
+        };
+        put("STARTCHAR ");
+        put(name);
+        put("\nENCODING ");
+        p = std::to_chars(p, p + 12, static_cast<std::uint32_t>(code)).ptr;
+        *p++ = '\n';
+        put(m);
+        const auto bytes = font.GlyphBytes(code);
         for (int y = 0; y < height; ++y) {
-            for (int b = 0; b < rowBytes; ++b) {
-                std::uint8_t v = bytes[static_cast<std::size_t>(y * rowBytes + b)];
-                if (b == rowBytes - 1)
-                    v &= lastMask;
-                out.push_back(Digits[v >> 4]);
-                out.push_back(Digits[v & 15]);
+            const std::uint8_t *row = bytes.data() + y * rowBytes;
+            for (int b = 0; b < rowBytes - 1; ++b) {
+                *p++ = Digits[row[b] >> 4];
+                *p++ = Digits[row[b] & 15];
             }
-            out.push_back('\n');
+            const std::uint8_t last = row[rowBytes - 1] & lastMask;
+            *p++ = Digits[last >> 4];
+            *p++ = Digits[last & 15];
+            *p++ = '\n';
         }
-        t << "ENDCHAR\n";
+        put("ENDCHAR\n");
+        out.resize(static_cast<std::size_t>(p - out.data()));
     }
     t << "ENDFONT\n";
     const std::string &s = t.Out();
