@@ -17,7 +17,7 @@ using namespace vesk;
 
 struct QuietHost final : PickerHost
 {
-    void EditChar(std::uint8_t) override { }
+    void EditChar(char32_t) override { }
     void ActivateMain() override { }
     void SetPickerButtonCaption(const QString &) override { }
     QRect MainFrameGeometry() const override { return {}; }

@@ -2,6 +2,8 @@
 
 #include "glyphcommands.h"
 
+#include <algorithm>
+
 namespace vesk {
 
 Document::Document(QObject *parent)
@@ -24,7 +26,20 @@ void Document::MarkSaved()
     m_undo.setClean();
 }
 
-void Document::Replace(const FontStore &font, const QString &fileName)
+char32_t Document::MaxCode() const
+{
+    switch (m_font.Meaning()) {
+    case CodeMeaning::Windows1252:
+        return 0xFF;
+    case CodeMeaning::Unicode:
+        return vesk::MaxCode;
+    case CodeMeaning::GlyphIndex:
+        break;
+    }
+    return std::max<char32_t>(m_font.LastCode().value_or(0), 0xFF);
+}
+
+void Document::Replace(const BitmapFont &font, const QString &fileName)
 {
     EndStroke();
     m_undo.clear();
@@ -33,15 +48,15 @@ void Document::Replace(const FontStore &font, const QString &fileName)
     emit HistoryChanged();
 }
 
-void Document::Define(std::uint8_t code)
+void Document::Define(char32_t code)
 {
-    if (m_font.CharDefined[code])
+    if (m_font.IsDefined(code))
         return;
-    m_font.CharDefined[code] = true;
+    m_font.Define(code);
     emit CharacterDefined(code);
 }
 
-void Document::StrokePixel(std::uint8_t code, int x, int y, bool set)
+void Document::StrokePixel(char32_t code, int x, int y, bool set)
 {
     if (!m_strokeOpen) {
         ++m_stroke;
@@ -52,17 +67,23 @@ void Document::StrokePixel(std::uint8_t code, int x, int y, bool set)
 
 void Document::EndStroke() { m_strokeOpen = false; }
 
-void Document::SetGlyph(std::uint8_t code, const Glyph &glyph, const QString &name)
+void Document::SetGlyph(char32_t code, std::span<const std::uint8_t> glyph, const QString &name)
 {
     EndStroke();
     m_undo.push(new WholeGlyphCommand(*this, code, glyph, name));
 }
 
-void Document::ClearGlyph(std::uint8_t code, const QString &name) { SetGlyph(code, Glyph{}, name); }
+void Document::ClearGlyph(char32_t code, const QString &name) { SetGlyph(code, {}, name); }
 
-const GlyphCommand *Document::CommandAt(int index) const
+void Document::SetAdvance(char32_t code, int advance)
 {
-    return static_cast<const GlyphCommand *>(m_undo.command(index));
+    EndStroke();
+    m_undo.push(new AdvanceCommand(*this, code, advance));
+}
+
+const FontCommand *Document::CommandAt(int index) const
+{
+    return static_cast<const FontCommand *>(m_undo.command(index));
 }
 
 void Document::Undo()
@@ -70,7 +91,7 @@ void Document::Undo()
     if (!m_undo.canUndo())
         return;
     EndStroke();
-    const std::uint8_t code = CommandAt(m_undo.index() - 1)->Code();
+    const char32_t code = CommandAt(m_undo.index() - 1)->Code();
     m_undo.undo();
     emit CharacterRevisited(code);
 }
@@ -80,7 +101,7 @@ void Document::Redo()
     if (!m_undo.canRedo())
         return;
     EndStroke();
-    const std::uint8_t code = CommandAt(m_undo.index())->Code();
+    const char32_t code = CommandAt(m_undo.index())->Code();
     m_undo.redo();
     emit CharacterRevisited(code);
 }

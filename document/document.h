@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fontstore.h"
+#include "bitmapfont.h"
 
 #include <QObject>
 #include <QRect>
@@ -8,10 +8,11 @@
 #include <QUndoStack>
 
 #include <cstdint>
+#include <span>
 
 namespace vesk {
 
-class GlyphCommand;
+class FontCommand;
 
 // The open font: the store, its file name, its modified state and its history. Every change to
 // the glyphs is a command on the undo stack, and nothing else writes them; views learn what
@@ -23,8 +24,11 @@ public:
     explicit Document(QObject *parent = nullptr);
     ~Document() override;
 
-    const FontStore &Font() const { return m_font; }
-    bool HasFont() const { return m_font.FontWidth != 0; }
+    const BitmapFont &Font() const { return m_font; }
+    bool HasFont() const { return m_font.HasSize(); }
+    // The highest code the font's meaning of codes allows: 0xFF for Windows-1252, 0x10FFFF for
+    // Unicode, the last glyph for glyph positions.
+    char32_t MaxCode() const;
 
     const QString &FileName() const { return m_fileName; }
     void SetFileName(const QString &fileName) { m_fileName = fileName; }
@@ -35,21 +39,24 @@ public:
     void MarkSaved();
 
     // A font replacing the open one (New, Open): a fresh history, not modified.
-    void Replace(const FontStore &font, const QString &fileName);
+    void Replace(const BitmapFont &font, const QString &fileName);
 
     // Makes a character part of the font. Not a step of the history: it changes nothing a save
     // writes, and it leaves the modified state alone.
-    void Define(std::uint8_t code);
+    void Define(char32_t code);
 
     // One step of a pixel stroke. Steps on the same character merge into one undo step until
     // EndStroke. A step that finds the pixel as wanted changes nothing but still counts as an
     // edit: the user acted on the glyph.
-    void StrokePixel(std::uint8_t code, int x, int y, bool set);
+    void StrokePixel(char32_t code, int x, int y, bool set);
     void EndStroke();
 
-    // Whole-glyph edits, one undo step each, named as the menu shows them ("Paste", "Cut").
-    void SetGlyph(std::uint8_t code, const Glyph &glyph, const QString &name);
-    void ClearGlyph(std::uint8_t code, const QString &name);
+    // Whole-glyph edits, one undo step each, named as the menu shows them ("Paste", "Cut"). A
+    // glyph given shorter than the font's is padded with zeros, a longer one cut.
+    void SetGlyph(char32_t code, std::span<const std::uint8_t> glyph, const QString &name);
+    void ClearGlyph(char32_t code, const QString &name);
+    // The glyph's advance width, clamped to 1..width: one undo step.
+    void SetAdvance(char32_t code, int advance);
 
     bool CanUndo() const { return m_undo.canUndo(); }
     bool CanRedo() const { return m_undo.canRedo(); }
@@ -62,22 +69,22 @@ public:
 signals:
     // Glyph pixels of one character changed; pixels is in glyph coordinates. A whole-glyph edit
     // names the whole glyph, also when some bytes kept their value.
-    void GlyphChanged(std::uint8_t code, const QRect &pixels);
-    void CharacterDefined(std::uint8_t code);
+    void GlyphChanged(char32_t code, const QRect &pixels);
+    void CharacterDefined(char32_t code);
     void ModifiedChanged(bool modified);
     // The undo and redo texts or their availability changed.
     void HistoryChanged();
     // Undo or Redo changed this character; the editor makes it current.
-    void CharacterRevisited(std::uint8_t code);
+    void CharacterRevisited(char32_t code);
 
 private:
-    friend class GlyphCommand;
+    friend class FontCommand;
     friend class StrokeCommand;
-    FontStore &Store() { return m_font; }
+    BitmapFont &Store() { return m_font; }
     bool StrokeIsOpen(std::uint32_t stroke) const { return m_strokeOpen && stroke == m_stroke; }
-    const GlyphCommand *CommandAt(int index) const;
+    const FontCommand *CommandAt(int index) const;
 
-    FontStore m_font;
+    BitmapFont m_font;
     QString m_fileName;
     QUndoStack m_undo;
     std::uint32_t m_stroke = 0;

@@ -2,18 +2,18 @@
 
 #include "document.h"
 
-#include <algorithm>
-
 namespace vesk {
 
-GlyphCommand::GlyphCommand(Document &document, std::uint8_t code, const QString &text)
+FontCommand::FontCommand(Document &document, char32_t code, const QString &text)
     : QUndoCommand(text)
     , m_document(document)
     , m_code(code)
 {
 }
 
-FontStore &GlyphCommand::Store() { return m_document.Store(); }
+BitmapFont &FontCommand::Store() { return m_document.Store(); }
+
+void FontCommand::Changed(const QRect &pixels) { emit m_document.GlyphChanged(m_code, pixels); }
 
 void GlyphCommand::Record(int index, std::uint8_t before, std::uint8_t after)
 {
@@ -29,12 +29,18 @@ void GlyphCommand::Record(int index, std::uint8_t before, std::uint8_t after)
 
 void GlyphCommand::Apply(bool forward)
 {
-    Glyph &glyph = Store().FontData[m_code];
-    for (const ByteChange &c : m_changes)
-        glyph[c.index] = forward ? c.after : c.before;
+    BitmapFont &font = Store();
+    if (!m_changes.isEmpty()) {
+        std::vector<std::uint8_t> bytes(
+            font.GlyphBytes(m_code).begin(), font.GlyphBytes(m_code).end());
+        bytes.resize(static_cast<std::size_t>(font.BytesPerChar()));
+        for (const ByteChange &c : m_changes)
+            bytes[c.index] = forward ? c.after : c.before;
+        font.SetGlyphBytes(m_code, bytes);
+    }
     const QRect pixels = ChangedPixels();
     if (!pixels.isEmpty())
-        emit m_document.GlyphChanged(m_code, pixels);
+        Changed(pixels);
 }
 
 void GlyphCommand::undo() { Apply(false); }
@@ -53,19 +59,20 @@ const QString &DrawingText()
 } // namespace
 
 StrokeCommand::StrokeCommand(
-    Document &document, std::uint32_t stroke, std::uint8_t code, int x, int y, bool set)
+    Document &document, std::uint32_t stroke, char32_t code, int x, int y, bool set)
     : GlyphCommand(document, code, DrawingText())
     , m_stroke(stroke)
 {
-    const FontStore &font = Store();
-    const auto a = AddressOf(font.FontWidth, x, y);
-    if (!a || a->byteIndex >= MaxBytesPerChar)
+    const BitmapFont &font = Store();
+    if (x < 0 || y < 0 || x >= font.Width() || y >= font.Height())
         return;
     m_pixels = QRect(x, y, 1, 1);
-    const std::uint8_t before = font.FontData[code][a->byteIndex];
+    const PixelAddress a = PixelAddressOf(font.Width(), x, y);
+    const std::span<const std::uint8_t> bytes = font.GlyphBytes(code);
+    const std::uint8_t before = bytes.empty() ? 0 : bytes[static_cast<std::size_t>(a.byteIndex)];
     const std::uint8_t after
-        = set ? (before | a->mask) : (before & static_cast<std::uint8_t>(~a->mask));
-    Record(a->byteIndex, before, after);
+        = set ? (before | a.mask) : (before & static_cast<std::uint8_t>(~a.mask));
+    Record(a.byteIndex, before, after);
 }
 
 bool StrokeCommand::mergeWith(const QUndoCommand *other)
@@ -86,18 +93,38 @@ QRect StrokeCommand::ChangedPixels() const
 }
 
 WholeGlyphCommand::WholeGlyphCommand(
-    Document &document, std::uint8_t code, const Glyph &after, const QString &text)
+    Document &document, char32_t code, std::span<const std::uint8_t> after, const QString &text)
     : GlyphCommand(document, code, text)
 {
-    const Glyph &before = Store().FontData[code];
-    for (int i = 0; i < MaxBytesPerChar; ++i)
-        Record(i, before[i], after[i]);
+    const BitmapFont &font = Store();
+    const std::span<const std::uint8_t> before = font.GlyphBytes(code);
+    for (int i = 0; i < font.BytesPerChar(); ++i) {
+        const auto n = static_cast<std::size_t>(i);
+        Record(i, n < before.size() ? before[n] : 0, n < after.size() ? after[n] : 0);
+    }
 }
 
 QRect WholeGlyphCommand::ChangedPixels() const
 {
-    const FontStore &font = m_document.Font();
-    return QRect(0, 0, font.FontWidth, font.FontHeight);
+    const BitmapFont &font = m_document.Font();
+    return QRect(0, 0, font.Width(), font.Height());
 }
+
+AdvanceCommand::AdvanceCommand(Document &document, char32_t code, int advance)
+    : FontCommand(document, code, QStringLiteral("Width"))
+    , m_before(document.Font().Advance(code))
+    , m_after(std::clamp(advance, 1, document.Font().Width()))
+{
+}
+
+void AdvanceCommand::Apply(int advance)
+{
+    Store().SetAdvance(m_code, advance);
+    Changed(QRect(0, 0, Store().Width(), Store().Height()));
+}
+
+void AdvanceCommand::undo() { Apply(m_before); }
+
+void AdvanceCommand::redo() { Apply(m_after); }
 
 } // namespace vesk

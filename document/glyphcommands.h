@@ -1,16 +1,32 @@
 #pragma once
 
-#include "fontstore.h"
+#include "bitmapfont.h"
 
 #include <QRect>
 #include <QUndoCommand>
 #include <QVarLengthArray>
 
 #include <cstdint>
+#include <span>
 
 namespace vesk {
 
 class Document;
+
+// An edit of one character: undo and redo make it current again.
+class FontCommand : public QUndoCommand
+{
+public:
+    char32_t Code() const { return m_code; }
+
+protected:
+    FontCommand(Document &document, char32_t code, const QString &text);
+    BitmapFont &Store();
+    void Changed(const QRect &pixels);
+
+    Document &m_document;
+    char32_t m_code;
+};
 
 // One byte of a glyph before and after an edit.
 struct ByteChange
@@ -21,26 +37,21 @@ struct ByteChange
 };
 
 // An edit of one character's glyph bytes, kept as the bytes it changed.
-class GlyphCommand : public QUndoCommand
+class GlyphCommand : public FontCommand
 {
 public:
-    std::uint8_t Code() const { return m_code; }
-
     void undo() override;
     void redo() override;
 
 protected:
-    GlyphCommand(Document &document, std::uint8_t code, const QString &text);
-    FontStore &Store();
+    using FontCommand::FontCommand;
     void Apply(bool forward);
     // Records a byte change, or updates the one already kept for that byte.
     void Record(int index, std::uint8_t before, std::uint8_t after);
     // The pixels the signal names after Apply.
     virtual QRect ChangedPixels() const = 0;
 
-    Document &m_document;
     QVarLengthArray<ByteChange, 2> m_changes;
-    std::uint8_t m_code;
 };
 
 // A press-drag-release of the mouse: its steps merge while the stroke is open.
@@ -50,8 +61,7 @@ public:
     static constexpr int Id = 1;
 
     // stroke numbers the press-drag-release; only steps of the same one merge.
-    StrokeCommand(
-        Document &document, std::uint32_t stroke, std::uint8_t code, int x, int y, bool set);
+    StrokeCommand(Document &document, std::uint32_t stroke, char32_t code, int x, int y, bool set);
     int id() const override { return Id; }
     bool mergeWith(const QUndoCommand *other) override;
 
@@ -67,11 +77,27 @@ private:
 class WholeGlyphCommand final : public GlyphCommand
 {
 public:
-    WholeGlyphCommand(
-        Document &document, std::uint8_t code, const Glyph &after, const QString &text);
+    WholeGlyphCommand(Document &document, char32_t code, std::span<const std::uint8_t> after,
+        const QString &text);
 
 protected:
     QRect ChangedPixels() const override;
+};
+
+// A glyph's advance width; the whole glyph is redrawn, since the columns beyond it look
+// different.
+class AdvanceCommand final : public FontCommand
+{
+public:
+    AdvanceCommand(Document &document, char32_t code, int advance);
+    void undo() override;
+    void redo() override;
+
+private:
+    void Apply(int advance);
+
+    int m_before;
+    int m_after;
 };
 
 } // namespace vesk

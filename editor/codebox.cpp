@@ -36,6 +36,16 @@ CodeBox::CodeBox(QWidget *parent)
     setAttribute(Qt::WA_InputMethodEnabled, false);
 }
 
+void CodeBox::SetMaxCode(char32_t maxCode)
+{
+    if (maxCode == m_maxCode)
+        return;
+    const int extra = HexDigitsFor(maxCode) - HexDigitsFor(m_maxCode);
+    m_maxCode = maxCode;
+    if (extra != 0)
+        resize(width() + extra * fontMetrics().horizontalAdvance(QLatin1Char('D')), height());
+}
+
 void CodeBox::keyPressEvent(QKeyEvent *event)
 {
     const KeyStroke stroke = KeyStrokeOf(*event);
@@ -43,7 +53,7 @@ void CodeBox::keyPressEvent(QKeyEvent *event)
     // Handled here either way: nothing the filters turn away may travel on to the window.
     event->accept();
     if (key == KeyFilterResult::Commit) {
-        emit CodeCommitted(ParseCode(text()));
+        emit CodeCommitted(ParseCode(text(), m_maxCode));
         return;
     }
 
@@ -58,7 +68,7 @@ void CodeBox::keyPressEvent(QKeyEvent *event)
         return;
     }
 
-    const std::optional<char16_t> accepted = CodeBoxCharFilter(text(), *typed);
+    const std::optional<char16_t> accepted = CodeBoxCharFilter(text(), *typed, m_maxCode);
     if (!accepted)
         return;
     if (*accepted == Backspace) {

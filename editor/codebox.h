@@ -15,12 +15,19 @@ class CodeBox : public QLineEdit
 public:
     explicit CodeBox(QWidget *parent = nullptr);
 
+    // The highest code the box takes; the box widens when the code needs more digits than 0xFF.
+    void SetMaxCode(char32_t maxCode);
+    char32_t MaxCode() const { return m_maxCode; }
+
 signals:
     // Enter was pressed; the code is read from the text as it stands.
-    void CodeCommitted(std::uint8_t code);
+    void CodeCommitted(char32_t code);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    char32_t m_maxCode = 0xFF;
 };
 
 } // namespace vesk

@@ -7,7 +7,7 @@ namespace vesk {
 namespace {
 
 constexpr char16_t Backspace = 8;
-constexpr int OverByte = 256;
+constexpr long Over = -1;
 
 bool IsDecimalDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
@@ -29,25 +29,25 @@ int DigitValue(char16_t c, int base)
     return value < base ? value : -1;
 }
 
-// The value of the leading run of ASCII digits, or OverByte once it passes 255; stopping there
+// The value of the leading run of ASCII digits, or Over once it passes maxCode; stopping there
 // keeps arbitrarily long pasted text from overflowing.
-int LeadingValue(QStringView text, int base)
+long LeadingValue(QStringView text, int base, char32_t maxCode)
 {
-    int value = 0;
+    long value = 0;
     for (const QChar c : text) {
         const int digit = DigitValue(c.unicode(), base);
         if (digit < 0)
             break;
         value = value * base + digit;
-        if (value > 255)
-            return OverByte;
+        if (value > static_cast<long>(maxCode))
+            return Over;
     }
     return value;
 }
 
-std::optional<char16_t> HexModeFilter(const QString &textBefore, char16_t c)
+std::optional<char16_t> HexModeFilter(const QString &textBefore, char16_t c, char32_t maxCode)
 {
-    if (textBefore.size() == 4 && c != Backspace)
+    if (textBefore.size() == 2 + HexDigitsFor(maxCode) && c != Backspace)
         return std::nullopt;
     if (c == Backspace || IsDecimalDigit(c) || (c >= u'A' && c <= u'F'))
         return c;
@@ -65,12 +65,12 @@ std::optional<char16_t> ZeroModeFilter(char16_t c)
     return std::nullopt;
 }
 
-std::optional<char16_t> DecimalModeFilter(const QString &textBefore, char16_t c)
+std::optional<char16_t> DecimalModeFilter(const QString &textBefore, char16_t c, char32_t maxCode)
 {
     if (c == Backspace)
         return c;
     // The digit is judged as if it went at the end, wherever the caret is.
-    if (IsDecimalDigit(c) && LeadingValue(QString(textBefore + QChar(c)), 10) <= 255)
+    if (IsDecimalDigit(c) && LeadingValue(QString(textBefore + QChar(c)), 10, maxCode) != Over)
         return c;
     return std::nullopt;
 }
@@ -97,20 +97,29 @@ KeyFilterResult CodeBoxKeyFilter(int keyCode, int shift)
     return KeyFilterResult::Cancel;
 }
 
-std::optional<char16_t> CodeBoxCharFilter(const QString &textBefore, char16_t charCode)
+int HexDigitsFor(char32_t maxCode)
 {
-    if (IsHexPrefixed(textBefore))
-        return HexModeFilter(textBefore, charCode);
-    if (textBefore == u"0")
-        return ZeroModeFilter(charCode);
-    return DecimalModeFilter(textBefore, charCode);
+    int digits = 2;
+    while (digits < 8 && (maxCode >> (4 * digits)) != 0)
+        ++digits;
+    return digits;
 }
 
-std::uint8_t ParseCode(const QString &text)
+std::optional<char16_t> CodeBoxCharFilter(const QString &textBefore, char16_t charCode,
+                                          char32_t maxCode)
 {
-    const int value
-        = IsHexPrefixed(text) ? LeadingValue(QStringView(text).mid(2), 16) : LeadingValue(text, 10);
-    return value == OverByte ? 0 : std::uint8_t(value);
+    if (IsHexPrefixed(textBefore))
+        return HexModeFilter(textBefore, charCode, maxCode);
+    if (textBefore == u"0")
+        return ZeroModeFilter(charCode);
+    return DecimalModeFilter(textBefore, charCode, maxCode);
+}
+
+char32_t ParseCode(const QString &text, char32_t maxCode)
+{
+    const long value = IsHexPrefixed(text) ? LeadingValue(QStringView(text).mid(2), 16, maxCode)
+                                           : LeadingValue(text, 10, maxCode);
+    return value == Over ? 0 : static_cast<char32_t>(value);
 }
 
 } // namespace vesk

@@ -13,14 +13,18 @@ enum class KeyFilterResult { Pass, Cancel, Commit };
 // Cancel stops the box's own action for the key; the key's character is judged separately.
 KeyFilterResult CodeBoxKeyFilter(int keyCode, int shift);
 
-// The code box's character filter: the character to insert (case-folded where the mode asks
-// for it), or nothing when it is discarded. It judges by the text before the insertion only,
-// never by the caret or the selection.
-std::optional<char16_t> CodeBoxCharFilter(const QString &textBefore, char16_t charCode);
+// Hexadecimal digits the code box takes after "0x" for codes up to maxCode: 2 for 0xFF.
+int HexDigitsFor(char32_t maxCode);
+
+// The code box's character filter for a font whose codes end at maxCode: the character to
+// insert (case-folded where the mode asks for it), or nothing when it is discarded. It judges by
+// the text before the insertion only, never by the caret or the selection.
+std::optional<char16_t> CodeBoxCharFilter(const QString &textBefore, char16_t charCode,
+                                          char32_t maxCode = 0xFF);
 
 // The code that a committed text stands for: hexadecimal after a leading "0x", else decimal;
-// only the leading run of digits counts, an empty run is 0, and a number over 255 gives 0.
+// only the leading run of digits counts, an empty run is 0, and a number over maxCode gives 0.
 // Takes any text, including what was pasted past the filters.
-std::uint8_t ParseCode(const QString &text);
+char32_t ParseCode(const QString &text, char32_t maxCode = 0xFF);
 
 } // namespace vesk

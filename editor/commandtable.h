@@ -9,6 +9,7 @@ enum class Command {
     New4x8,
     New8x8,
     New16x16,
+    NewOtherSize,
     Open,
     Save,
     SaveAs,
@@ -19,16 +20,21 @@ enum class Command {
     Copy,
     Paste,
     Clear,
+    GlyphWidth,
+    Narrower,
+    Wider,
+    PreviousPage,
+    NextPage,
     HelpContents,
     HelpAbout,
 };
 inline constexpr int CommandCount = static_cast<int>(Command::HelpAbout) + 1;
 
 // Which menus an item sits in; New's items go in File > New.
-enum class MenuId { FileNew, File, Edit, Help };
+enum class MenuId { FileNew, File, Edit, Glyph, Help };
 
 // When an item is enabled, from the editor's state.
-enum class EnabledRule { Always, HasFont, CanPaste, CanUndo, CanRedo };
+enum class EnabledRule { Always, HasFont, CanPaste, CanUndo, CanRedo, SeveralPages };
 
 struct KeyBinding
 {

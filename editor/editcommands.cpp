@@ -18,7 +18,8 @@ void frmMain::Copy()
 {
     if (!EditGuard())
         return;
-    ClipData = Font().FontData[CurrentChar];
+    const std::span<const std::uint8_t> glyph = Font().GlyphBytes(CurrentChar);
+    ClipData.assign(glyph.begin(), glyph.end());
     m_clipFilled = true;
     RefreshCommandStates();
 }

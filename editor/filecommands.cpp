@@ -4,6 +4,7 @@
 #include "dialogs.h"
 #include "document.h"
 #include "fontfile.h"
+#include "legacyfont.h"
 #include "surface.h"
 
 #include <QAction>
@@ -18,6 +19,11 @@
 namespace vesk {
 
 namespace {
+
+// What a font must be to be written as .vkf; anything else is refused before a byte is written.
+constexpr const char *VkfCannotHold
+        = "A VESK font file holds only fonts of 4 x 8, 8 x 8 or 16 x 16 pixels with codes 0x00 to "
+          "0xFF and full glyph widths.";
 
 const QString SaveChangesText = QStringLiteral("Do you want to save changes to the current font file?");
 
@@ -68,6 +74,13 @@ void frmMain::ShowSaveError(const std::string &reason)
 
 SaveOutcome frmMain::SaveFont(bool AskName, std::string *reason)
 {
+    // Refused before a name is asked for: nothing is written.
+    const std::optional<FontStore> store = ToFontStore(Font());
+    if (!store) {
+        if (reason)
+            *reason = VkfCannotHold;
+        return SaveOutcome::Failed;
+    }
     if (FontFileName().isEmpty() || AskName) {
         CommonDialog1.FileName = FontFileName();
         CommonDialog1.DialogTitle = QStringLiteral("Save VESK Font File");
@@ -77,7 +90,7 @@ SaveOutcome frmMain::SaveFont(bool AskName, std::string *reason)
         // The new name is the font's from here on, even if the write fails.
         m_document.SetFileName(*chosen);
     }
-    if (!WriteFontFile(Font(), NativePath(FontFileName()), TempPath, reason))
+    if (!WriteFontFile(*store, NativePath(FontFileName()), TempPath, reason))
         return SaveOutcome::Failed;
     m_document.MarkSaved();
     ShowFileCaption();
@@ -143,18 +156,18 @@ void frmMain::OpenFont()
                             MessageIcon::Error });
         return;
     }
-    AdoptFont(loaded, *chosen);
+    AdoptFont(FromFontStore(loaded), *chosen);
 }
 
-void frmMain::AdoptFont(const FontStore &font, const QString &fileName)
+void frmMain::AdoptFont(const BitmapFont &font, const QString &fileName)
 {
     m_document.Replace(font, fileName);
     ShowFileCaption();
     ShowSizeStatus();
-    const auto &defined = Font().CharDefined;
-    const auto first = std::find(defined.begin(), defined.end(), true);
-    ShowReplacedFont(first == defined.end() ? 33
-                                            : static_cast<std::uint8_t>(first - defined.begin()));
+    const auto codes = Font().Codes();
+    const auto first = std::find_if(codes.begin(), codes.end(),
+                                    [this](char32_t code) { return Font().IsDefined(code); });
+    ShowReplacedFont(first == codes.end() ? 33 : *first);
 }
 
 } // namespace vesk

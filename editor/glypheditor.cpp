@@ -2,6 +2,7 @@
 #include "mainwindow.h"
 
 #include "charnames.h"
+#include "glyphnames.h"
 #include "colors.h"
 #include "document.h"
 #include "surface.h"
@@ -10,85 +11,94 @@
 
 namespace vesk {
 
-void frmMain::DrawEditGrid(std::uint8_t width)
+void frmMain::DrawEditGrid()
 {
     picEdit->Clear();
-    const int pitch = GridPitch(width);
-    if (pitch != 0) {
-        // No line at 0 or at the far edge: the border frames the grid.
-        for (int g = 1; g < EditArea / pitch; ++g) {
-            picEdit->Line(0, pitch * g, EditArea, pitch * g, ColorLightGrey);
-            picEdit->Line(pitch * g, 0, pitch * g, EditArea, ColorLightGrey);
-        }
-        if (width == 4) {
-            // Grid columns 0, 1, 6 and 7 hold no glyph pixel.
-            picEdit->FillBox(0, 0, 40, 160, ColorLightGrey);
-            picEdit->FillBox(120, 0, 40, 160, ColorLightGrey);
-        }
+    const GridLayout &g = m_grid;
+    if (g.HasGrid()) {
+        // Lines through every square's edge, none at 0 or at the far edge: the border frames
+        // the grid. Lines inside the bands vanish in the grey.
+        const int firstX = g.left % g.pitch == 0 ? g.pitch : g.left % g.pitch;
+        const int firstY = g.top % g.pitch == 0 ? g.pitch : g.top % g.pitch;
+        for (int y = firstY; y < g.areaHeight; y += g.pitch)
+            picEdit->Line(0, y, g.areaWidth, y, ColorLightGrey);
+        for (int x = firstX; x < g.areaWidth; x += g.pitch)
+            picEdit->Line(x, 0, x, g.areaHeight, ColorLightGrey);
+        // The sides that hold no glyph pixel.
+        if (g.left > 0)
+            picEdit->FillBox(0, 0, g.left, g.areaHeight, ColorLightGrey);
+        if (g.GlyphRight() < g.areaWidth)
+            picEdit->FillBox(g.GlyphRight(), 0, g.areaWidth - g.GlyphRight(), g.areaHeight,
+                             ColorLightGrey);
+        if (g.top > 0)
+            picEdit->FillBox(0, 0, g.areaWidth, g.top, ColorLightGrey);
+        if (g.GlyphBottom() < g.areaHeight)
+            picEdit->FillBox(0, g.GlyphBottom(), g.areaWidth, g.areaHeight - g.GlyphBottom(),
+                             ColorLightGrey);
     }
     picEdit->Refresh();
 }
 
-void frmMain::EditChar(std::uint8_t CharVal)
+void frmMain::EditChar(char32_t CharVal)
 {
     CurrentChar = CharVal;
     ShowCurrentCode();
-    if (!Font().CharDefined[CurrentChar]) {
+    if (!Font().IsDefined(CurrentChar)) {
         // The picker shows the new character's blank square from the document's signal.
         Picker();
         m_document.Define(CurrentChar);
     }
-    Picker()->SelectChar(CurrentChar % 16, CurrentChar / 16);
-    DrawGlyphArea(QRect(0, 0, Font().FontWidth, Font().FontHeight));
+    Picker()->SelectCode(CurrentChar);
+    DrawGlyphArea(QRect(0, 0, Font().Width(), Font().Height()));
     picEdit->Refresh();
     picPreview->Refresh();
 }
 
 void frmMain::ShowCurrentCode()
 {
-    const std::string hex = HexByte(CurrentChar);
-    txtCharEdit->setText(
-        QStringLiteral("0x") + QString::fromLatin1(hex.data(), qsizetype(hex.size())));
-    const std::string_view name = CharNames(CurrentChar);
-    lblCharName->setText(QString::fromLatin1(name.data(), qsizetype(name.size())));
+    txtCharEdit->setText(QStringLiteral("0x") + QString::fromStdString(HexByte(int(CurrentChar))));
+    lblCharName->setText(QString::fromStdString(GlyphName(Font(), CurrentChar)));
 }
 
 void frmMain::DrawGlyphArea(const QRect &pixels)
 {
-    const int width = Font().FontWidth;
-    if (GridPitch(width) == 0)
+    if (!m_grid.HasGrid())
         return;
-    const QRect area = pixels & QRect(0, 0, width, Font().FontHeight);
+    const BitmapFont &font = Font();
+    const int advance = font.Advance(CurrentChar);
+    const QRect area = pixels & QRect(0, 0, font.Width(), font.Height());
     for (int y = area.top(); y <= area.bottom(); ++y) {
         for (int x = area.left(); x <= area.right(); ++x) {
-            const QRgb color = Font().PixelIsSet(CurrentChar, x, y) ? ColorBlack : ColorWhite;
-            const GridSquare sq = *SquareOf(width, x, y);
-            picEdit->FillBox(sq.x, sq.y, sq.extent, sq.extent, color);
-            const PreviewPixel pp = *PreviewPixelOf(width, x, y);
-            picPreview->Plot(pp.x, pp.y, color);
+            const bool inside = x < advance;
+            const bool set = inside && font.PixelIsSet(CurrentChar, x, y);
+            // Columns beyond the advance width are not part of the glyph: band grey.
+            const QRgb square = set ? ColorBlack : inside ? ColorWhite : ColorLightGrey;
+            const GridSquare sq = SquareOf(m_grid, x, y);
+            picEdit->FillBox(sq.x, sq.y, sq.extent, sq.extent, square);
+            picPreview->Plot(m_previewLayout.left + x, m_previewLayout.top + y,
+                             set ? ColorBlack : ColorWhite);
         }
     }
 }
 
-void frmMain::ShowGlyphChange(std::uint8_t code, const QRect &pixels)
+void frmMain::ShowGlyphChange(char32_t code, const QRect &pixels)
 {
-    const int width = Font().FontWidth;
-    if (code != CurrentChar || GridPitch(width) == 0)
+    if (code != CurrentChar || !m_grid.HasGrid())
         return;
     DrawGlyphArea(pixels);
     if (pixels.size() == QSize(1, 1)) {
         // A drag step shows one square and one preview pixel, never the whole glyph.
-        const GridSquare sq = *SquareOf(width, pixels.x(), pixels.y());
+        const GridSquare sq = SquareOf(m_grid, pixels.x(), pixels.y());
         picEdit->RefreshRect(sq.x, sq.y, sq.extent + 1, sq.extent + 1);
-        const PreviewPixel pp = *PreviewPixelOf(width, pixels.x(), pixels.y());
-        picPreview->RefreshRect(pp.x, pp.y, 1, 1);
+        picPreview->RefreshRect(m_previewLayout.left + pixels.x(), m_previewLayout.top + pixels.y(),
+                                1, 1);
     } else {
         picEdit->Refresh();
         picPreview->Refresh();
     }
 }
 
-void frmMain::ShowCharacterRevisited(std::uint8_t code)
+void frmMain::ShowCharacterRevisited(char32_t code)
 {
     // The user sees what an undo or redo changed.
     if (code != CurrentChar)
@@ -116,7 +126,7 @@ void frmMain::ChangeEditPixel(bool set)
 
 void frmMain::PointAt(double x, double y)
 {
-    if (const auto cell = MouseToCell(Font().FontWidth, Font().FontHeight, x, y)) {
+    if (const auto cell = MouseToCell(m_grid, Font().Advance(CurrentChar), x, y)) {
         CellX = cell->x;
         CellY = cell->y;
     }

@@ -16,30 +16,16 @@ long RoundHalfEven(double v)
 
 } // namespace
 
-std::optional<Cell> MouseToCell(int width, int height, double x, double y)
+std::optional<Cell> MouseToCell(const GridLayout &grid, int columns, double x, double y)
 {
-    const long px = RoundHalfEven(x);
-    const long py = RoundHalfEven(y);
-    long cx = 0;
-    long cy = 0;
-    switch (width) {
-    case 4:
-        cx = px / 20 - 2;
-        cy = py / 20;
-        break;
-    case 8:
-        cx = px / 20;
-        cy = py / 20;
-        break;
-    case 16:
-        cx = px / 10;
-        cy = py / 10;
-        break;
-    default:
+    if (!grid.HasGrid())
         return std::nullopt;
-    }
-    return Cell{ static_cast<int>(std::clamp<long>(cx, 0, width - 1)),
-                 static_cast<int>(std::clamp<long>(cy, 0, std::max(height, 1) - 1)) };
+    // Division towards zero, then the clamp: every point of a band maps to the edge column.
+    const long cx = (RoundHalfEven(x) - grid.left) / grid.pitch;
+    const long cy = (RoundHalfEven(y) - grid.top) / grid.pitch;
+    const int lastColumn = std::clamp(columns, 1, grid.width) - 1;
+    return Cell{ static_cast<int>(std::clamp<long>(cx, 0, lastColumn)),
+        static_cast<int>(std::clamp<long>(cy, 0, grid.height - 1)) };
 }
 
 } // namespace vesk

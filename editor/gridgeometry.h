@@ -4,10 +4,47 @@
 
 namespace vesk {
 
-// Geometry of the enlarged editing grid and the preview, by font width. Kept apart from the
+// Geometry of the enlarged editing grid and the preview, by cell size. Kept apart from the
 // window so the mapping can be checked and benchmarked without widgets.
 
 inline constexpr int EditArea = 160;
+inline constexpr int PreviewWidth = 28;
+inline constexpr int PreviewHeight = 29;
+
+// The grid for a cell: squares `pitch` pixels apart, the glyph area centred in a drawing area of
+// at least 160 x 160, grey bands on the unused sides. 4 x 8 and 8 x 8 get pitch 20, 16 x 16 pitch
+// 10, as every other size gets 160 / its larger side kept between 10 and 20.
+struct GridLayout
+{
+    int pitch = 0; // 0: no font, no grid
+    int areaWidth = EditArea;
+    int areaHeight = EditArea;
+    int left = 0; // where the glyph's first column of squares starts
+    int top = 0;
+    int width = 0; // glyph cells
+    int height = 0;
+
+    constexpr bool HasGrid() const { return pitch != 0; }
+    constexpr int GlyphRight() const { return left + pitch * width; }
+    constexpr int GlyphBottom() const { return top + pitch * height; }
+};
+
+constexpr GridLayout GridLayoutOf(int width, int height)
+{
+    if (width < 1 || height < 1)
+        return {};
+    GridLayout g;
+    const int side = width > height ? width : height;
+    const int pitch = EditArea / side;
+    g.pitch = pitch < 10 ? 10 : pitch > 20 ? 20 : pitch;
+    g.width = width;
+    g.height = height;
+    g.areaWidth = g.pitch * width > EditArea ? g.pitch * width : EditArea;
+    g.areaHeight = g.pitch * height > EditArea ? g.pitch * height : EditArea;
+    g.left = (g.areaWidth - g.pitch * width) / 2;
+    g.top = (g.areaHeight - g.pitch * height) / 2;
+    return g;
+}
 
 struct GridSquare
 {
@@ -16,44 +53,28 @@ struct GridSquare
     int extent; // the square covers corner .. corner + extent, both included
 };
 
-struct PreviewPixel
+constexpr GridSquare SquareOf(const GridLayout &g, int x, int y)
 {
-    int x;
-    int y;
+    return GridSquare{ g.left + g.pitch * x + 1, g.top + g.pitch * y + 1, g.pitch - 2 };
+}
+
+// The preview: the glyph at actual size, centred in an area of at least 28 x 29.
+struct PreviewLayout
+{
+    int areaWidth = PreviewWidth;
+    int areaHeight = PreviewHeight;
+    int left = 0;
+    int top = 0;
 };
 
-// Distance between grid lines: 20 for widths 4 and 8, 10 for 16; 0 for any other width.
-constexpr int GridPitch(int width)
+constexpr PreviewLayout PreviewLayoutOf(int width, int height)
 {
-    return width == 4 || width == 8 ? 20 : width == 16 ? 10 : 0;
-}
-
-constexpr std::optional<GridSquare> SquareOf(int width, int x, int y)
-{
-    switch (width) {
-    case 4:
-        return GridSquare{ 20 * x + 41, 20 * y + 1, 18 };
-    case 8:
-        return GridSquare{ 20 * x + 1, 20 * y + 1, 18 };
-    case 16:
-        return GridSquare{ 10 * x + 1, 10 * y + 1, 8 };
-    default:
-        return std::nullopt;
-    }
-}
-
-constexpr std::optional<PreviewPixel> PreviewPixelOf(int width, int x, int y)
-{
-    switch (width) {
-    case 4:
-        return PreviewPixel{ x + 12, y + 11 };
-    case 8:
-        return PreviewPixel{ x + 10, y + 11 };
-    case 16:
-        return PreviewPixel{ x + 6, y + 7 };
-    default:
-        return std::nullopt;
-    }
+    PreviewLayout p;
+    p.areaWidth = width + 4 > PreviewWidth ? width + 4 : PreviewWidth;
+    p.areaHeight = height + 4 > PreviewHeight ? height + 4 : PreviewHeight;
+    p.left = (p.areaWidth - width + 1) / 2;
+    p.top = (p.areaHeight - height + 1) / 2;
+    return p;
 }
 
 struct Cell
@@ -62,8 +83,9 @@ struct Cell
     int y;
 };
 
-// The glyph cell under a position of the grid's drawing area, clamped into the glyph; positions
-// outside the grid map to the nearest edge cell. Empty for a width that is none of 4, 8 and 16.
-std::optional<Cell> MouseToCell(int width, int height, double x, double y);
+// The glyph cell under a position of the grid's drawing area, clamped into the glyph's first
+// `columns` columns and its rows; positions outside the grid map to the nearest edge cell.
+// Empty when there is no grid.
+std::optional<Cell> MouseToCell(const GridLayout &grid, int columns, double x, double y);
 
 } // namespace vesk

@@ -4,6 +4,7 @@
 #include "appicon.h"
 #include "colors.h"
 #include "dialogs.h"
+#include "fontstore.h"
 #include "document.h"
 #include "fontfile.h"
 #include "keys.h"
@@ -20,6 +21,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+
+#include <algorithm>
 
 namespace vesk {
 
@@ -100,7 +103,7 @@ void frmMain::BuildControls(QWidget *client)
     txtCharEdit->setGeometry(48, 27, 32, 20);
     txtCharEdit->setAlignment(Qt::AlignCenter);
     txtCharEdit->setEnabled(false);
-    connect(txtCharEdit, &CodeBox::CodeCommitted, this, [this](std::uint8_t code) {
+    connect(txtCharEdit, &CodeBox::CodeCommitted, this, [this](char32_t code) {
         EditChar(code);
         picEdit->setFocus();
     });
@@ -149,6 +152,8 @@ void frmMain::BuildMenus()
     mnuFNew->setObjectName(QStringLiteral("mnuFNew"));
     mnuEdit = menuBar()->addMenu(QStringLiteral("Edit"));
     mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
+    mnuGlyph = menuBar()->addMenu(QStringLiteral("&Glyph"));
+    mnuGlyph->setObjectName(QStringLiteral("mnuGlyph"));
     mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
 
@@ -160,12 +165,14 @@ void frmMain::BuildMenus()
             return mnuFile;
         case MenuId::Edit:
             return mnuEdit;
+        case MenuId::Glyph:
+            return mnuGlyph;
         case MenuId::Help:
             return mnuHelp;
         }
         return mnuHelp;
     };
-    std::array<int, 4> separators{};
+    std::array<int, 5> separators{};
     for (const CommandRow &row : Commands()) {
         QMenu *menu = menuOf(row.menu);
         if (row.separatorBefore) {
@@ -205,6 +212,8 @@ void frmMain::RunCommand(Command command)
         return NewFont(1);
     case Command::New16x16:
         return NewFont(2);
+    case Command::NewOtherSize:
+        return AskNewFontSize();
     case Command::Open:
         return OpenFont();
     case Command::Save:
@@ -225,6 +234,16 @@ void frmMain::RunCommand(Command command)
         return Paste();
     case Command::Clear:
         return Clear();
+    case Command::GlyphWidth:
+        return AskAdvance();
+    case Command::Narrower:
+        return ChangeAdvance(-1);
+    case Command::Wider:
+        return ChangeAdvance(1);
+    case Command::PreviousPage:
+        return GoToPage(-1);
+    case Command::NextPage:
+        return GoToPage(1);
     case Command::HelpContents:
         return m_help.ShowHelp(*this);
     case Command::HelpAbout:
@@ -250,6 +269,9 @@ void frmMain::RefreshCommandStates()
             break;
         case EnabledRule::CanRedo:
             enabled = m_document.CanRedo();
+            break;
+        case EnabledRule::SeveralPages:
+            enabled = Font().LastCode().value_or(0) > 0xFF;
             break;
         }
         ActionFor(row.command)->setEnabled(enabled);
@@ -291,31 +313,103 @@ QString frmMain::FontFileName() const
     return m_document.FileName();
 }
 
-const FontStore &frmMain::Font() const
+const BitmapFont &frmMain::Font() const
 {
     return m_document.Font();
 }
 
 void frmMain::NewFont(int index)
 {
-    if (!SaveChangesQuestion())
+    const SizePreset &preset = SizePresets.at(static_cast<std::size_t>(index));
+    NewFontOfSize(preset.width, preset.height);
+}
+
+void frmMain::NewFontOfSize(int width, int height)
+{
+    if (!BitmapFont::IsValidSize(width, height) || !SaveChangesQuestion())
         return;
-    FontStore font;
-    font.ApplyPreset(index);
-    m_document.Replace(font, QString());
+    m_document.Replace(BitmapFont(width, height, CodeMeaning::Windows1252), QString());
     ShowSizeStatus();
     setWindowTitle(QStringLiteral("VESK Font Editor - New Font"));
     ShowReplacedFont(33);
 }
 
-void frmMain::ShowReplacedFont(std::uint8_t current)
+void frmMain::AskNewFontSize()
 {
-    DrawEditGrid(Font().FontWidth);
+    NumbersRequest request;
+    request.title = QStringLiteral("New Font");
+    request.fields = { { QStringLiteral("&Width:"), 8, 1, MaxCellSize },
+                       { QStringLiteral("&Height:"), 16, 1, MaxCellSize } };
+    if (const auto size = m_dialogs.AskNumbers(this, request))
+        NewFontOfSize((*size)[0], (*size)[1]);
+}
+
+void frmMain::AskAdvance()
+{
+    NumbersRequest request;
+    request.title = QStringLiteral("Glyph Width");
+    request.fields = { { QStringLiteral("&Width:"), Font().Advance(CurrentChar), 1, Font().Width() } };
+    if (const auto width = m_dialogs.AskNumbers(this, request))
+        m_document.SetAdvance(CurrentChar, (*width)[0]);
+}
+
+void frmMain::ChangeAdvance(int delta)
+{
+    const int advance = Font().Advance(CurrentChar) + delta;
+    if (advance >= 1 && advance <= Font().Width())
+        m_document.SetAdvance(CurrentChar, advance);
+}
+
+void frmMain::GoToPage(int direction)
+{
+    const char32_t page = CurrentChar >> 8;
+    std::optional<char32_t> target;
+    for (const char32_t code : Font().Codes()) {
+        if (!Font().IsDefined(code))
+            continue;
+        const char32_t p = code >> 8;
+        if (direction > 0 && p > page) {
+            target = code;
+            break;
+        }
+        // Going back: the first defined code of the nearest lower page.
+        if (direction < 0 && p < page && (!target || (*target >> 8) != p))
+            target = code;
+    }
+    if (target)
+        EditChar(*target);
+}
+
+void frmMain::ApplyLayout()
+{
+    m_grid = GridLayoutOf(Font().Width(), Font().Height());
+    m_previewLayout = PreviewLayoutOf(Font().Width(), Font().Height());
+    const QSize gridArea(m_grid.areaWidth, m_grid.areaHeight);
+    const QSize previewArea(m_previewLayout.areaWidth, m_previewLayout.areaHeight);
+    if (picEdit->areaSize() == gridArea && picPreview->areaSize() == previewArea)
+        return;
+    picEdit->SetAreaSize(gridArea);
+    picPreview->SetAreaSize(previewArea);
+    // The left column moves down as the preview grows; the window fits the grid.
+    const int drop = previewArea.height() - PreviewHeight;
+    lblCharName->move(lblCharName->x(), 102 + drop);
+    cmdCharList->move(cmdCharList->x(), 135 + drop);
+    const int width = std::max(ClientWidth, picEdit->x() + picEdit->width() + 6);
+    const int height = std::max({ ClientHeight, picEdit->y() + picEdit->height() + 8 + StatusHeight,
+                                  cmdCharList->y() + cmdCharList->height() + 14 + StatusHeight });
+    resize(width, height + menuBar()->sizeHint().height());
+}
+
+void frmMain::ShowReplacedFont(char32_t current)
+{
+    ApplyLayout();
+    DrawEditGrid();
     picPreview->Clear();
     picPreview->Refresh();
     Picker()->DrawCharsOnGrid();
     cmdCharList->setEnabled(true);
     txtCharEdit->setEnabled(true);
+    txtCharEdit->SetMaxCode(m_document.MaxCode());
     CurrentChar = current;
     EditChar(CurrentChar);
     // A glyph copied from the previous font is never pasted into this one.
@@ -325,8 +419,7 @@ void frmMain::ShowReplacedFont(std::uint8_t current)
 
 void frmMain::ShowSizeStatus()
 {
-    const std::string_view text = SizeStatusText(Font().FontWidth);
-    lblSize->setText(QString::fromLatin1(text.data(), qsizetype(text.size())));
+    lblSize->setText(QStringLiteral("Size: %1 x %2").arg(Font().Width()).arg(Font().Height()));
 }
 
 void frmMain::Quit()

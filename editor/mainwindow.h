@@ -3,7 +3,7 @@
 #include "charpicker.h"
 #include "codebox.h"
 #include "commandtable.h"
-#include "fontstore.h"
+#include "bitmapfont.h"
 #include "helpcontroller.h"
 #include "gridgeometry.h"
 #include "pickerhost.h"
@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QAction;
 class QFrame;
@@ -55,16 +56,25 @@ public:
     // Editor state, read by the other windows and by tests.
     bool Dirty() const;
     QString FontFileName() const;
-    std::uint8_t CurrentChar = 0;
+    char32_t CurrentChar = 0;
     // The temporary folder saves go through, found at start-up.
     std::string TempPath;
 
     // Makes a character current and shows it everywhere.
-    void EditChar(std::uint8_t CharVal) override;
-    void DrawEditGrid(std::uint8_t width);
+    void EditChar(char32_t CharVal) override;
+    // Clears the grid and draws its lines and bands for the font's cell.
+    void DrawEditGrid();
 
     // New with size preset 0, 1 or 2.
     void NewFont(int index);
+    // New of any size from 1 x 1 to 64 x 64: 256 Windows-1252 codes.
+    void NewFontOfSize(int width, int height);
+    // Shows a font that replaces the open one, as Open does after reading it.
+    void AdoptFont(const BitmapFont &font, const QString &fileName);
+    // The current glyph's advance width, one pixel narrower or wider, or as asked.
+    void ChangeAdvance(int delta);
+    // The previous or next page of 256 codes that holds a defined glyph.
+    void GoToPage(int direction);
     void Quit();
 
     // File commands.
@@ -82,7 +92,7 @@ public:
     void Clear();
     void Undo();
     void Redo();
-    const Glyph &clipData() const { return ClipData; }
+    const std::vector<std::uint8_t> &clipData() const { return ClipData; }
 
     Document &document() { return m_document; }
     HelpController &help() { return m_help; }
@@ -112,6 +122,7 @@ public:
     QAction *mnuECopy = nullptr;
     QAction *mnuEPaste = nullptr;
     QAction *mnuEClear = nullptr;
+    QMenu *mnuGlyph = nullptr;
     QMenu *mnuHelp = nullptr;
     QAction *mnuHContents = nullptr;
     QAction *mnuHAbout = nullptr;
@@ -141,6 +152,12 @@ private:
     void CenterOnScreen();
     bool HandleShortcut(int keyCode, int shift);
 
+    // Sizes the grid, the preview and the window for the font's cell.
+    void ApplyLayout();
+    // The mouse edits the current character: there is a font, and it is not the null
+    // character of a Windows-1252 font.
+    bool MouseEdits() const;
+
     // Glyph editor.
     void SetEditPixel();
     void ClearEditPixel();
@@ -152,12 +169,14 @@ private:
     void picEdit_MouseUp();
     // Draws the squares and preview pixels of the current glyph inside pixels.
     void DrawGlyphArea(const QRect &pixels);
-    void ShowGlyphChange(std::uint8_t code, const QRect &pixels);
-    void ShowCharacterRevisited(std::uint8_t code);
+    void ShowGlyphChange(char32_t code, const QRect &pixels);
+    void ShowCharacterRevisited(char32_t code);
     void ShowCurrentCode();
     void ShowSizeStatus();
     // The views, controls and menus for a font that has just replaced the previous one.
-    void ShowReplacedFont(std::uint8_t current);
+    void ShowReplacedFont(char32_t current);
+    void AskNewFontSize();
+    void AskAdvance();
 
     // File commands.
     void SetUpFileDialog();
@@ -169,7 +188,6 @@ private:
     bool SaveChangesQuestion(bool closing = false);
     void ShowFileCaption();
     void ShowSaveError(const std::string &reason);
-    void AdoptFont(const FontStore &font, const QString &fileName);
 
     // Edit commands.
     bool EditGuard() const;
@@ -178,18 +196,20 @@ private:
     frmCharPicker *Picker();
     void cmdCharList_Click();
 
-    const FontStore &Font() const;
+    const BitmapFont &Font() const;
 
     Document &m_document;
     WindowPlaces &m_places;
     Dialogs &m_dialogs;
 
-    Glyph ClipData{};
+    std::vector<std::uint8_t> ClipData;
     // Something was copied since the last New or Open.
     bool m_clipFilled = false;
     HelpController m_help;
     std::array<QAction *, CommandCount> m_actions{};
 
+    GridLayout m_grid;
+    PreviewLayout m_previewLayout;
     int CellX = 0;
     int CellY = 0;
     int LastCellX = 0;

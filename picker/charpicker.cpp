@@ -1,6 +1,8 @@
 #include "charpicker.h"
 
 #include "charnames.h"
+#include "glyphnames.h"
+#include "keys.h"
 #include "codepage.h"
 #include "colors.h"
 #include "document.h"
@@ -15,19 +17,6 @@
 
 namespace vesk {
 
-namespace {
-
-int CellLeft(int column)
-{
-    return PickerPitch * column;
-}
-
-int CellTop(int row)
-{
-    return PickerPitch * row;
-}
-
-} // namespace
 
 frmCharPicker::frmCharPicker(Document &document, PickerState &state, WindowPlaces &places,
                              PickerHost &host, QWidget *owner)
@@ -41,13 +30,13 @@ frmCharPicker::frmCharPicker(Document &document, PickerState &state, WindowPlace
     setObjectName(QStringLiteral("frmCharPicker"));
     setWindowTitle(QStringLiteral("Character Selector"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(PickerGridSize, PickerGridSize + PickerStatusHeight);
+    setFixedSize(PickerLayout().GridSize(), PickerLayout().GridSize() + PickerStatusHeight);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
     setAutoFillBackground(true);
 
-    picSelect = new Surface(this, QSize(PickerGridSize, PickerGridSize), false, ColorWhite);
+    picSelect = new Surface(this, QSize(m_layout.GridSize(), m_layout.GridSize()), false, ColorWhite);
     picSelect->setObjectName(QStringLiteral("picSelect"));
     picSelect->move(0, 0);
     picSelect->setFocusPolicy(Qt::StrongFocus);
@@ -59,9 +48,9 @@ frmCharPicker::frmCharPicker(Document &document, PickerState &state, WindowPlace
     connect(picSelect, &Surface::KeyDown, this, &frmCharPicker::picSelect_KeyDown);
     connect(picSelect, &Surface::KeyPress, this, &frmCharPicker::picSelect_KeyPress);
 
-    picStatus = new Surface(this, QSize(PickerGridSize, PickerStatusHeight), false, ColorWhite);
+    picStatus = new Surface(this, QSize(m_layout.GridSize(), PickerStatusHeight), false, ColorWhite);
     picStatus->setObjectName(QStringLiteral("picStatus"));
-    picStatus->move(0, PickerGridSize);
+    picStatus->move(0, m_layout.GridSize());
     // Courier New where it exists, else the closest monospace face.
     QFont face(QStringLiteral("Courier New"));
     face.setStyleHint(QFont::TypeWriter);
@@ -74,18 +63,31 @@ frmCharPicker::frmCharPicker(Document &document, PickerState &state, WindowPlace
     connect(&m_document, &Document::CharacterDefined, this, &frmCharPicker::DrawBlankSquare);
 }
 
-const FontStore &frmCharPicker::Font() const
+const BitmapFont &frmCharPicker::Font() const
 {
     return m_document.Font();
 }
 
-void frmCharPicker::ShowGlyphChange(std::uint8_t code, const QRect &pixels)
+std::optional<PickerCell> frmCharPicker::CellOf(char32_t code) const
 {
-    if (!Font().CharDefined[code])
+    if (code < m_state.PageStart || code - m_state.PageStart >= char32_t(PickerPageSize))
+        return std::nullopt;
+    return CellOfOffset(static_cast<int>(code - m_state.PageStart));
+}
+
+bool frmCharPicker::IsBlocked(int x, int y) const
+{
+    return CodeAt(x, y) == 0 && Font().Meaning() == CodeMeaning::Windows1252;
+}
+
+void frmCharPicker::ShowGlyphChange(char32_t code, const QRect &pixels)
+{
+    if (!Font().IsDefined(code) || !CellOf(code))
         return;
     // A single pixel is plotted and shown at once: a drag reaches here on every step.
     if (pixels.size() == QSize(1, 1)) {
-        const bool set = Font().PixelIsSet(code, pixels.x(), pixels.y());
+        const bool set = Font().PixelIsSet(code, pixels.x(), pixels.y())
+                && pixels.x() < Font().Advance(code);
         SetPixel(code, static_cast<std::uint8_t>(pixels.x()), static_cast<std::uint8_t>(pixels.y()),
                  set ? 0x000000 : 0xFFFFFF);
     } else {
@@ -93,92 +95,155 @@ void frmCharPicker::ShowGlyphChange(std::uint8_t code, const QRect &pixels)
     }
 }
 
+void frmCharPicker::ApplyLayout()
+{
+    const PickerLayout layout = PickerLayoutOf(Font().Width(), Font().Height());
+    if (layout.pitch != m_layout.pitch) {
+        const int size = layout.GridSize();
+        picSelect->SetAreaSize(QSize(size, size));
+        picStatus->SetAreaSize(QSize(size, PickerStatusHeight));
+        picStatus->move(0, size);
+        setFixedSize(size, size + PickerStatusHeight);
+    }
+    m_layout = layout;
+}
+
+void frmCharPicker::ShowTitle()
+{
+    // A font of one page keeps the plain title; others name the page shown.
+    const char32_t last = Font().LastCode().value_or(0);
+    if (last < char32_t(PickerPageSize) && m_state.PageStart == 0) {
+        setWindowTitle(QStringLiteral("Character Selector"));
+        return;
+    }
+    const char32_t end = m_state.PageStart + PickerPageSize - 1;
+    setWindowTitle(QStringLiteral("Character Selector - 0x%1 to 0x%2")
+                           .arg(QString::fromStdString(HexByte(int(m_state.PageStart))),
+                                QString::fromStdString(HexByte(int(end)))));
+}
+
 void frmCharPicker::DrawCharsOnGrid()
 {
+    ApplyLayout();
     // White with the grid lines, written row by row.
-    WriteEmptyGrid(*picSelect);
-    const auto origin = ThumbnailOrigin(Font().FontWidth);
+    WriteEmptyGrid(*picSelect, m_layout);
     for (int y = 0; y < PickerCells; ++y) {
         for (int x = 0; x < PickerCells; ++x) {
-            const std::uint8_t c = CodeOfCell(x, y);
-            if (!Font().CharDefined[c])
+            const char32_t c = CodeAt(x, y);
+            if (!Font().IsDefined(c))
                 DrawCross(c);
-            else if (origin)
-                WriteThumbnail(*picSelect, Font(), c, CellLeft(x) + origin->x,
-                               CellTop(y) + origin->y);
+            else
+                WriteThumbnail(*picSelect, Font(), c, m_layout.CellLeft(x) + m_layout.originX,
+                               m_layout.CellTop(y) + m_layout.originY);
         }
     }
+    ShowTitle();
     // The highlight box stays off until the next SelectChar.
     picSelect->Refresh();
 }
 
-void frmCharPicker::DrawChar(std::uint8_t CharVal)
+void frmCharPicker::DrawChar(char32_t CharVal)
 {
-    const auto origin = ThumbnailOrigin(Font().FontWidth);
-    if (!origin)
+    const auto cell = CellOf(CharVal);
+    if (!cell || !Font().HasSize())
         return;
-    const PickerCell cell = CellOfCode(CharVal);
-    const int left = CellLeft(cell.x) + origin->x;
-    const int top = CellTop(cell.y) + origin->y;
+    const int left = m_layout.CellLeft(cell->x) + m_layout.originX;
+    const int top = m_layout.CellTop(cell->y) + m_layout.originY;
     WriteThumbnail(*picSelect, Font(), CharVal, left, top);
-    // A changed glyph must show at once; the full redraw repaints once for all glyphs instead.
-    picSelect->RefreshRect(left, top, Font().FontWidth, Font().FontWidth == 16 ? 16 : 8);
+    picSelect->RefreshRect(left, top, Font().Width(), Font().Height());
 }
 
-void frmCharPicker::DrawBlankSquare(std::uint8_t code)
+void frmCharPicker::DrawBlankSquare(char32_t code)
 {
-    const PickerCell cell = CellOfCode(code);
-    picSelect->FillBox(CellLeft(cell.x) + 2, CellTop(cell.y) + 2, 15, 15, ColorWhite);
-    picSelect->RefreshRect(CellLeft(cell.x) + 2, CellTop(cell.y) + 2, 16, 16);
+    const auto cell = CellOf(code);
+    if (!cell)
+        return;
+    const int left = m_layout.CellLeft(cell->x);
+    const int top = m_layout.CellTop(cell->y);
+    const int inside = m_layout.pitch - 4;
+    picSelect->FillBox(left + 2, top + 2, inside, inside, ColorWhite);
+    picSelect->RefreshRect(left + 2, top + 2, inside + 1, inside + 1);
 }
 
-void frmCharPicker::DrawCross(std::uint8_t code)
+void frmCharPicker::DrawCross(char32_t code)
 {
-    const PickerCell cell = CellOfCode(code);
-    const int x = CellLeft(cell.x);
-    const int y = CellTop(cell.y);
-    picSelect->Line(x + 2, y + 2, x + 18, y + 18, ColorRed);
-    picSelect->Line(x + 2, y + 17, x + 18, y + 1, ColorRed);
+    const auto cell = CellOf(code);
+    if (!cell)
+        return;
+    const int x = m_layout.CellLeft(cell->x);
+    const int y = m_layout.CellTop(cell->y);
+    const int far = m_layout.pitch - 1;
+    picSelect->Line(x + 2, y + 2, x + far, y + far, ColorRed);
+    picSelect->Line(x + 2, y + far - 1, x + far, y + 1, ColorRed);
 }
 
 void frmCharPicker::SelectChar(std::uint8_t OldX, std::uint8_t OldY)
 {
     // The ring touches nothing else in the cell, so white erases it cleanly.
-    const int oldLeft = CellLeft(m_state.MarkX);
-    const int oldTop = CellTop(m_state.MarkY);
-    picSelect->Box(oldLeft + 1, oldTop + 1, 17, 17, ColorWhite);
-    picSelect->RefreshRect(oldLeft + 1, oldTop + 1, 18, 18);
+    const int ring = m_layout.pitch - 2;
+    const int oldLeft = m_layout.CellLeft(m_state.MarkX);
+    const int oldTop = m_layout.CellTop(m_state.MarkY);
+    picSelect->Box(oldLeft + 1, oldTop + 1, ring, ring, ColorWhite);
+    picSelect->RefreshRect(oldLeft + 1, oldTop + 1, ring + 1, ring + 1);
     m_state.MarkX = OldX;
     m_state.MarkY = OldY;
-    const int left = CellLeft(OldX);
-    const int top = CellTop(OldY);
-    picSelect->Box(left + 1, top + 1, 17, 17, ColorGrey);
-    picSelect->RefreshRect(left + 1, top + 1, 18, 18);
+    const int left = m_layout.CellLeft(OldX);
+    const int top = m_layout.CellTop(OldY);
+    picSelect->Box(left + 1, top + 1, ring, ring, ColorGrey);
+    picSelect->RefreshRect(left + 1, top + 1, ring + 1, ring + 1);
 }
 
-void frmCharPicker::SetPixel(std::uint8_t SelChar, std::uint8_t SelX, std::uint8_t SelY,
+void frmCharPicker::SelectCode(char32_t code)
+{
+    const char32_t page = code - code % PickerPageSize;
+    if (page != m_state.PageStart) {
+        m_state.PageStart = page;
+        DrawCharsOnGrid();
+    }
+    const PickerCell cell = *CellOf(code);
+    SelectChar(static_cast<std::uint8_t>(cell.x), static_cast<std::uint8_t>(cell.y));
+}
+
+void frmCharPicker::TurnPage(int direction)
+{
+    const char32_t page = m_state.PageStart;
+    std::optional<char32_t> target;
+    for (const char32_t code : Font().Codes()) {
+        if (!Font().IsDefined(code))
+            continue;
+        const char32_t p = code - code % PickerPageSize;
+        if (direction > 0 && p > page) {
+            target = code;
+            break;
+        }
+        if (direction < 0 && p < page && (!target || *target - *target % PickerPageSize != p))
+            target = code;
+    }
+    if (target)
+        SelectCode(*target);
+}
+
+void frmCharPicker::SetPixel(char32_t SelChar, std::uint8_t SelX, std::uint8_t SelY,
                              std::uint32_t pColor)
 {
-    const auto origin = ThumbnailOrigin(Font().FontWidth);
-    if (!origin) {
+    const auto cell = CellOf(SelChar);
+    if (!Font().HasSize() || !cell) {
         picSelect->Refresh();
         return;
     }
-    const PickerCell cell = CellOfCode(SelChar);
-    const int x = CellLeft(cell.x) + origin->x + SelX;
-    const int y = CellTop(cell.y) + origin->y + SelY;
+    const int x = m_layout.CellLeft(cell->x) + m_layout.originX + SelX;
+    const int y = m_layout.CellTop(cell->y) + m_layout.originY + SelY;
     picSelect->Plot(x, y, FromColorNumber(pColor));
     picSelect->RefreshRect(x, y, 1, 1);
 }
 
 void frmCharPicker::ShowPointStatus()
 {
-    const std::uint8_t c = CodeOfCell(m_state.PointX, m_state.PointY);
-    const std::string hex = HexByte(c);
-    const std::string_view name = CharNames(c);
+    const char32_t c = CodeAt(m_state.PointX, m_state.PointY);
     m_statusLines = {
-        QStringLiteral(" Character Code: 0x") + QString::fromStdString(hex) + Cp1252Char(c),
-        QStringLiteral(" ") + QString::fromUtf8(name.data(), qsizetype(name.size())),
+        QStringLiteral(" Character Code: 0x") + QString::fromStdString(HexByte(int(c)))
+                + CharacterText(c),
+        QStringLiteral(" ") + QString::fromStdString(GlyphName(Font(), c)),
     };
     picStatus->Clear();
     for (const QString &line : m_statusLines)
@@ -186,9 +251,25 @@ void frmCharPicker::ShowPointStatus()
     picStatus->Refresh();
 }
 
+QString frmCharPicker::CharacterText(char32_t code) const
+{
+    switch (Font().Meaning()) {
+    case CodeMeaning::Windows1252:
+        return code <= 0xFF ? Cp1252Char(static_cast<std::uint8_t>(code)) : QString();
+    case CodeMeaning::Unicode:
+        return QString::fromUcs4(&code, 1);
+    case CodeMeaning::GlyphIndex:
+        break;
+    }
+    const UnicodeEntries &entries = Font().UnicodeEntriesOf(code);
+    return entries.empty() ? QString()
+                           : QString::fromUcs4(entries.front().points.data(),
+                                               qsizetype(entries.front().points.size()));
+}
+
 void frmCharPicker::SetPointFrom(double x, double y)
 {
-    const PickerCell cell = PickerCellAt(x, y);
+    const PickerCell cell = PickerCellAt(x, y, m_layout.pitch);
     m_state.PointX = static_cast<std::uint8_t>(cell.x);
     m_state.PointY = static_cast<std::uint8_t>(cell.y);
 }
@@ -204,7 +285,8 @@ void frmCharPicker::picSelect_MouseMove(int buttons, int, double x, double y)
     if (buttons != 0)
         return;
     // Character 0 cannot be chosen here; the pointer says so before the click.
-    if (PickerCellAt(x, y) == PickerCell{ 0, 0 })
+    const PickerCell cell = PickerCellAt(x, y, m_layout.pitch);
+    if (IsBlocked(cell.x, cell.y))
         setCursor(Qt::ForbiddenCursor);
     else
         unsetCursor();
@@ -215,15 +297,15 @@ void frmCharPicker::picSelect_MouseMove(int buttons, int, double x, double y)
 void frmCharPicker::picSelect_MouseUp(int, int, double, double)
 {
     // The cell pressed counts, not the one under the release.
-    if (m_state.PointX != 0 || m_state.PointY != 0)
+    if (!IsBlocked(m_state.PointX, m_state.PointY))
         SelectChar(m_state.PointX, m_state.PointY);
 }
 
 void frmCharPicker::picSelect_DblClick()
 {
-    if (m_state.PointX == 0 && m_state.PointY == 0)
+    if (IsBlocked(m_state.PointX, m_state.PointY))
         return;
-    m_host.EditChar(CodeOfCell(m_state.PointX, m_state.PointY));
+    m_host.EditChar(CodeAt(m_state.PointX, m_state.PointY));
     m_host.ActivateMain();
 }
 
@@ -231,7 +313,11 @@ void frmCharPicker::picSelect_KeyDown(int keyCode, int shift)
 {
     if (shift != 0)
         return;
-    const auto target = ArrowTarget(keyCode, m_state.MarkX, m_state.MarkY);
+    if (keyCode == Vk::Prior || keyCode == Vk::Next) {
+        TurnPage(keyCode == Vk::Next ? 1 : -1);
+        return;
+    }
+    const auto target = ArrowTarget(keyCode, m_state.MarkX, m_state.MarkY, IsBlocked(0, 0));
     if (!target)
         return;
     m_state.PointX = static_cast<std::uint8_t>(target->x);
@@ -245,7 +331,7 @@ void frmCharPicker::picSelect_KeyPress(int charCode)
     if (charCode != '\r')
         return;
     // The highlighted cell, whatever the mouse points at.
-    m_host.EditChar(CodeOfCell(m_state.MarkX, m_state.MarkY));
+    m_host.EditChar(CodeAt(m_state.MarkX, m_state.MarkY));
     m_host.ActivateMain();
 }
 

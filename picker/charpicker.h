@@ -1,6 +1,7 @@
 #pragma once
 
-#include "fontstore.h"
+#include "bitmapfont.h"
+#include "pickergeometry.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -22,12 +23,14 @@ struct PickerState
     std::uint8_t PointY = 0;
     std::uint8_t MarkX = 0;
     std::uint8_t MarkY = 0;
+    // The first code of the page of 256 shown.
+    char32_t PageStart = 0;
 };
 
 inline constexpr const char *ShowPickerCaption = "&Show Character Picker";
 inline constexpr const char *HidePickerCaption = "&Hide Character Picker";
 
-// The tool window "Character Selector": all 256 glyphs at actual size on a 16 x 16 grid. It
+// The tool window "Character Selector": a page of 256 glyphs at actual size on a 16 x 16 grid. It
 // follows the document's changes whether it is shown or not, so it is up to date whenever it
 // appears. Closing it destroys it, after its position has been remembered.
 class frmCharPicker : public QWidget
@@ -38,17 +41,23 @@ public:
     frmCharPicker(Document &document, PickerState &state, WindowPlaces &places, PickerHost &host,
                   QWidget *owner);
 
+    // The whole page, sized for the font's cell; the highlight box stays off until the next
+    // SelectChar.
     void DrawCharsOnGrid();
-    // The glyph of a character from the store, defined or not; the screen follows on the next
-    // repaint.
-    void DrawChar(std::uint8_t CharVal);
+    // The glyph of a character of the page from the store, defined or not, shown at once.
+    void DrawChar(char32_t CharVal);
     // Moves the highlight box to the cell in column OldX, row OldY (the new cell).
     void SelectChar(std::uint8_t OldX, std::uint8_t OldY);
+    // Shows the page of a code and highlights its cell.
+    void SelectCode(char32_t code);
     // One pixel of a thumbnail, shown at once; pColor is a colour number (0x000000 black,
     // 0xFFFFFF white).
-    void SetPixel(std::uint8_t SelChar, std::uint8_t SelX, std::uint8_t SelY, std::uint32_t pColor);
+    void SetPixel(char32_t SelChar, std::uint8_t SelX, std::uint8_t SelY, std::uint32_t pColor);
     // The white square that replaces a character's cross or glyph.
-    void DrawBlankSquare(std::uint8_t code);
+    void DrawBlankSquare(char32_t code);
+    // Goes to the previous (-1) or next (1) page that holds a defined glyph.
+    void TurnPage(int direction);
+    char32_t PageStart() const { return m_state.PageStart; }
 
     // The two branches of the main window's show/hide button.
     void ShowPicker();
@@ -66,11 +75,21 @@ protected:
 
 private:
     void ShowPointStatus();
+    // The character a code stands for, as the status strip shows it after the code.
+    QString CharacterText(char32_t code) const;
     void SetPointFrom(double x, double y);
     void RememberPosition();
-    void DrawCross(std::uint8_t code);
-    void ShowGlyphChange(std::uint8_t code, const QRect &pixels);
-    const FontStore &Font() const;
+    void DrawCross(char32_t code);
+    void ShowGlyphChange(char32_t code, const QRect &pixels);
+    const BitmapFont &Font() const;
+    // The cell of a code, if it is on the page shown.
+    std::optional<PickerCell> CellOf(char32_t code) const;
+    char32_t CodeAt(int x, int y) const { return m_state.PageStart + char32_t(OffsetOfCell(x, y)); }
+    // Code 0 of a Windows-1252 font cannot be chosen here.
+    bool IsBlocked(int x, int y) const;
+    // Sizes the window for the font's cell.
+    void ApplyLayout();
+    void ShowTitle();
 
     void picSelect_MouseDown(int button, int shift, double x, double y);
     void picSelect_MouseMove(int buttons, int shift, double x, double y);
@@ -82,6 +101,7 @@ private:
     Document &m_document;
     PickerState &m_state;
     WindowPlaces &m_places;
+    PickerLayout m_layout;
     PickerHost &m_host;
     QStringList m_statusLines;
 };

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace vesk {
 
@@ -19,7 +20,7 @@ constexpr ByteTable MakeByteTable()
     ByteTable table{};
     for (int bits = 0; bits < 256; ++bits) {
         for (int x = 0; x < 8; ++x) {
-            const std::uint8_t mask = AddressOf(8, x, 0)->mask;
+            const std::uint8_t mask = PixelAddressOf(8, x, 0).mask;
             table[bits][x] = (bits & mask) != 0 ? ColorBlack : ColorWhite;
         }
     }
@@ -28,82 +29,54 @@ constexpr ByteTable MakeByteTable()
 
 constexpr ByteTable ByteRows = MakeByteTable();
 
-using GridRow = std::array<QRgb, PickerGridSize>;
-
-// A row that only crosses the vertical lines.
-constexpr GridRow MakeCellRow()
-{
-    GridRow row{};
-    for (int x = 0; x < PickerGridSize; ++x)
-        row[x] = x % PickerPitch == 0 ? ColorLightGrey : ColorWhite;
-    return row;
-}
-
-// A row on a horizontal line; the last one stops before the far corner, which no line reaches.
-constexpr GridRow MakeLineRow(bool last)
-{
-    GridRow row{};
-    row.fill(ColorLightGrey);
-    if (last)
-        row[PickerGridSize - 1] = ColorWhite;
-    return row;
-}
-
-constexpr GridRow CellRow = MakeCellRow();
-constexpr GridRow LineRow = MakeLineRow(false);
-constexpr GridRow LastLineRow = MakeLineRow(true);
-
-template <int Width>
-void WriteGlyphRows(QRgb *row, qsizetype stride, const Glyph &glyph)
-{
-    constexpr int height = Width == 16 ? 16 : 8;
-    constexpr int run = std::min(Width, 8);
-    for (int y = 0; y < height; ++y, row += stride) {
-        // Each byte gives up to eight pixels of the row at once.
-        for (int x = 0; x < Width; x += 8)
-            std::memcpy(row + x, ByteRows[glyph[AddressOf(Width, x, y)->byteIndex]].data(),
-                        run * sizeof(QRgb));
-    }
-}
-
 } // namespace
 
-void WriteEmptyGrid(Surface &surface)
+void WriteEmptyGrid(Surface &surface, const PickerLayout &layout)
 {
-    if (surface.areaSize() != QSize(PickerGridSize, PickerGridSize))
+    const int size = layout.GridSize();
+    if (surface.areaSize() != QSize(size, size))
         return;
-    for (int y = 0; y < PickerGridSize; ++y) {
-        const GridRow &pattern = y == PickerGridSize - 1 ? LastLineRow
-                : y % PickerPitch == 0                   ? LineRow
-                                                         : CellRow;
-        std::memcpy(surface.ScanLine(y), pattern.data(), sizeof(GridRow));
+    std::vector<QRgb> cellRow(static_cast<std::size_t>(size));
+    for (int x = 0; x < size; ++x)
+        cellRow[static_cast<std::size_t>(x)] = x % layout.pitch == 0 ? ColorLightGrey : ColorWhite;
+    // A row on a horizontal line; the last one stops before the far corner, which no line
+    // reaches.
+    std::vector<QRgb> lineRow(static_cast<std::size_t>(size), ColorLightGrey);
+    std::vector<QRgb> lastLineRow = lineRow;
+    lastLineRow.back() = ColorWhite;
+    for (int y = 0; y < size; ++y) {
+        const std::vector<QRgb> &pattern = y == size - 1 ? lastLineRow
+            : y % layout.pitch == 0                      ? lineRow
+                                                         : cellRow;
+        std::memcpy(surface.ScanLine(y), pattern.data(), pattern.size() * sizeof(QRgb));
     }
 }
 
-void WriteThumbnail(Surface &surface, const FontStore &font, std::uint8_t code, int left, int top)
+void WriteThumbnail(Surface &surface, const BitmapFont &font, char32_t code, int left, int top)
 {
-    const int width = font.FontWidth;
-    if (width != 4 && width != 8 && width != 16)
-        return;
-    // The rows follow from the width, as every size has its one height.
-    const int height = width == 16 ? 16 : 8;
+    const int width = font.Width();
+    const int height = font.Height();
     const QSize area = surface.areaSize();
-    if (left < 0 || top < 0 || left + width > area.width() || top + height > area.height())
+    if (!font.HasSize() || left < 0 || top < 0 || left + width > area.width()
+        || top + height > area.height())
         return;
-    // One row address per glyph; the rows below it follow at the image's stride.
-    QRgb *row = surface.ScanLine(top) + left;
-    const qsizetype stride = surface.image().bytesPerLine() / qsizetype(sizeof(QRgb));
-    const Glyph &glyph = font.FontData[code];
-    switch (width) {
-    case 4:
-        WriteGlyphRows<4>(row, stride, glyph);
-        break;
-    case 8:
-        WriteGlyphRows<8>(row, stride, glyph);
-        break;
-    case 16:
-        WriteGlyphRows<16>(row, stride, glyph);
-        break;
+    const std::span<const std::uint8_t> glyph = font.GlyphBytes(code);
+    const int advance = font.Advance(code);
+    const int rowBytes = font.RowBytes();
+    for (int y = 0; y < height; ++y) {
+        QRgb *row = surface.ScanLine(top + y) + left;
+        // Each byte gives up to eight pixels of the row at once.
+        for (int b = 0; b < rowBytes; ++b) {
+            const int x = 8 * b;
+            const int run = std::min(8, std::min(width, advance) - x);
+            const std::uint8_t bits
+                = glyph.empty() ? 0 : glyph[static_cast<std::size_t>(y * rowBytes + b)];
+            if (run > 0)
+                std::memcpy(
+                    row + x, ByteRows[bits].data(), static_cast<std::size_t>(run) * sizeof(QRgb));
+        }
+        for (int x = std::max(advance, 0); x < width; ++x)
+            row[x] = ColorWhite;
     }
 }
 

@@ -9,26 +9,26 @@ namespace vesk {
 
 namespace {
 
-int IndexAt(double v)
+int IndexAt(double v, int pitch)
 {
     // Halves go to the even neighbour; far-off positions saturate before the conversion.
     const long pixel = static_cast<long>(std::nearbyint(std::clamp(v, -1.0e9, 1.0e9)));
-    return static_cast<int>(std::clamp<long>(pixel / PickerPitch, 0, PickerCells - 1));
+    return static_cast<int>(std::clamp<long>(pixel / pitch, 0, PickerCells - 1));
 }
 
 } // namespace
 
-PickerCell PickerCellAt(double x, double y)
+PickerCell PickerCellAt(double x, double y, int pitch)
 {
-    return PickerCell{ IndexAt(x), IndexAt(y) };
+    return PickerCell{ IndexAt(x, pitch), IndexAt(y, pitch) };
 }
 
-std::optional<PickerCell> ArrowTarget(int keyCode, int markX, int markY)
+std::optional<PickerCell> ArrowTarget(int keyCode, int markX, int markY, bool zeroBlocked)
 {
     constexpr int last = PickerCells - 1;
     switch (keyCode) {
     case Vk::Up:
-        if (markY == 0 || (markX == 0 && markY == 1))
+        if (markY == 0 || (zeroBlocked && markX == 0 && markY == 1))
             return std::nullopt;
         return PickerCell{ markX, markY - 1 };
     case Vk::Down:
@@ -36,7 +36,7 @@ std::optional<PickerCell> ArrowTarget(int keyCode, int markX, int markY)
             return std::nullopt;
         return PickerCell{ markX, markY + 1 };
     case Vk::Left:
-        if (markX == 0 || (markX == 1 && markY == 0))
+        if (markX == 0 || (zeroBlocked && markX == 1 && markY == 0))
             return std::nullopt;
         return PickerCell{ markX - 1, markY };
     case Vk::Right:

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <optional>
 
 namespace vesk {
@@ -10,8 +9,7 @@ namespace vesk {
 
 inline constexpr int PickerPitch = 19;
 inline constexpr int PickerCells = 16;
-// 16 cells and the closing grid line.
-inline constexpr int PickerGridSize = PickerPitch * PickerCells + 1;
+inline constexpr int PickerPageSize = PickerCells * PickerCells;
 inline constexpr int PickerStatusHeight = 40;
 
 struct PickerCell
@@ -22,38 +20,46 @@ struct PickerCell
     friend bool operator==(const PickerCell &, const PickerCell &) = default;
 };
 
-constexpr std::uint8_t CodeOfCell(int x, int y)
+// The cells for a glyph cell: 19 pixels apart up to 16 x 16 glyphs, wider for larger ones so
+// that a glyph and its highlight ring always fit; the glyph is centred in the cell's inside.
+struct PickerLayout
 {
-    return static_cast<std::uint8_t>(PickerCells * y + x);
+    int pitch = PickerPitch;
+    int originX = 2; // top-left glyph pixel inside a cell
+    int originY = 2;
+
+    // The cells and the closing grid line.
+    constexpr int GridSize() const { return pitch * PickerCells + 1; }
+    constexpr int CellLeft(int column) const { return pitch * column; }
+    constexpr int CellTop(int row) const { return pitch * row; }
+};
+
+constexpr PickerLayout PickerLayoutOf(int width, int height)
+{
+    PickerLayout p;
+    const int side = width > height ? width : height;
+    p.pitch = side + 3 > PickerPitch ? side + 3 : PickerPitch;
+    const int inside = p.pitch - 3;
+    p.originX = 2 + (inside - width) / 2;
+    p.originY = 2 + (inside - height) / 2;
+    return p;
 }
 
-constexpr PickerCell CellOfCode(std::uint8_t code)
-{
-    return PickerCell{ code % PickerCells, code / PickerCells };
-}
+// The position of a code within its page of 256, and back.
+constexpr int OffsetOfCell(int x, int y) { return PickerCells * y + x; }
 
-// Top-left pixel of a glyph thumbnail inside its cell, by font width; empty for a width that is
-// none of 4, 8 and 16.
-constexpr std::optional<PickerCell> ThumbnailOrigin(int width)
+constexpr PickerCell CellOfOffset(int offset)
 {
-    switch (width) {
-    case 4:
-        return PickerCell{ 8, 6 };
-    case 8:
-        return PickerCell{ 6, 6 };
-    case 16:
-        return PickerCell{ 2, 2 };
-    default:
-        return std::nullopt;
-    }
+    return PickerCell{ offset % PickerCells, offset / PickerCells };
 }
 
 // The cell under a position of the grid surface, taken to the nearest pixel; the closing grid
 // line (and anything beyond) counts as the last cell.
-PickerCell PickerCellAt(double x, double y);
+PickerCell PickerCellAt(double x, double y, int pitch = PickerPitch);
 
 // Where an arrow key (a virtual-key code) moves the highlight from (markX, markY); empty when
-// the move is refused or the key is no arrow. Cell (0, 0) can never be reached.
-std::optional<PickerCell> ArrowTarget(int keyCode, int markX, int markY);
+// the move is refused or the key is no arrow. With zeroBlocked, cell (0, 0) can never be
+// reached.
+std::optional<PickerCell> ArrowTarget(int keyCode, int markX, int markY, bool zeroBlocked = true);
 
 } // namespace vesk

@@ -13,7 +13,7 @@ class PickerHost
 public:
     virtual ~PickerHost() = default;
     // Makes a character current in the editor; the picker then calls ActivateMain.
-    virtual void EditChar(std::uint8_t CharVal) = 0;
+    virtual void EditChar(char32_t CharVal) = 0;
     // Gives the keyboard focus back to the main window.
     virtual void ActivateMain() = 0;
     virtual void SetPickerButtonCaption(const QString &caption) = 0;

@@ -1,6 +1,10 @@
 #include "dialogs.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFormLayout>
+#include <QSpinBox>
 #include <QFileInfo>
 #include <QMessageBox>
 
@@ -104,6 +108,32 @@ std::optional<QString> QtDialogs::ChooseFile(QWidget *parent, const FileDialogRe
     return chosen.first();
 }
 
+std::optional<std::vector<int>> QtDialogs::AskNumbers(QWidget *parent,
+                                                      const NumbersRequest &request)
+{
+    QDialog dialog(parent);
+    dialog.setWindowTitle(request.title);
+    auto *form = new QFormLayout(&dialog);
+    std::vector<QSpinBox *> boxes;
+    for (const NumberField &field : request.fields) {
+        auto *box = new QSpinBox(&dialog);
+        box->setRange(field.minimum, field.maximum);
+        box->setValue(field.value);
+        form->addRow(field.label, box);
+        boxes.push_back(box);
+    }
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    form->addRow(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    std::vector<int> values;
+    for (const QSpinBox *box : boxes)
+        values.push_back(box->value());
+    return values;
+}
+
 MessageAnswer ScriptedDialogs::Message(QWidget *, const MessageRequest &request)
 {
     messages.push_back(request);
@@ -122,6 +152,16 @@ std::optional<QString> ScriptedDialogs::ChooseFile(QWidget *, const FileDialogRe
         answer.swap(fileAnswers.front());
         fileAnswers.pop_front();
     }
+    return answer;
+}
+
+std::optional<std::vector<int>> ScriptedDialogs::AskNumbers(QWidget *, const NumbersRequest &request)
+{
+    numberRequests.push_back(request);
+    if (numberAnswers.empty())
+        return std::nullopt;
+    std::optional<std::vector<int>> answer = numberAnswers.front();
+    numberAnswers.pop_front();
     return answer;
 }
 

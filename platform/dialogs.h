@@ -35,6 +35,21 @@ struct FileDialogRequest
     QString defaultExtension; // without the dot
 };
 
+// A small dialog of whole numbers, each in its range.
+struct NumberField
+{
+    QString label;
+    int value = 0;
+    int minimum = 0;
+    int maximum = 0;
+};
+
+struct NumbersRequest
+{
+    QString title;
+    std::vector<NumberField> fields;
+};
+
 // Message boxes and the file dialog behind one narrow interface, so windows never show Qt
 // dialogs themselves and tests can answer without a modal loop. The first button of a message
 // box is its default.
@@ -45,6 +60,9 @@ public:
     virtual MessageAnswer Message(QWidget *parent, const MessageRequest &request) = 0;
     // The chosen path, or nothing when the user cancelled.
     virtual std::optional<QString> ChooseFile(QWidget *parent, const FileDialogRequest &request) = 0;
+    // The numbers in the order of the fields, or nothing when the user cancelled.
+    virtual std::optional<std::vector<int>> AskNumbers(QWidget *parent,
+                                                       const NumbersRequest &request) = 0;
 };
 
 class QtDialogs final : public Dialogs
@@ -52,6 +70,8 @@ class QtDialogs final : public Dialogs
 public:
     MessageAnswer Message(QWidget *parent, const MessageRequest &request) override;
     std::optional<QString> ChooseFile(QWidget *parent, const FileDialogRequest &request) override;
+    std::optional<std::vector<int>> AskNumbers(QWidget *parent,
+                                               const NumbersRequest &request) override;
 };
 
 // Answers from queues and records every request; a request with an empty queue answers
@@ -64,6 +84,10 @@ public:
 
     std::deque<MessageAnswer> messageAnswers;
     std::deque<std::optional<QString>> fileAnswers;
+    std::optional<std::vector<int>> AskNumbers(QWidget *parent,
+                                               const NumbersRequest &request) override;
+    std::deque<std::optional<std::vector<int>>> numberAnswers;
+    std::vector<NumbersRequest> numberRequests;
     std::vector<MessageRequest> messages;
     std::vector<FileDialogRequest> fileRequests;
 };

@@ -137,6 +137,14 @@ KeyStroke KeyStrokeOf(const QKeyEvent &event)
         case Qt::Key_Delete:
             k.code = Vk::Delete;
             break;
+        case Qt::Key_BracketLeft:
+        case Qt::Key_BraceLeft:
+            k.code = Vk::OpenBracket;
+            break;
+        case Qt::Key_BracketRight:
+        case Qt::Key_BraceRight:
+            k.code = Vk::CloseBracket;
+            break;
         case Qt::Key_Shift:
             k.code = 16;
             break;

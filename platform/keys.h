@@ -26,6 +26,8 @@ inline constexpr int Digit0 = 48;
 inline constexpr int KeyA = 65;
 inline constexpr int Numpad0 = 96;
 inline constexpr int F1 = 112;
+inline constexpr int OpenBracket = 219;
+inline constexpr int CloseBracket = 221;
 } // namespace Vk
 
 // Modifier state as a sum: 1 Shift, 2 Ctrl, 4 Alt.

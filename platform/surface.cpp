@@ -54,6 +54,15 @@ Surface::Surface(QWidget *parent, QSize areaSize, bool sunken, QRgb background)
     m_image.fill(m_background);
 }
 
+void Surface::SetAreaSize(QSize areaSize)
+{
+    m_image = QImage(areaSize, QImage::Format_RGB32);
+    const int border = frameWidth();
+    setFixedSize(areaSize.width() + 2 * border, areaSize.height() + 2 * border);
+    Clear();
+    update();
+}
+
 QRect Surface::areaRect() const
 {
     return QRect(contentsRect().topLeft(), m_image.size());

@@ -27,6 +27,8 @@ public:
     QRect areaRect() const;
 
     void setBackground(QRgb background) { m_background = background; }
+    // A new drawing area of another size, cleared; the border stays around it.
+    void SetAreaSize(QSize areaSize);
     void setTextFont(const QFont &font) { m_textFont = font; }
 
     // Fills the image with the background and puts the text position at the top-left corner.

@@ -3,24 +3,39 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <vector>
+
 using namespace vesk;
 
 namespace {
 
-FontStore NewFont(int preset)
+BitmapFont NewFont(int width, int height)
 {
-    FontStore font;
-    font.ApplyPreset(preset);
-    font.CharDefined[0x21] = true;
+    BitmapFont font(width, height);
+    font.Define(0x21);
     return font;
 }
 
-Glyph Pattern(int seed)
+std::vector<std::uint8_t> Pattern(int seed, int size)
 {
-    Glyph g;
-    for (int i = 0; i < MaxBytesPerChar; ++i)
-        g[i] = static_cast<std::uint8_t>(seed * 29 + i * 13);
+    std::vector<std::uint8_t> g(static_cast<std::size_t>(size));
+    for (int i = 0; i < size; ++i)
+        g[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(seed * 29 + i * 13);
     return g;
+}
+
+int Byte(const Document &doc, char32_t code, int index)
+{
+    const auto bytes = doc.Font().GlyphBytes(code);
+    return bytes.empty() ? 0 : bytes[static_cast<std::size_t>(index)];
+}
+
+std::vector<std::uint8_t> BytesOf(const Document &doc, char32_t code)
+{
+    const auto bytes = doc.Font().GlyphBytes(code);
+    std::vector<std::uint8_t> v(bytes.begin(), bytes.end());
+    v.resize(static_cast<std::size_t>(doc.Font().BytesPerChar()));
+    return v;
 }
 
 } // namespace
@@ -41,7 +56,7 @@ private slots:
 void TestDocument::strokeStepsMergeUntilTheStrokeEnds()
 {
     Document doc;
-    doc.Replace(NewFont(1), QString());
+    doc.Replace(NewFont(8, 8), QString());
     doc.StrokePixel(0x21, 0, 0, true);
     doc.StrokePixel(0x21, 1, 0, true);
     doc.StrokePixel(0x21, 1, 0, true); // already black: part of the stroke, no change
@@ -56,29 +71,29 @@ void TestDocument::strokeStepsMergeUntilTheStrokeEnds()
 
     doc.Undo();
     doc.Undo();
-    QCOMPARE(int(doc.Font().FontData[0x41][7]), 0);
-    QCOMPARE(int(doc.Font().FontData[0x21][0]), 0xC0);
+    QCOMPARE(Byte(doc, 0x41, 7), 0);
+    QCOMPARE(Byte(doc, 0x21, 0), 0xC0);
     doc.Undo();
-    QCOMPARE(int(doc.Font().FontData[0x21][0]), 0);
+    QCOMPARE(Byte(doc, 0x21, 0), 0);
     QVERIFY(!doc.IsModified());
 }
 
 void TestDocument::signalsNameTheChangedPixels_data()
 {
-    QTest::addColumn<int>("preset");
+    QTest::addColumn<QSize>("cell");
     QTest::addColumn<QRect>("step");
-    QTest::addColumn<QRect>("whole");
-    QTest::newRow("4 x 8") << 0 << QRect(3, 7, 1, 1) << QRect(0, 0, 4, 8);
-    QTest::newRow("16 x 16") << 2 << QRect(15, 15, 1, 1) << QRect(0, 0, 16, 16);
+    QTest::newRow("4 x 8") << QSize(4, 8) << QRect(3, 7, 1, 1);
+    QTest::newRow("16 x 16") << QSize(16, 16) << QRect(15, 15, 1, 1);
+    QTest::newRow("12 x 24") << QSize(12, 24) << QRect(11, 20, 1, 1);
 }
 
 void TestDocument::signalsNameTheChangedPixels()
 {
-    QFETCH(int, preset);
+    QFETCH(QSize, cell);
     QFETCH(QRect, step);
-    QFETCH(QRect, whole);
+    const QRect whole(QPoint(0, 0), cell);
     Document doc;
-    doc.Replace(NewFont(preset), QString());
+    doc.Replace(NewFont(cell.width(), cell.height()), QString());
     QSignalSpy changed(&doc, &Document::GlyphChanged);
 
     doc.StrokePixel(0x21, 0, 0, true);
@@ -94,7 +109,7 @@ void TestDocument::signalsNameTheChangedPixels()
     // A whole-glyph edit names the whole glyph, even when nothing changed.
     doc.ClearGlyph(0x21, QStringLiteral("Clear"));
     QCOMPARE(changed.size(), 4);
-    QCOMPARE(changed[3][0].value<std::uint8_t>(), std::uint8_t(0x21));
+    QCOMPARE(changed[3][0].value<char32_t>(), char32_t(0x21));
     QCOMPARE(changed[3][1].toRect(), whole);
     QVERIFY(doc.IsModified());
 }
@@ -102,7 +117,7 @@ void TestDocument::signalsNameTheChangedPixels()
 void TestDocument::modifiedFollowsTheSavedPoint()
 {
     Document doc;
-    doc.Replace(NewFont(1), QStringLiteral("a.vkf"));
+    doc.Replace(NewFont(8, 8), QStringLiteral("a.vkf"));
     QSignalSpy modified(&doc, &Document::ModifiedChanged);
     doc.StrokePixel(0x21, 2, 2, true);
     doc.EndStroke();
@@ -129,11 +144,11 @@ void TestDocument::modifiedFollowsTheSavedPoint()
 void TestDocument::replaceStartsAFreshHistory()
 {
     Document doc;
-    doc.Replace(NewFont(1), QString());
+    doc.Replace(NewFont(8, 8), QString());
     doc.StrokePixel(0x21, 0, 0, true);
     doc.StrokePixel(0x21, 1, 0, true);
-    FontStore other = NewFont(2);
-    other.FontData[0x21][1] = 0x80;
+    BitmapFont other = NewFont(16, 16);
+    other.WritePixel(0x21, 8, 0, true);
     doc.Replace(other, QStringLiteral("b.vkf"));
     QVERIFY(!doc.CanUndo());
     QVERIFY(!doc.IsModified());
@@ -142,37 +157,38 @@ void TestDocument::replaceStartsAFreshHistory()
     // The stroke that was open ended with the font it drew on.
     doc.StrokePixel(0x21, 0, 0, true);
     QCOMPARE(doc.History().count(), 1);
-    QCOMPARE(int(doc.Font().FontData[0x21][0]), 0x80);
-    QCOMPARE(int(doc.Font().FontData[0x21][1]), 0x80);
+    QCOMPARE(Byte(doc, 0x21, 0), 0x80);
+    QCOMPARE(Byte(doc, 0x21, 1), 0x80);
 }
 
 void TestDocument::wholeGlyphEditsMoveAllBytes()
 {
     Document doc;
-    doc.Replace(NewFont(1), QString());
-    // In an 8 x 8 font bytes 8 to 31 are not shown, but they travel with the glyph.
-    doc.SetGlyph(0x30, Pattern(3), QStringLiteral("Paste"));
-    QCOMPARE(doc.Font().FontData[0x30], Pattern(3));
+    doc.Replace(NewFont(12, 24), QString());
+    // A 12-wide row is two bytes: the low nibble of the second is kept as given.
+    const int size = 48;
+    doc.SetGlyph(0x30, Pattern(3, size), QStringLiteral("Paste"));
+    QCOMPARE(BytesOf(doc, 0x30), Pattern(3, size));
     QCOMPARE(doc.UndoText(), QStringLiteral("Paste"));
-    doc.SetGlyph(0x30, Pattern(4), QStringLiteral("Paste"));
+    doc.SetGlyph(0x30, Pattern(4, size), QStringLiteral("Paste"));
     doc.ClearGlyph(0x30, QStringLiteral("Cut"));
-    QCOMPARE(doc.Font().FontData[0x30], Glyph{});
+    QCOMPARE(BytesOf(doc, 0x30), std::vector<std::uint8_t>(size, 0));
     doc.Undo();
-    QCOMPARE(doc.Font().FontData[0x30], Pattern(4));
+    QCOMPARE(BytesOf(doc, 0x30), Pattern(4, size));
     QCOMPARE(doc.RedoText(), QStringLiteral("Cut"));
     doc.Undo();
-    QCOMPARE(doc.Font().FontData[0x30], Pattern(3));
+    QCOMPARE(BytesOf(doc, 0x30), Pattern(3, size));
     doc.Redo();
     doc.Redo();
-    QCOMPARE(doc.Font().FontData[0x30], Glyph{});
+    QCOMPARE(BytesOf(doc, 0x30), std::vector<std::uint8_t>(size, 0));
 }
 
 void TestDocument::undoAndRedoReportTheCharacter()
 {
     Document doc;
-    doc.Replace(NewFont(1), QString());
+    doc.Replace(NewFont(8, 8), QString());
     QSignalSpy revisited(&doc, &Document::CharacterRevisited);
-    doc.SetGlyph(0x41, Pattern(1), QStringLiteral("Paste"));
+    doc.SetGlyph(0x41, Pattern(1, 8), QStringLiteral("Paste"));
     doc.StrokePixel(0x42, 0, 0, true);
     doc.Undo();
     doc.Undo();
@@ -182,10 +198,10 @@ void TestDocument::undoAndRedoReportTheCharacter()
     QCOMPARE(revisited.size(), 4);
     const int expected[] = { 0x42, 0x41, 0x41, 0x41 };
     for (int i = 0; i < 4; ++i)
-        QCOMPARE(revisited[i][0].value<std::uint8_t>(), std::uint8_t(expected[i]));
+        QCOMPARE(revisited[i][0].value<char32_t>(), char32_t(expected[i]));
     // Defining a character is no step of the history and leaves the font unmodified.
     doc.Define(0x50);
-    QVERIFY(doc.Font().CharDefined[0x50]);
+    QVERIFY(doc.Font().IsDefined(0x50));
     QVERIFY(!doc.IsModified());
 }
 

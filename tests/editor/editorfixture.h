@@ -4,6 +4,7 @@
 #include "dialogs.h"
 #include "document.h"
 #include "fontstore.h"
+#include "legacyfont.h"
 #include "windowplaces.h"
 #include "mainwindow.h"
 #include "surface.h"
@@ -30,14 +31,17 @@ struct EditorFixture
         window->picEdit->setFocus();
     }
 
+    // The open font as the .vkf store holds it: fonts of the three sizes.
+    vesk::FontStore Store() const { return *vesk::ToFontStore(doc.Font()); }
+
     // Changes the stored font behind the editor's back, as if it had been read so: nothing is
     // redrawn, and the history starts afresh.
     template<class Change>
     void Prepare(Change change)
     {
-        vesk::FontStore font = doc.Font();
+        vesk::FontStore font = Store();
         change(font);
-        doc.Replace(font, doc.FileName());
+        doc.Replace(vesk::FromFontStore(font), doc.FileName());
     }
 
     // A click inside picEdit's drawing area, at area pixel (x, y).

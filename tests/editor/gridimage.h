@@ -6,6 +6,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 
 // The editing grid and the preview as the geometry rules describe them, built independently of
@@ -17,50 +18,68 @@ using vesk::ColorLightGrey;
 using vesk::ColorWhite;
 using PixelSet = std::function<bool(int, int)>;
 
-inline int Pitch(int width) { return width == 16 ? 10 : 20; }
-
-// The editing grid as the geometry rules describe it, built independently of the editor.
-inline QImage ExpectedGrid(int width, int height, const PixelSet &isSet)
+// 160 / the larger side, kept between 10 and 20: 20 for 4 x 8 and 8 x 8, 10 for 16 x 16.
+inline int Pitch(int width, int height)
 {
-    QImage img(160, 160, QImage::Format_RGB32);
+    return std::clamp(160 / std::max(width, height), 10, 20);
+}
+
+// The editing grid as the geometry rules describe it, built independently of the editor: the
+// glyph's squares centred in an area of at least 160 x 160, light grey lines between them and
+// grey bands where no glyph pixel lies, also over the columns beyond the advance width.
+inline QImage ExpectedGrid(int width, int height, const PixelSet &isSet, int advance)
+{
+    const int pitch = Pitch(width, height);
+    const int areaWidth = std::max(160, pitch * width);
+    const int areaHeight = std::max(160, pitch * height);
+    const int left = (areaWidth - pitch * width) / 2;
+    const int top = (areaHeight - pitch * height) / 2;
+    QImage img(areaWidth, areaHeight, QImage::Format_RGB32);
     img.fill(ColorWhite);
-    const int pitch = Pitch(width);
-    for (int g = 1; g < 160 / pitch; ++g) {
-        for (int i = 0; i < 160; ++i) {
-            img.setPixel(i, pitch * g, ColorLightGrey);
-            img.setPixel(pitch * g, i, ColorLightGrey);
-        }
-    }
-    if (width == 4) {
-        for (int y = 0; y < 160; ++y) {
-            for (int x = 0; x <= 40; ++x)
-                img.setPixel(x, y, ColorLightGrey);
-            for (int x = 120; x < 160; ++x)
+    for (int y = 0; y < areaHeight; ++y) {
+        for (int x = 0; x < areaWidth; ++x) {
+            const bool line = (x > 0 && (x - left) % pitch == 0) || (y > 0 && (y - top) % pitch == 0);
+            const bool band = (left > 0 && x <= left) || x >= left + pitch * width
+                    || (top > 0 && y <= top) || y >= top + pitch * height;
+            if (line || band)
                 img.setPixel(x, y, ColorLightGrey);
         }
     }
-    const int left = width == 4 ? 40 : 0;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            const QRgb c = isSet(x, y) ? ColorBlack : ColorWhite;
+            const QRgb c = x >= advance ? ColorLightGrey : isSet(x, y) ? ColorBlack : ColorWhite;
             for (int dy = 1; dy < pitch; ++dy)
                 for (int dx = 1; dx < pitch; ++dx)
-                    img.setPixel(left + pitch * x + dx, pitch * y + dy, c);
+                    img.setPixel(left + pitch * x + dx, top + pitch * y + dy, c);
         }
     }
     return img;
 }
 
-inline QImage ExpectedPreview(int width, int height, const PixelSet &isSet)
+inline QImage ExpectedGrid(int width, int height, const PixelSet &isSet)
 {
-    QImage img(28, 29, QImage::Format_RGB32);
+    return ExpectedGrid(width, height, isSet, width);
+}
+
+// The glyph at actual size in the middle of an area of at least 28 x 29; nothing beyond the
+// advance width.
+inline QImage ExpectedPreview(int width, int height, const PixelSet &isSet, int advance)
+{
+    const int areaWidth = std::max(28, width + 4);
+    const int areaHeight = std::max(29, height + 4);
+    QImage img(areaWidth, areaHeight, QImage::Format_RGB32);
     img.fill(ColorWhite);
-    const QPoint origin = width == 4 ? QPoint(12, 11) : width == 8 ? QPoint(10, 11) : QPoint(6, 7);
+    const QPoint origin((areaWidth - width + 1) / 2, (areaHeight - height + 1) / 2);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
+        for (int x = 0; x < advance; ++x)
             if (isSet(x, y))
                 img.setPixel(origin + QPoint(x, y), ColorBlack);
     return img;
+}
+
+inline QImage ExpectedPreview(int width, int height, const PixelSet &isSet)
+{
+    return ExpectedPreview(width, height, isSet, width);
 }
 
 inline PixelSet Only(int px, int py)

@@ -364,7 +364,7 @@ void TestCodeBox::typingInTheBox()
     w.NewFont(2);
     // A drawn glyph, so that a Clear that ran on the box's Delete would show.
     f.Prepare([&](vesk::FontStore &s) { s.FontData[0x21][0] = 0x81; });
-    const QByteArray glyph(reinterpret_cast<const char *>(f.doc.Font().FontData[0x21].data()), 32);
+    const QByteArray glyph(reinterpret_cast<const char *>(f.Store().FontData[0x21].data()), 32);
     // Something to paste, so that a paste that slipped through would show.
     QGuiApplication::clipboard()->setText(QStringLiteral("5"));
     w.txtCharEdit->setFocus();
@@ -382,15 +382,15 @@ void TestCodeBox::typingInTheBox()
     QCOMPARE(w.txtCharEdit->selectedText(), selected);
     QCOMPARE(w.lblCharName->text(), name);
     if (committed == NoCommit) {
-        QCOMPARE(w.CurrentChar, std::uint8_t(0x21));
+        QCOMPARE(w.CurrentChar, char32_t(0x21));
         QVERIFY(w.txtCharEdit->hasFocus());
     } else {
         QCOMPARE(int(w.CurrentChar), committed);
-        QVERIFY(f.doc.Font().CharDefined[committed]);
+        QVERIFY(f.Store().CharDefined[committed]);
         QVERIFY(w.picEdit->hasFocus());
     }
     QVERIFY(!w.Dirty());
-    QCOMPARE(QByteArray(reinterpret_cast<const char *>(f.doc.Font().FontData[0x21].data()), 32), glyph);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(f.Store().FontData[0x21].data()), 32), glyph);
 }
 
 void TestCodeBox::pastedTextStillCommits_data()
@@ -444,8 +444,8 @@ void TestCodeBox::shortcutsRunFirstAndTheKeyStillReachesTheBox()
 
     // Ctrl+N makes a new 16 x 16 font; its control character then dies in the box.
     Click(w.txtCharEdit, CtrlN);
-    QCOMPARE(int(f.doc.Font().FontWidth), 16);
-    QCOMPARE(w.CurrentChar, std::uint8_t(0x21));
+    QCOMPARE(int(f.Store().FontWidth), 16);
+    QCOMPARE(w.CurrentChar, char32_t(0x21));
     QCOMPARE(w.txtCharEdit->text(), QStringLiteral("0x21"));
     QVERIFY(w.txtCharEdit->hasFocus());
 
@@ -498,7 +498,7 @@ void TestCodeBox::editCharShowsCodeAndName()
     EditorFixture f;
     frmMain &w = *f.window;
     w.NewFont(1);
-    w.EditChar(std::uint8_t(code));
+    w.EditChar(char32_t(code));
     QCOMPARE(w.txtCharEdit->text(), shown);
     QCOMPARE(w.lblCharName->text(), name);
     // Making a character current does not move the focus.

@@ -18,6 +18,18 @@ Glyph Pattern(int seed)
     return g;
 }
 
+// A glyph as a font of bytesPerChar bytes a glyph keeps it: what lies beyond is no part of it.
+Glyph Kept(Glyph g, int bytesPerChar)
+{
+    std::fill(g.begin() + bytesPerChar, g.end(), 0);
+    return g;
+}
+
+std::vector<std::uint8_t> Clip(const Glyph &g, int bytesPerChar)
+{
+    return std::vector<std::uint8_t>(g.begin(), g.begin() + bytesPerChar);
+}
+
 } // namespace
 
 class TestEditCommands : public QObject
@@ -48,20 +60,22 @@ void TestEditCommands::copyAndPasteMoveAllBytes()
     EditorFixture f;
     frmMain &w = *f.window;
     w.NewFont(preset);
-    const Glyph source = Pattern(3); // also fills the bytes and bits no pixel shows
+    const int bytes = f.doc.Font().BytesPerChar();
+    // Also fills the bits no pixel shows: the low nibble of a 4-wide row.
+    const Glyph source = Kept(Pattern(3), bytes);
     f.Prepare([&](vesk::FontStore &s) { s.FontData[0x41] = source; });
     w.EditChar(0x41);
     const QImage grid = w.picEdit->image();
     const QImage preview = w.picPreview->image();
     f.Key(Qt::Key_C, Qt::ControlModifier);
     QVERIFY(w.mnuEPaste->isEnabled());
-    QCOMPARE(w.clipData(), source);
+    QCOMPARE(w.clipData(), Clip(source, bytes));
 
     w.EditChar(0x42);
     f.doc.MarkSaved();
     f.Key(Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(f.doc.Font().FontData[0x42], source);
-    QCOMPARE(f.doc.Font().FontData[0x41], source);
+    QCOMPARE(f.Store().FontData[0x42], source);
+    QCOMPARE(f.Store().FontData[0x41], source);
     QVERIFY(w.Dirty());
     QCOMPARE(int(w.CurrentChar), 0x42);
     // The pasted glyph looks exactly as the copied one did.
@@ -91,9 +105,9 @@ void TestEditCommands::cutKeepsTheCharacterDefined()
     f.Prepare([&](vesk::FontStore &s) { s.FontData[0x21] = Pattern(5); });
     w.EditChar(0x21);
     f.Key(Qt::Key_X, Qt::ControlModifier);
-    QCOMPARE(w.clipData(), Pattern(5));
-    QCOMPARE(f.doc.Font().FontData[0x21], Glyph{});
-    QVERIFY(f.doc.Font().CharDefined[0x21]);
+    QCOMPARE(w.clipData(), Clip(Pattern(5), 32));
+    QCOMPARE(f.Store().FontData[0x21], Glyph{});
+    QVERIFY(f.Store().CharDefined[0x21]);
     QVERIFY(w.Dirty());
     QVERIFY(w.mnuEPaste->isEnabled());
     QCOMPARE(w.picEdit->image(), blankGrid);
@@ -107,7 +121,7 @@ void TestEditCommands::clearOnBlankGlyphStillModifies()
     QVERIFY(!f.window->Dirty());
     f.Key(Qt::Key_Delete);
     QVERIFY(f.window->Dirty());
-    QVERIFY(f.doc.Font().CharDefined[0x21]);
+    QVERIFY(f.Store().CharDefined[0x21]);
     QVERIFY(!f.window->mnuEPaste->isEnabled());
 }
 
@@ -118,14 +132,14 @@ void TestEditCommands::pasteEnabledOnlyAfterCopyOrCut()
     w.NewFont(1);
     f.Prepare([&](vesk::FontStore &s) { s.FontData[0x21] = Pattern(1); });
     f.Key(Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(f.doc.Font().FontData[0x21], Pattern(1)); // nothing pasted
+    QCOMPARE(f.Store().FontData[0x21], Kept(Pattern(1), 8)); // nothing pasted
     f.Key(Qt::Key_C, Qt::ControlModifier);
     QVERIFY(w.mnuEPaste->isEnabled());
     // New disables Paste again: a glyph of the old font never lands in the new one.
     w.NewFont(1);
     QVERIFY(!w.mnuEPaste->isEnabled());
     f.Key(Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(f.doc.Font().FontData[0x21], Glyph{});
+    QCOMPARE(f.Store().FontData[0x21], Glyph{});
     QVERIFY(!w.Dirty());
 }
 
@@ -149,14 +163,14 @@ void TestEditCommands::codeBoxFocusGuard()
     f.Key(Qt::Key_V, Qt::ControlModifier);
     for (QAction *a : { w.mnuECut, w.mnuECopy, w.mnuEPaste, w.mnuEClear })
         a->trigger();
-    QCOMPARE(f.doc.Font().FontData[0x31], Pattern(7));
-    QCOMPARE(w.clipData(), Pattern(2));
+    QCOMPARE(f.Store().FontData[0x31], Kept(Pattern(7), 8));
+    QCOMPARE(w.clipData(), Clip(Pattern(2), 8));
     QVERIFY(!w.Dirty());
 
     // Back on the grid the commands act again.
     w.picEdit->setFocus();
     w.mnuEPaste->trigger();
-    QCOMPARE(f.doc.Font().FontData[0x31], Pattern(2));
+    QCOMPARE(f.Store().FontData[0x31], Kept(Pattern(2), 8));
 }
 
 void TestEditCommands::blankGlyphIsLeftOutOfTheFile()
@@ -182,7 +196,7 @@ void TestEditCommands::blankGlyphIsLeftOutOfTheFile()
     QCOMPARE(file.readAll(), QByteArray("\x08\x08\x08\xFF", 4));
     f.dialogs.fileAnswers = { path };
     w.OpenFont();
-    QVERIFY(!f.doc.Font().CharDefined[0x40]);
+    QVERIFY(!f.Store().CharDefined[0x40]);
     QCOMPARE(int(w.CurrentChar), 0x21); // nothing defined: "!" is current
 }
 

@@ -108,12 +108,12 @@ void TestFileCommands::openCancelledChangesNothing()
 {
     FileFixture f;
     f.ModifiedFont();
-    const FontStore before = f.doc.Font();
+    const FontStore before = f.Store();
     f.Key(Qt::Key_O, Qt::ControlModifier); // the dialog answers cancelled
     QCOMPARE(f.dialogs.fileRequests.size(), std::size_t(1));
     QVERIFY(f.dialogs.messages.empty());
     QVERIFY(f.window->Dirty());
-    QVERIFY(f.doc.Font() == before);
+    QVERIFY(f.Store() == before);
     QCOMPARE(f.window->windowTitle(), QStringLiteral("VESK Font Editor - New Font"));
 }
 
@@ -157,7 +157,7 @@ void TestFileCommands::openShowsTheFont()
     QVERIFY(ReadFontBytes(expected, std::span(reinterpret_cast<const std::uint8_t *>(file.constData()),
                                               std::size_t(file.size()))));
     expected.CharDefined[current] = true; // made current, so defined
-    QVERIFY(f.doc.Font() == expected);
+    QVERIFY(f.Store() == expected);
 }
 
 void TestFileCommands::openAsksAboutUnsavedChanges_data()
@@ -192,7 +192,7 @@ void TestFileCommands::openAsksAboutUnsavedChanges()
     QCOMPARE(q.icon, MessageIcon::Question);
     QCOMPARE(f.window->FontFileName(), opened ? other : mine);
     QCOMPARE(f.window->Dirty(), !opened);
-    QCOMPARE(int(f.doc.Font().FontWidth), opened ? 4 : 8);
+    QCOMPARE(int(f.Store().FontWidth), opened ? 4 : 8);
     // Yes wrote the modified font under its name before the other file was read.
     QCOMPARE(ReadAll(mine), savedFirst ? Bytes({ 8, 8, 8, 0x21, 0x80, 0, 0, 0, 0, 0, 0, 0, 0xFF })
                                        : QByteArray());
@@ -222,7 +222,7 @@ void TestFileCommands::failedOpenKeepsTheOpenFont()
     f.Press(Qt::LeftButton, 5, 5); // modified again after the save
     QCOMPARE(f.window->FontFileName(), mine);
 
-    const FontStore store = f.doc.Font();
+    const FontStore store = f.Store();
     const QImage grid = f.window->picEdit->image();
     const QImage preview = f.window->picPreview->image();
     const QString path = f.Path("bad.vkf");
@@ -240,7 +240,7 @@ void TestFileCommands::failedOpenKeepsTheOpenFont()
     QCOMPARE(m.buttons, MessageButtons::Ok);
     QCOMPARE(m.icon, MessageIcon::Error);
     frmMain &w = *f.window;
-    QVERIFY(f.doc.Font() == store);
+    QVERIFY(f.Store() == store);
     QCOMPARE(w.FontFileName(), mine);
     QVERIFY(w.Dirty());
     QCOMPARE(w.windowTitle(), QStringLiteral("VESK Font Editor - mine.vkf"));
@@ -349,8 +349,8 @@ void TestFileCommands::newAsksAboutUnsavedChanges()
         f.dialogs.fileAnswers = { f.dir.filePath(saveAs) };
     f.Key(Qt::Key_N, Qt::ControlModifier);
     QCOMPARE(f.dialogs.messages[0].text, SaveQuestion);
-    QCOMPARE(int(f.doc.Font().FontWidth), replaced ? 16 : 8);
-    QCOMPARE(int(f.doc.Font().FontData[0x21][0]), replaced ? 0 : 0x80);
+    QCOMPARE(int(f.Store().FontWidth), replaced ? 16 : 8);
+    QCOMPARE(int(f.Store().FontData[0x21][0]), replaced ? 0 : 0x80);
     QCOMPARE(f.window->Dirty(), !replaced);
     QCOMPARE(f.dialogs.messages.size(), std::size_t(errorShown ? 2 : 1));
     if (errorShown)

@@ -77,10 +77,10 @@ void TestGlyphEditor::leftClickSetsPixel()
     f.Press(Qt::LeftButton, click.x(), click.y());
     f.Release(Qt::LeftButton, click.x(), click.y());
     for (int i = 0; i < 32; ++i)
-        QCOMPARE(int(f.doc.Font().FontData[33][i]), i == byteIndex ? mask : 0);
+        QCOMPARE(int(f.Store().FontData[33][i]), i == byteIndex ? mask : 0);
     QVERIFY(f.window->Dirty());
-    const int width = f.doc.Font().FontWidth;
-    CompareViews(*f.window, width, f.doc.Font().FontHeight, Only(pixel.x(), pixel.y()));
+    const int width = f.Store().FontWidth;
+    CompareViews(*f.window, width, f.Store().FontHeight, Only(pixel.x(), pixel.y()));
     QCOMPARE(f.window->lblPos->text(), QString()); // presses do not touch the readout
 }
 
@@ -104,8 +104,8 @@ void TestGlyphEditor::quickSecondClickPaints()
     QMouseEvent dbl(QEvent::MouseButtonDblClick, second, f.window->picEdit->mapToGlobal(second),
                     Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(f.window->picEdit, &dbl);
-    QCOMPARE(int(f.doc.Font().FontData[33][0]), 0x80);
-    QCOMPARE(int(f.doc.Font().FontData[33][2]), 0x80);
+    QCOMPARE(int(f.Store().FontData[33][0]), 0x80);
+    QCOMPARE(int(f.Store().FontData[33][2]), 0x80);
 }
 
 void TestGlyphEditor::rightDragLeavingTheGrid()
@@ -118,22 +118,22 @@ void TestGlyphEditor::rightDragLeavingTheGrid()
 
     f.Press(Qt::RightButton, 159, 159); // pixel (7, 7)
     f.Release(Qt::RightButton, 159, 159);
-    QCOMPARE(int(f.doc.Font().FontData[33][7]), 0xFE);
+    QCOMPARE(int(f.Store().FontData[33][7]), 0xFE);
 
     f.Press(Qt::RightButton, 130, 45); // pixel (6, 2)
     f.Move(Qt::RightButton, 170, 45); // beyond the right edge: (7, 2)
-    QCOMPARE(int(f.doc.Font().FontData[33][2]), 0xFC);
+    QCOMPARE(int(f.Store().FontData[33][2]), 0xFC);
     f.Prepare([&](vesk::FontStore &s) { s.FontData[33][2] = 0xFF; }); // a change behind the editor's back shows a repeat
     f.Move(Qt::RightButton, 220, 45); // same clamped cell: nothing
-    QCOMPARE(int(f.doc.Font().FontData[33][2]), 0xFF);
+    QCOMPARE(int(f.Store().FontData[33][2]), 0xFF);
     f.Move(Qt::RightButton, 220, 65); // row 3, still outside
     f.Move(Qt::RightButton, 220, 105); // row 5; row 4 was never reported
     f.Move(Qt::RightButton, 220, -30); // above the grid: row 0
     f.Release(Qt::RightButton, 220, -30);
-    QCOMPARE(int(f.doc.Font().FontData[33][3]), 0xFE);
-    QCOMPARE(int(f.doc.Font().FontData[33][4]), 0xFF);
-    QCOMPARE(int(f.doc.Font().FontData[33][5]), 0xFE);
-    QCOMPARE(int(f.doc.Font().FontData[33][0]), 0xFE);
+    QCOMPARE(int(f.Store().FontData[33][3]), 0xFE);
+    QCOMPARE(int(f.Store().FontData[33][4]), 0xFF);
+    QCOMPARE(int(f.Store().FontData[33][5]), 0xFE);
+    QCOMPARE(int(f.Store().FontData[33][0]), 0xFE);
     QVERIFY(f.window->Dirty());
     QCOMPARE(f.window->lblPos->text(), QStringLiteral("X: 7   Y: 0"));
 }
@@ -148,13 +148,13 @@ void TestGlyphEditor::clickOnSetPixelOnlyMarksModified()
     f.window->picEdit->RefreshRect(0, 0, 1, 1);
     f.Press(Qt::LeftButton, 12, 12);
     QVERIFY(f.window->Dirty());
-    QCOMPARE(int(f.doc.Font().FontData[33][0]), 0x80);
+    QCOMPARE(int(f.Store().FontData[33][0]), 0x80);
     QCOMPARE(f.window->picEdit->lastRefresh(), QRect(0, 0, 1, 1)); // nothing redrawn
     // Dragging into another cell that is already black also only marks the font modified.
     f.doc.MarkSaved();
     f.Move(Qt::LeftButton, 30, 12);
     f.Move(Qt::LeftButton, 12, 12);
-    QCOMPARE(int(f.doc.Font().FontData[33][0]), 0xC0);
+    QCOMPARE(int(f.Store().FontData[33][0]), 0xC0);
     QVERIFY(f.window->Dirty());
 }
 
@@ -166,13 +166,13 @@ void TestGlyphEditor::buttonCombinationsPaintNothing()
     f.Move(Qt::LeftButton | Qt::RightButton, 50, 50);
     f.Move(Qt::MiddleButton, 90, 90);
     for (int i = 0; i < 32; ++i)
-        QCOMPARE(int(f.doc.Font().FontData[33][i]), 0);
+        QCOMPARE(int(f.Store().FontData[33][i]), 0);
     QVERIFY(!f.window->Dirty());
     // The middle press recorded its cell: a left drag that stays in it paints nothing.
     f.Move(Qt::LeftButton, 10, 10);
-    QCOMPARE(int(f.doc.Font().FontData[33][0]), 0);
+    QCOMPARE(int(f.Store().FontData[33][0]), 0);
     f.Move(Qt::LeftButton, 30, 10);
-    QCOMPARE(int(f.doc.Font().FontData[33][0]), 0x40);
+    QCOMPARE(int(f.Store().FontData[33][0]), 0x40);
 }
 
 void TestGlyphEditor::nothingHappensWithoutCharacter()
@@ -191,7 +191,7 @@ void TestGlyphEditor::nothingHappensWithoutCharacter()
     f.doc.MarkSaved();
     f.Press(Qt::LeftButton, 30, 30);
     f.Move(Qt::LeftButton, 60, 60);
-    QCOMPARE(int(f.doc.Font().FontData[0][1]), 0);
+    QCOMPARE(int(f.Store().FontData[0][1]), 0);
     QVERIFY(!f.window->Dirty());
     QCOMPARE(f.window->lblPos->text(), QString());
 }
@@ -234,10 +234,11 @@ void TestGlyphEditor::mouseToCell()
     QFETCH(double, y);
     QFETCH(QPoint, cell);
     const int height = width == 16 ? 16 : 8;
-    const auto c = MouseToCell(width, height, x, y);
+    const auto c = MouseToCell(GridLayoutOf(width, height), width, x, y);
     QVERIFY(c.has_value());
     QCOMPARE(QPoint(c->x, c->y), cell);
-    QVERIFY(!MouseToCell(5, 8, x, y).has_value());
+    // Before the first font there is no grid to point at.
+    QVERIFY(!MouseToCell(GridLayoutOf(0, 0), 0, x, y).has_value());
 }
 
 void TestGlyphEditor::editCharShowsStoredGlyph()
@@ -247,8 +248,8 @@ void TestGlyphEditor::editCharShowsStoredGlyph()
     // The low nibble of a 4-wide row shows nothing.
     f.Prepare([&](vesk::FontStore &s) { s.FontData[0x41] = { 0x60, 0x90, 0x9F, 0xF0, 0x90, 0x90, 0x00, 0x0F }; });
     f.window->EditChar(0x41);
-    QCOMPARE(f.window->CurrentChar, std::uint8_t(0x41));
-    QVERIFY(f.doc.Font().CharDefined[0x41]);
+    QCOMPARE(f.window->CurrentChar, char32_t(0x41));
+    QVERIFY(f.Store().CharDefined[0x41]);
     QVERIFY(!f.window->Dirty());
     const char *rows[] = { ".XX.", "X..X", "X..X", "XXXX", "X..X", "X..X", "....", "...." };
     CompareViews(*f.window, 4, 8, [&](int x, int y) { return rows[y][x] == 'X'; });

@@ -43,7 +43,7 @@ void TestMainWindow::startUpState()
     QVERIFY(w.lblCharName->text().isEmpty());
     QVERIFY(w.lblPos->text().isEmpty());
     QVERIFY(w.lblSize->text().isEmpty());
-    QCOMPARE(w.CurrentChar, std::uint8_t(0));
+    QCOMPARE(w.CurrentChar, char32_t(0));
     QVERIFY(!w.Dirty());
     QVERIFY(w.FontFileName().isEmpty());
     for (const Surface *s : { w.picEdit, w.picPreview }) {
@@ -51,7 +51,7 @@ void TestMainWindow::startUpState()
         white.fill(ColorWhite);
         QCOMPARE(s->image(), white);
     }
-    QCOMPARE(int(f.doc.Font().FontWidth), 0);
+    QCOMPARE(int(f.Store().FontWidth), 0);
 }
 
 void TestMainWindow::menuCaptionsAndStates()
@@ -59,10 +59,11 @@ void TestMainWindow::menuCaptionsAndStates()
     EditorFixture f;
     frmMain &w = *f.window;
     const QList<QAction *> bar = w.menuBar()->actions();
-    QCOMPARE(bar.size(), 3);
+    QCOMPARE(bar.size(), 4);
     QCOMPARE(bar[0]->text(), QStringLiteral("File"));
     QCOMPARE(bar[1]->text(), QStringLiteral("Edit"));
-    QCOMPARE(bar[2]->text(), QStringLiteral("&Help"));
+    QCOMPARE(bar[2]->text(), QStringLiteral("&Glyph"));
+    QCOMPARE(bar[3]->text(), QStringLiteral("&Help"));
 
     struct Item
     {
@@ -155,12 +156,12 @@ void TestMainWindow::newFontByShortcut()
     EditorFixture f;
     f.Key(key, Qt::ControlModifier);
     frmMain &w = *f.window;
-    QCOMPARE(int(f.doc.Font().FontWidth), width);
+    QCOMPARE(int(f.Store().FontWidth), width);
     QCOMPARE(w.lblSize->text(), size);
     QCOMPARE(w.windowTitle(), QStringLiteral("VESK Font Editor - New Font"));
-    QCOMPARE(w.CurrentChar, std::uint8_t(0x21));
-    QVERIFY(f.doc.Font().CharDefined[0x21]);
-    QCOMPARE(std::count(f.doc.Font().CharDefined.begin(), f.doc.Font().CharDefined.end(), true), 1);
+    QCOMPARE(w.CurrentChar, char32_t(0x21));
+    QVERIFY(f.Store().CharDefined[0x21]);
+    QCOMPARE(f.doc.Font().DefinedCount(), std::size_t(1));
     QVERIFY(!w.Dirty());
     QVERIFY(w.FontFileName().isEmpty());
 
@@ -168,9 +169,9 @@ void TestMainWindow::newFontByShortcut()
     f.Prepare([&](vesk::FontStore &s) { s.FontData[0x21][0] = 0x80; });
     f.Prepare([&](vesk::FontStore &s) { s.CharDefined[0x50] = true; });
     f.Key(Qt::Key_E, Qt::ControlModifier);
-    QCOMPARE(int(f.doc.Font().FontWidth), 8);
-    QCOMPARE(int(f.doc.Font().FontData[0x21][0]), 0);
-    QVERIFY(!f.doc.Font().CharDefined[0x50]);
+    QCOMPARE(int(f.Store().FontWidth), 8);
+    QCOMPARE(int(f.Store().FontData[0x21][0]), 0);
+    QVERIFY(!f.Store().CharDefined[0x50]);
 }
 
 void TestMainWindow::shortcuts_data()

@@ -111,7 +111,7 @@ void TestPickerWiring::pixelEditReachesHiddenThumbnail()
     EditorFixture f;
     f.window->NewFont(preset);
     const frmCharPicker *picker = f.window->ExistingPicker();
-    ExpectedPicker expected = AfterNew(f.doc.Font().FontWidth);
+    ExpectedPicker expected = AfterNew(f.Store().FontWidth);
     const QPoint at = expected.GlyphOrigin(0x21) + pixel;
 
     f.Press(Qt::LeftButton, click.x(), click.y());
@@ -174,7 +174,7 @@ void TestPickerWiring::openRedrawsThePicker()
     file.close();
     f.dialogs.fileAnswers = { path };
     f.window->OpenFont();
-    QCOMPARE(f.window->CurrentChar, std::uint8_t(0x41));
+    QCOMPARE(f.window->CurrentChar, char32_t(0x41));
 
     const frmCharPicker *picker = f.window->ExistingPicker();
     QVERIFY(picker);
@@ -211,7 +211,7 @@ void TestPickerWiring::pasteAndClearRedrawTheCell()
     w.Clear();
     expected.Blank(0x41);
     COMPARE_IMAGE(picker->picSelect->image(), expected.image());
-    QVERIFY(f.doc.Font().CharDefined[0x41]);
+    QVERIFY(f.Store().CharDefined[0x41]);
 }
 
 void TestPickerWiring::buttonShowsAndHidesPicker()
@@ -289,13 +289,13 @@ void TestPickerWiring::doubleClickOnCrossDefinesCharacter()
     const QPoint p = CellPoint(0x41);
     QTest::mousePress(picker->picSelect, Qt::LeftButton, {}, p);
     QTest::mouseRelease(picker->picSelect, Qt::LeftButton, {}, p);
-    QVERIFY(!f.doc.Font().CharDefined[0x41]); // a single click only highlights
-    QCOMPARE(w.CurrentChar, std::uint8_t(0x21));
+    QVERIFY(!f.Store().CharDefined[0x41]); // a single click only highlights
+    QCOMPARE(w.CurrentChar, char32_t(0x21));
     QTest::mouseDClick(picker->picSelect, Qt::LeftButton, {}, p);
     QTest::mouseRelease(picker->picSelect, Qt::LeftButton, {}, p);
 
-    QCOMPARE(w.CurrentChar, std::uint8_t(0x41));
-    QVERIFY(f.doc.Font().CharDefined[0x41]);
+    QCOMPARE(w.CurrentChar, char32_t(0x41));
+    QVERIFY(f.Store().CharDefined[0x41]);
     QVERIFY(!w.Dirty());
     ExpectedPicker expected(8);
     expected.Blank(0x21);

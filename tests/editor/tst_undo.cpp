@@ -51,13 +51,13 @@ struct Script
     void Changed()
     {
         states.resize(index + 1);
-        states.push_back(f.doc.Font());
+        states.push_back(f.Store());
         ++index;
     }
 
-    void CheckViews(std::uint8_t current)
+    void CheckViews(char32_t current)
     {
-        const FontStore &font = f.doc.Font();
+        const FontStore font = f.Store();
         const frmMain &w = *f.window;
         QCOMPARE(int(w.CurrentChar), int(current));
         CompareViews(w, 8, 8, [&](int x, int y) { return font.PixelIsSet(current, x, y); });
@@ -80,13 +80,13 @@ struct Script
             f.dialogs.messageAnswers = { MessageAnswer::No };
             f.Key(Qt::Key_E, Qt::ControlModifier);
             f.dialogs.messageAnswers.clear();
-            states = { f.doc.Font() };
+            states = { f.Store() };
             index = 0;
         } else if (verb == QLatin1String("draw") || verb == QLatin1String("erase")) {
             Stroke(verb == QLatin1String("draw") ? Qt::LeftButton : Qt::RightButton, words.mid(1));
             Changed();
         } else if (verb == QLatin1String("char")) {
-            const auto code = static_cast<std::uint8_t>(words[1].toInt(nullptr, 16));
+            const auto code = static_cast<char32_t>(words[1].toInt(nullptr, 16));
             f.window->EditChar(code);
             // Defining a character is no step of the history: undo leaves it defined.
             for (FontStore &state : states)
@@ -110,9 +110,9 @@ struct Script
                 qPrintable(step));
             f.Key(undo ? Qt::Key_Z : Qt::Key_Y, Qt::ControlModifier);
             index = undo ? index - 1 : index + 1;
-            QVERIFY2(f.doc.Font() == states[index], qPrintable(step));
+            QVERIFY2(f.Store() == states[index], qPrintable(step));
             QCOMPARE(f.window->Dirty(), words[2] == QLatin1String("M"));
-            CheckViews(static_cast<std::uint8_t>(words[1].toInt(nullptr, 16)));
+            CheckViews(static_cast<char32_t>(words[1].toInt(nullptr, 16)));
         } else {
             QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
         }
@@ -212,7 +212,7 @@ void TestUndo::undoMakesTheChangedGlyphCurrent()
     f.Key(Qt::Key_Z, Qt::ControlModifier);
     // One change for the whole drag, naming only the pixels it reached.
     QCOMPARE(changes.size(), 1);
-    QCOMPARE(changes[0][0].value<std::uint8_t>(), std::uint8_t(0x41));
+    QCOMPARE(changes[0][0].value<char32_t>(), char32_t(0x41));
     QCOMPARE(changes[0][1].toRect(), QRect(2, 1, 3, 3));
     QCOMPARE(int(w.CurrentChar), 0x41);
     QCOMPARE(w.txtCharEdit->text(), QStringLiteral("0x41"));
@@ -229,7 +229,7 @@ void TestUndo::nothingToUndoBeforeAFont()
     f.Key(Qt::Key_Y, Qt::ControlModifier);
     QVERIFY(!f.window->mnuEUndo->isEnabled());
     QVERIFY(!f.window->mnuERedo->isEnabled());
-    QCOMPARE(int(f.doc.Font().FontWidth), 0);
+    QCOMPARE(int(f.Store().FontWidth), 0);
     QVERIFY(!f.window->ExistingPicker());
 }
 

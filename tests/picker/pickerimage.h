@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -15,19 +16,21 @@ class ExpectedPicker
 public:
     using PixelSet = std::function<bool(int, int)>;
 
-    static constexpr int Pitch = 19;
-    static constexpr int Size = 305;
-
-    // The grid lines and, unless told otherwise, a red cross in every cell.
-    explicit ExpectedPicker(int width, bool crosses = true)
+    // The grid lines and, unless told otherwise, a red cross in every cell. Cells are 19
+    // pixels apart up to 16 x 16 glyphs, and the larger side plus 3 beyond; a glyph sits in the
+    // middle of the cell's inside.
+    ExpectedPicker(int width, int height, bool crosses = true)
         : m_width(width)
-        , m_image(Size, Size, QImage::Format_RGB32)
+        , m_height(height)
+        , m_pitch(std::max(19, std::max(width, height) + 3))
+        , m_image(16 * m_pitch + 1, 16 * m_pitch + 1, QImage::Format_RGB32)
     {
         m_image.fill(vesk::ColorWhite);
+        const int size = m_image.width();
         for (int k = 0; k <= 16; ++k) {
-            for (int i = 0; i < Size - 1; ++i) { // lines end one pixel before 304
-                m_image.setPixel(Pitch * k, i, vesk::ColorLightGrey);
-                m_image.setPixel(i, Pitch * k, vesk::ColorLightGrey);
+            for (int i = 0; i < size - 1; ++i) { // lines end one pixel before the far corner
+                m_image.setPixel(m_pitch * k, i, vesk::ColorLightGrey);
+                m_image.setPixel(i, m_pitch * k, vesk::ColorLightGrey);
             }
         }
         if (crosses) {
@@ -35,44 +38,47 @@ public:
                 Cross(c);
         }
     }
+    // The three .vkf sizes, by width.
+    explicit ExpectedPicker(int width, bool crosses = true)
+        : ExpectedPicker(width, width == 16 ? 16 : 8, crosses)
+    {
+    }
 
-    static int Left(int code) { return Pitch * (code % 16); }
-    static int Top(int code) { return Pitch * (code / 16); }
+    int Left(int code) const { return m_pitch * (code % 16); }
+    int Top(int code) const { return m_pitch * (code / 16); }
 
     void Cross(int code)
     {
-        for (int i = 0; i < 16; ++i) {
+        for (int i = 0; i < m_pitch - 3; ++i) {
             m_image.setPixel(Left(code) + 2 + i, Top(code) + 2 + i, vesk::ColorRed);
-            m_image.setPixel(Left(code) + 2 + i, Top(code) + 17 - i, vesk::ColorRed);
+            m_image.setPixel(Left(code) + 2 + i, Top(code) + m_pitch - 2 - i, vesk::ColorRed);
         }
     }
 
     void Blank(int code)
     {
-        for (int y = 2; y <= 17; ++y)
-            for (int x = 2; x <= 17; ++x)
+        for (int y = 2; y <= m_pitch - 2; ++y)
+            for (int x = 2; x <= m_pitch - 2; ++x)
                 m_image.setPixel(Left(code) + x, Top(code) + y, vesk::ColorWhite);
     }
 
     void Ring(int code, QRgb color = vesk::ColorGrey)
     {
-        for (int i = 1; i <= 18; ++i) {
+        for (int i = 1; i <= m_pitch - 1; ++i) {
             m_image.setPixel(Left(code) + i, Top(code) + 1, color);
-            m_image.setPixel(Left(code) + i, Top(code) + 18, color);
+            m_image.setPixel(Left(code) + i, Top(code) + m_pitch - 1, color);
             m_image.setPixel(Left(code) + 1, Top(code) + i, color);
-            m_image.setPixel(Left(code) + 18, Top(code) + i, color);
+            m_image.setPixel(Left(code) + m_pitch - 1, Top(code) + i, color);
         }
     }
 
-    int GlyphHeight() const { return m_width == 16 ? 16 : 8; }
+    int GlyphHeight() const { return m_height; }
 
-    // Top-left glyph pixel of a cell, from the geometry table.
+    // Top-left glyph pixel of a cell: centred in the cell's inside, which starts 2 pixels in.
     QPoint GlyphOrigin(int code) const
     {
-        const QPoint inCell = m_width == 4 ? QPoint(8, 6)
-            : m_width == 8                 ? QPoint(6, 6)
-                                           : QPoint(2, 2);
-        return QPoint(Left(code), Top(code)) + inCell;
+        const int inside = m_pitch - 3;
+        return QPoint(Left(code) + 2 + (inside - m_width) / 2, Top(code) + 2 + (inside - m_height) / 2);
     }
 
     // The whole glyph area, black where isSet and white elsewhere.
@@ -98,6 +104,8 @@ public:
 
 private:
     int m_width;
+    int m_height;
+    int m_pitch;
     QImage m_image;
 };
 

@@ -2,6 +2,7 @@
 #include "colors.h"
 #include "document.h"
 #include "fontstore.h"
+#include "legacyfont.h"
 #include "pickergeometry.h"
 #include "pickerhost.h"
 #include "pickerimage.h"
@@ -24,9 +25,9 @@ struct FakeHost : PickerHost
     QString caption = QStringLiteral("&Show Character Picker");
     QRect frame{ 100, 50, 320, 260 };
 
-    void EditChar(std::uint8_t CharVal) override
+    void EditChar(char32_t CharVal) override
     {
-        calls << QStringLiteral("EditChar %1").arg(CharVal, 2, 16, QLatin1Char('0'));
+        calls << QStringLiteral("EditChar %1").arg(uint(CharVal), 2, 16, QLatin1Char('0'));
     }
     void ActivateMain() override { calls << QStringLiteral("ActivateMain"); }
     void SetPickerButtonCaption(const QString &text) override { caption = text; }
@@ -58,13 +59,13 @@ struct PickerFixture
         font.ApplyPreset(preset);
         if (prepare)
             prepare(font);
-        doc.Replace(font, QString());
+        doc.Replace(FromFontStore(font), QString());
         Create();
     }
     ~PickerFixture() { delete picker; }
 
     void Create() { picker = new frmCharPicker(doc, state, places, host, nullptr); }
-    int Width() const { return doc.Font().FontWidth; }
+    int Width() const { return doc.Font().Width(); }
     const QImage &Image() const { return picker->picSelect->image(); }
 
     static QPoint CellPoint(int x, int y) { return QPoint(19 * x + 9, 19 * y + 9); }
@@ -115,7 +116,8 @@ private slots:
     void setPixelPlotsOnePixelAndRepaintsIt();
     void drawCharRepaintsTheWholeGlyph();
     void blankSquareReplacesCross();
-    void noPresetWidthDrawsNoThumbnails();
+    void otherSizesDrawTheirGlyphs_data();
+    void otherSizesDrawTheirGlyphs();
 
     void windowShape();
     void pressOnOneCellReleaseOnAnother();
@@ -282,20 +284,44 @@ void TestCharPicker::blankSquareReplacesCross()
     COMPARE_IMAGE(f.Image(), expected.image());
 }
 
-void TestCharPicker::noPresetWidthDrawsNoThumbnails()
+void TestCharPicker::otherSizesDrawTheirGlyphs_data()
 {
-    PickerFixture f(1, [](FontStore &m) {
-        m.FontWidth = 5;
-        m.CharDefined[0x30] = true;
-        m.FontData[0x30].fill(0xFF);
-    });
-    ExpectedPicker expected(5);
-    expected.Blank(0x30);
+    QTest::addColumn<QSize>("cell");
+    QTest::addColumn<int>("advance");
+    QTest::newRow("5 x 8") << QSize(5, 8) << 5;
+    QTest::newRow("8 x 16") << QSize(8, 16) << 8;
+    QTest::newRow("12 x 24") << QSize(12, 24) << 12;
+    QTest::newRow("32 x 32") << QSize(32, 32) << 32;
+    QTest::newRow("8 wide in 16 x 16") << QSize(16, 16) << 8;
+}
+
+void TestCharPicker::otherSizesDrawTheirGlyphs()
+{
+    QFETCH(QSize, cell);
+    QFETCH(int, advance);
+    BitmapFont font(cell.width(), cell.height());
+    // Every byte inked, also beyond the advance width, which the thumbnail leaves white.
+    for (const char32_t code : { 0x30, 0xFF }) {
+        font.SetGlyphBytes(code, std::vector<std::uint8_t>(std::size_t(font.BytesPerChar()), 0xFF));
+        font.Define(code);
+        font.SetAdvance(code, advance);
+    }
+    PickerFixture f(1);
+    f.doc.Replace(font, QString());
+    f.picker->DrawCharsOnGrid();
+    ExpectedPicker expected(cell.width(), cell.height());
+    for (const int code : { 0x30, 0xFF }) {
+        expected.Blank(code);
+        expected.Glyph(code, [&](int x, int) { return x < advance; });
+    }
     COMPARE_IMAGE(f.Image(), expected.image());
-    f.picker->SetPixel(0x30, 1, 1, 0x000000);
-    f.picker->DrawChar(0x30);
+    QCOMPARE(f.picker->size(), expected.image().size() + QSize(0, 40));
+
+    f.picker->SelectChar(15, 15);
+    f.picker->SetPixel(0x30, 0, cell.height() - 1, 0xFFFFFF);
+    expected.Ring(0xFF);
+    expected.Pixel(expected.GlyphOrigin(0x30) + QPoint(0, cell.height() - 1), ColorWhite);
     COMPARE_IMAGE(f.Image(), expected.image());
-    QCOMPARE(f.picker->picSelect->lastRefresh(), QRect(0, 0, 305, 305));
 }
 
 void TestCharPicker::windowShape()
