@@ -203,30 +203,93 @@ std::optional<char32_t> BitmapFont::PreviousDefined(char32_t code) const
 void BitmapFont::SetHasUnicodeTable(bool has)
 {
     m_hasTable = has;
-    if (!has)
-        m_table.clear();
+    if (!has) {
+        m_tableCodes.clear();
+        m_tableEnds.clear();
+        m_entryEnds.clear();
+        m_points.clear();
+    }
 }
 
-const UnicodeEntries &BitmapFont::UnicodeEntriesOf(char32_t code) const
+void BitmapFont::ReserveUnicodeTable(std::size_t codes, std::size_t entries, std::size_t points)
 {
-    static const UnicodeEntries None;
-    const auto it = m_table.find(code);
-    return it == m_table.end() ? None : it->second;
+    m_tableCodes.reserve(codes);
+    m_tableEnds.reserve(codes);
+    m_entryEnds.reserve(entries);
+    m_points.reserve(points);
 }
 
-void BitmapFont::SetUnicodeEntries(char32_t code, UnicodeEntries entries)
+UnicodeEntries BitmapFont::UnicodeEntriesOf(char32_t code) const
+{
+    UnicodeEntries entries;
+    const auto it = std::lower_bound(m_tableCodes.begin(), m_tableCodes.end(), code);
+    if (it == m_tableCodes.end() || *it != code)
+        return entries;
+    const auto i = static_cast<std::size_t>(it - m_tableCodes.begin());
+    for (std::size_t e = i == 0 ? 0 : m_tableEnds[i - 1]; e < m_tableEnds[i]; ++e) {
+        const std::size_t from = e == 0 ? 0 : m_entryEnds[e - 1].end;
+        entries.push_back(
+            { std::u32string(m_points.data() + from, m_points.data() + m_entryEnds[e].end),
+                m_entryEnds[e].sequence });
+    }
+    return entries;
+}
+
+std::map<char32_t, UnicodeEntries> BitmapFont::UnicodeTable() const
+{
+    std::map<char32_t, UnicodeEntries> table;
+    for (const char32_t code : m_tableCodes)
+        table.emplace_hint(table.end(), code, UnicodeEntriesOf(code));
+    return table;
+}
+
+void BitmapFont::AppendUnicodeEntry(char32_t code, std::span<const char32_t> points, bool sequence)
 {
     m_hasTable = true;
-    if (entries.empty())
-        m_table.erase(code);
-    else
-        m_table[code] = std::move(entries);
+    if (!m_tableCodes.empty() && code < m_tableCodes.back()) {
+        UnicodeEntries entries = UnicodeEntriesOf(code);
+        entries.push_back({ std::u32string(points.begin(), points.end()), sequence });
+        SetUnicodeEntries(code, entries);
+        return;
+    }
+    if (m_tableCodes.empty() || code != m_tableCodes.back()) {
+        m_tableCodes.push_back(code);
+        m_tableEnds.push_back(static_cast<std::uint32_t>(m_entryEnds.size()));
+    }
+    m_points.insert(m_points.end(), points.begin(), points.end());
+    m_entryEnds.push_back({ static_cast<std::uint32_t>(m_points.size()), sequence });
+    ++m_tableEnds.back();
+}
+
+void BitmapFont::SetUnicodeEntries(char32_t code, std::span<const UnicodeEntry> entries)
+{
+    // Rebuilt whole: edits of the table are rare, and this keeps it in one simple form.
+    std::vector<std::pair<char32_t, UnicodeEntries>> table;
+    bool placed = false;
+    for (const char32_t c : m_tableCodes) {
+        if (!placed && c >= code) {
+            table.emplace_back(code, UnicodeEntries(entries.begin(), entries.end()));
+            placed = true;
+        }
+        if (c != code)
+            table.emplace_back(c, UnicodeEntriesOf(c));
+    }
+    if (!placed)
+        table.emplace_back(code, UnicodeEntries(entries.begin(), entries.end()));
+    SetHasUnicodeTable(false);
+    m_hasTable = true;
+    for (const auto &[c, list] : table) {
+        for (const UnicodeEntry &e : list)
+            AppendUnicodeEntry(c, e.points, e.sequence);
+    }
 }
 
 std::size_t BitmapFont::StorageBytes() const
 {
     return m_codes.capacity() * sizeof(char32_t) + m_meta.capacity() * sizeof(GlyphMeta)
-        + m_pool.capacity();
+        + m_pool.capacity() + m_tableCodes.capacity() * sizeof(char32_t)
+        + m_tableEnds.capacity() * sizeof(std::uint32_t) + m_entryEnds.capacity() * sizeof(EntryEnd)
+        + m_points.capacity() * sizeof(char32_t);
 }
 
 GlyphLoader::GlyphLoader(BitmapFont &font, std::size_t expectedGlyphs)
@@ -252,6 +315,26 @@ void GlyphLoader::Add(char32_t code, std::span<const std::uint8_t> bytes, int ad
     f.m_meta.push_back({ ClampAdvance(advance, f.m_width), defined });
     f.m_pool.insert(f.m_pool.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
     f.m_pool.insert(f.m_pool.end(), bpc - n, 0);
+}
+
+void GlyphLoader::AddRun(
+    char32_t first, std::span<const std::uint8_t> bytes, int advance, bool defined)
+{
+    BitmapFont &f = m_font;
+    const auto bpc = static_cast<std::size_t>(f.m_bytesPerChar);
+    if (!f.HasSize() || first > MaxCode || bytes.empty())
+        return;
+    const std::size_t count
+        = std::min<std::size_t>((bytes.size() + bpc - 1) / bpc, std::size_t{ MaxCode - first } + 1);
+    if (!f.m_codes.empty() && first <= f.m_codes.back())
+        m_inOrder = false;
+    m_finished = false;
+    for (std::size_t i = 0; i < count; ++i)
+        f.m_codes.push_back(first + static_cast<char32_t>(i));
+    f.m_meta.insert(f.m_meta.end(), count, { ClampAdvance(advance, f.m_width), defined });
+    const std::size_t n = std::min(bytes.size(), count * bpc);
+    f.m_pool.insert(f.m_pool.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
+    f.m_pool.insert(f.m_pool.end(), count * bpc - n, 0);
 }
 
 void GlyphLoader::Finish()

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <span>
@@ -166,11 +167,22 @@ public:
     // Turning the table off forgets its entries.
     void SetHasUnicodeTable(bool has);
     // The glyph's entries in their order; empty when it has none.
-    const UnicodeEntries &UnicodeEntriesOf(char32_t code) const;
-    // Setting entries turns the table on.
-    void SetUnicodeEntries(char32_t code, UnicodeEntries entries);
-    // Codes that have at least one entry, with their entries, by code.
-    const std::map<char32_t, UnicodeEntries> &UnicodeTable() const { return m_table; }
+    UnicodeEntries UnicodeEntriesOf(char32_t code) const;
+    // Replaces the glyph's entries and turns the table on.
+    void SetUnicodeEntries(char32_t code, std::span<const UnicodeEntry> entries);
+    void SetUnicodeEntries(char32_t code, std::initializer_list<UnicodeEntry> entries)
+    {
+        SetUnicodeEntries(code, std::span<const UnicodeEntry>(entries.begin(), entries.size()));
+    }
+    // Adds one entry after the glyph's others and turns the table on; cheap for a code at or
+    // above every code with entries, as readers give them.
+    void AppendUnicodeEntry(char32_t code, std::span<const char32_t> points, bool sequence);
+    // Room for a table about to be read: codes, entries and points.
+    void ReserveUnicodeTable(std::size_t codes, std::size_t entries, std::size_t points);
+    // Codes that have at least one entry, ascending.
+    std::span<const char32_t> UnicodeTableCodes() const { return m_tableCodes; }
+    // The whole table by code, built on each call: for callers that walk it once.
+    std::map<char32_t, UnicodeEntries> UnicodeTable() const;
 
     SourceInfo &Source() { return m_source; }
     const SourceInfo &Source() const { return m_source; }
@@ -212,8 +224,21 @@ private:
     std::vector<char32_t> m_codes;
     std::vector<GlyphMeta> m_meta;
     std::vector<std::uint8_t> m_pool;
+    // The table in flat arrays, so that reading one costs no allocation per entry: code
+    // m_tableCodes[i] owns entries m_tableEnds[i - 1] (0 for the first) to m_tableEnds[i], and
+    // entry e owns points m_entryEnds[e - 1].end to m_entryEnds[e].end.
+    struct EntryEnd
+    {
+        std::uint32_t end;
+        bool sequence;
+
+        friend bool operator==(const EntryEnd &, const EntryEnd &) = default;
+    };
     bool m_hasTable = false;
-    std::map<char32_t, UnicodeEntries> m_table;
+    std::vector<char32_t> m_tableCodes;
+    std::vector<std::uint32_t> m_tableEnds;
+    std::vector<EntryEnd> m_entryEnds;
+    std::vector<char32_t> m_points;
     SourceInfo m_source;
 };
 
@@ -231,6 +256,9 @@ public:
 
     // Bytes as for SetGlyphBytes; advance is clamped to 1..width.
     void Add(char32_t code, std::span<const std::uint8_t> bytes, int advance, bool defined);
+    // Glyphs of consecutive codes from `first`, one after another in `bytes` (BytesPerChar each,
+    // a short last one padded), all with the same advance and flag.
+    void AddRun(char32_t first, std::span<const std::uint8_t> bytes, int advance, bool defined);
     void Finish();
 
 private:

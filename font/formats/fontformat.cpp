@@ -36,11 +36,6 @@ std::string ExtensionOf(std::string_view fileName)
     return dot == std::string::npos ? std::string() : name.substr(dot + 1);
 }
 
-std::string Plural(std::size_t n, std::string_view one, std::string_view many)
-{
-    return GroupedNumber(n) + " " + std::string(n == 1 ? one : many);
-}
-
 std::string_view MeaningText(CodeMeaning meaning)
 {
     switch (meaning) {
@@ -86,6 +81,8 @@ Result<BitmapFont> ReadUnpacked(
 std::span<const FontFormat> FontFormats()
 {
     static const std::vector<FontFormat> formats{
+        PsfFontFormat(),
+        HexFontFormat(),
         VkfFontFormat(),
         BdfFontFormat(),
         RawFontFormat(),
@@ -217,14 +214,14 @@ WriteCheck CheckWrite(const BitmapFont &font, const FontFormat &format)
     }
     if (beyond > 0)
         check.losses.push_back({ Loss::Kind::Codes, beyond,
-            Plural(beyond, "glyph", "glyphs") + " above code " + HexCode(h.lastCode) });
+            Counted(beyond, "glyph", "glyphs") + " above code " + HexCode(h.lastCode) });
     if (narrow > 0)
         check.losses.push_back({ Loss::Kind::AdvanceWidths, narrow,
-            "the advance widths of " + Plural(narrow, "glyph", "glyphs") + " (they become "
+            "the advance widths of " + Counted(narrow, "glyph", "glyphs") + " (they become "
                 + std::to_string(font.Width()) + " wide)" });
     if (!h.unicodeTable && font.HasUnicodeTable())
         check.losses.push_back(
-            { Loss::Kind::UnicodeTable, font.UnicodeTable().size(), "the Unicode table" });
+            { Loss::Kind::UnicodeTable, font.UnicodeTableCodes().size(), "the Unicode table" });
     if (h.meaning && *h.meaning != font.Meaning())
         check.losses.push_back({ Loss::Kind::Meaning, 0,
             "what the codes mean: " + std::string(MeaningText(font.Meaning())) + " are read as "
@@ -253,7 +250,8 @@ Result<Bytes> ReadFileBytes(const std::string &path, std::size_t limit)
         ::close(fd);
         return fail(FormatErrorKind::TooLarge, "larger than " + GroupedNumber(limit) + " bytes");
     }
-    Bytes bytes(static_cast<std::size_t>(st.st_size));
+    // One byte more than the size, so that the end shows without growing the buffer.
+    Bytes bytes(static_cast<std::size_t>(st.st_size) + 1);
     std::size_t got = 0;
     while (true) {
         if (got == bytes.size()) {

@@ -10,6 +10,11 @@ std::string GroupedNumber(std::uint64_t value)
     return digits;
 }
 
+std::string Counted(std::uint64_t n, std::string_view one, std::string_view many)
+{
+    return GroupedNumber(n) + " " + std::string(n == 1 ? one : many);
+}
+
 std::string FormatError::Message() const
 {
     std::string text = place;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 
@@ -54,6 +55,8 @@ struct FormatError
 
 // 1234567 -> "1,234,567".
 std::string GroupedNumber(std::uint64_t value);
+// (1, "glyph", "glyphs") -> "1 glyph"; (1200, ...) -> "1,200 glyphs".
+std::string Counted(std::uint64_t n, std::string_view one, std::string_view many);
 
 // A value or the error that prevented it.
 template <class T> class [[nodiscard]] Result

@@ -5,6 +5,8 @@
 namespace vesk {
 
 // One function per format file, each giving that format's entry of the table.
+FontFormat PsfFontFormat();
+FontFormat HexFontFormat();
 FontFormat VkfFontFormat();
 FontFormat BdfFontFormat();
 FontFormat RawFontFormat();

@@ -37,8 +37,10 @@ Result<std::vector<std::uint8_t>> Gunzip(std::span<const std::uint8_t> bytes, st
             z.avail_in = static_cast<uInt>(n);
             in += n;
         }
+        // Room grows with what came out so far: console fonts are a few kilobytes.
         const std::size_t before = out.size();
-        const std::size_t room = std::min(Chunk, limit + 1 - std::min(limit + 1, before));
+        const std::size_t want = std::min(Chunk, std::max(before, bytes.size() * 4 + 4096));
+        const std::size_t room = std::min(want, limit + 1 - std::min(limit + 1, before));
         if (room == 0) {
             inflateEnd(&z);
             return error(FormatErrorKind::TooLarge,
@@ -81,11 +83,13 @@ Result<std::vector<std::uint8_t>> Gunzip(std::span<const std::uint8_t> bytes, st
 std::vector<std::uint8_t> Gzip(std::span<const std::uint8_t> bytes)
 {
     z_stream z{};
-    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         throw std::bad_alloc();
     std::vector<std::uint8_t> out;
     std::size_t in = 0;
     int status = Z_OK;
+    const std::size_t room = std::min<std::size_t>(
+        Chunk, deflateBound(&z, static_cast<uLong>(std::min(bytes.size(), Chunk))));
     while (status != Z_STREAM_END) {
         if (z.avail_in == 0 && in < bytes.size()) {
             const std::size_t n = std::min(Chunk, bytes.size() - in);
@@ -94,11 +98,11 @@ std::vector<std::uint8_t> Gzip(std::span<const std::uint8_t> bytes)
             in += n;
         }
         const std::size_t before = out.size();
-        out.resize(before + Chunk);
+        out.resize(before + room);
         z.next_out = out.data() + before;
-        z.avail_out = static_cast<uInt>(Chunk);
+        z.avail_out = static_cast<uInt>(room);
         status = deflate(&z, in == bytes.size() ? Z_FINISH : Z_NO_FLUSH);
-        out.resize(before + Chunk - z.avail_out);
+        out.resize(before + room - z.avail_out);
         if (status == Z_STREAM_ERROR) {
             deflateEnd(&z);
             throw std::runtime_error("gzip: deflate failed");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bitmapfont.h"
 #include "fontstore.h"
 
 #include <QByteArray>
@@ -126,4 +127,11 @@ inline QByteArray ReadBytes(const QString &path)
 inline QByteArray ToQByteArray(const std::vector<std::uint8_t> &v)
 {
     return QByteArray(reinterpret_cast<const char *>(v.data()), static_cast<qsizetype>(v.size()));
+}
+
+// A glyph's Unicode table entries as a vector, for comparisons.
+inline vesk::UnicodeEntries EntriesOf(const vesk::BitmapFont &font, char32_t code)
+{
+    const auto entries = font.UnicodeEntriesOf(code);
+    return { entries.begin(), entries.end() };
 }

@@ -1,4 +1,5 @@
 #include "bitmapfont.h"
+#include "fontfixtures.h"
 #include "fontstore.h"
 
 #include <QtTest>
@@ -301,7 +302,7 @@ void TestBitmapFont::unicodeTableKeepsOrderAndSequences()
         { U"\u0041", true } };
     font.SetUnicodeEntries(0x8F, entries);
     QVERIFY(font.HasUnicodeTable());
-    QCOMPARE(font.UnicodeEntriesOf(0x8F), entries);
+    QCOMPARE(EntriesOf(font, 0x8F), entries);
     QVERIFY(font.UnicodeEntriesOf(0x90).empty());
 
     // Order and the sequence flag both count.
@@ -311,6 +312,33 @@ void TestBitmapFont::unicodeTableKeepsOrderAndSequences()
     BitmapFont single = font;
     single.SetUnicodeEntries(0x8F, { entries[0], entries[1], entries[2], { U"A", false } });
     QVERIFY(single != font);
+
+    // Set out of order, replaced and removed in the middle: the other glyphs keep theirs, and
+    // the order of edits does not show.
+    const UnicodeEntries ab{ { U"a", false }, { U"b", false } };
+    const UnicodeEntries xyz{ { U"x", false }, { U"y", false }, { U"z\u0301", true } };
+    const UnicodeEntries i{ { U"i", false } };
+    BitmapFont t(8, 8, CodeMeaning::GlyphIndex);
+    t.SetUnicodeEntries(5, { { U"e", false } });
+    t.SetUnicodeEntries(1, ab);
+    t.SetUnicodeEntries(9, i);
+    t.SetUnicodeEntries(5, xyz);
+    QCOMPARE(EntriesOf(t, 1), ab);
+    QCOMPARE(EntriesOf(t, 5), xyz);
+    QCOMPARE(EntriesOf(t, 9), i);
+    t.SetUnicodeEntries(5, UnicodeEntries{});
+    QVERIFY(t.UnicodeEntriesOf(5).empty());
+    QCOMPARE(EntriesOf(t, 9), i);
+    t.SetUnicodeEntries(2, t.UnicodeEntriesOf(9)); // its own entries, moved by the insertion
+    QCOMPARE(EntriesOf(t, 2), i);
+    QCOMPARE(EntriesOf(t, 9), i);
+    QCOMPARE(std::vector<char32_t>(t.UnicodeTableCodes().begin(), t.UnicodeTableCodes().end()),
+        (std::vector<char32_t>{ 1, 2, 9 }));
+    BitmapFont inOrder(8, 8, CodeMeaning::GlyphIndex);
+    inOrder.SetUnicodeEntries(1, ab);
+    inOrder.SetUnicodeEntries(2, i);
+    inOrder.SetUnicodeEntries(9, i);
+    QCOMPARE(t, inOrder);
 
     // A table with no entries is still a table; switching it off forgets the entries.
     BitmapFont empty(8, 16, CodeMeaning::GlyphIndex);

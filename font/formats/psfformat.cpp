@@ -1,0 +1,471 @@
+// Linux console fonts, PSF1 and PSF2, as kbd reads and writes them.
+#include "formatlist.h"
+#include "utf8.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vesk {
+
+namespace {
+
+constexpr std::uint8_t Psf1Magic[2] = { 0x36, 0x04 };
+constexpr std::uint8_t Psf2Magic[4] = { 0x72, 0xB5, 0x4A, 0x86 };
+constexpr std::size_t Psf1HeaderSize = 4;
+constexpr std::size_t Psf2HeaderSize = 32;
+constexpr std::uint8_t Psf1Mode512 = 0x01;
+constexpr std::uint8_t Psf1ModeHasTab = 0x02;
+constexpr std::uint8_t Psf1ModeHasSeq = 0x04;
+constexpr std::uint8_t Psf1MaxMode = 0x05;
+constexpr std::uint32_t Psf2HasTable = 0x01;
+constexpr char16_t Psf1Separator = 0xFFFF;
+constexpr char16_t Psf1StartSeq = 0xFFFE;
+constexpr std::uint8_t Psf2Separator = 0xFF;
+constexpr std::uint8_t Psf2StartSeq = 0xFE;
+// kbd writes PSF1 only up to this height, and the kernel takes at most 512 glyphs.
+constexpr int Psf1MaxHeight = 32;
+// Positions beyond this are refused on write: no console takes them, and each costs a glyph.
+constexpr char32_t LastPosition = 0xFFFF;
+
+std::uint32_t U32At(ByteView b, std::size_t at)
+{
+    return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8
+        | static_cast<std::uint32_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+}
+
+void PutU32(Bytes &out, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+std::string RowsText(int height, int rowBytes)
+{
+    return std::to_string(height) + (height == 1 ? " row" : " rows") + " of "
+        + std::to_string(rowBytes) + (rowBytes == 1 ? " byte" : " bytes");
+}
+
+bool RecognisePsf(ByteView b)
+{
+    return (b.size() >= 2 && std::equal(std::begin(Psf1Magic), std::end(Psf1Magic), b.begin()))
+        || (b.size() >= 4 && std::equal(std::begin(Psf2Magic), std::end(Psf2Magic), b.begin()));
+}
+
+// The glyphs of a console font: positions 0..count-1, all defined, full width.
+BitmapFont GlyphsOf(ByteView data, int width, int height, std::size_t count)
+{
+    BitmapFont font(width, height, CodeMeaning::GlyphIndex);
+    const auto size = static_cast<std::size_t>(font.BytesPerChar());
+    GlyphLoader loader(font, count);
+    loader.AddRun(0, data.first(count * size), width, true);
+    loader.Finish();
+    return font;
+}
+
+// Reads one glyph's entries into the font until its separator. A start-of-sequence mark opens
+// an entry that the following points join, as kbd reads it; an entry never spans glyphs.
+struct TableReader
+{
+    BitmapFont &font;
+    ByteView table;
+    bool utf8 = false;
+    std::string place;
+    std::size_t tableStart = 0; // offset of the table in the file, for messages
+    std::size_t pos = 0;
+    std::u32string sequence; // the open sequence's points
+
+    // False at the end of the table before the glyph's separator.
+    Result<bool> ReadEntry(char32_t code)
+    {
+        bool inSequence = false;
+        const auto close = [&] {
+            if (inSequence)
+                font.AppendUnicodeEntry(code, sequence, true);
+            sequence.clear();
+        };
+        while (pos < table.size()) {
+            char32_t point = 0;
+            bool separator = false;
+            bool startSequence = false;
+            if (utf8) {
+                const std::uint8_t b = table[pos];
+                separator = b == Psf2Separator;
+                startSequence = b == Psf2StartSeq;
+                if (separator || startSequence) {
+                    ++pos;
+                } else {
+                    const auto decoded = DecodeUtf8(table.subspan(pos));
+                    if (decoded.length == 0)
+                        return FormatError::AtByte(
+                            FormatErrorKind::BadData, place, tableStart + pos, "invalid UTF-8");
+                    point = decoded.point;
+                    pos += decoded.length;
+                }
+            } else {
+                if (table.size() - pos < 2)
+                    return FormatError::AtByte(FormatErrorKind::Truncated, place, tableStart + pos,
+                        "the table ends inside a character");
+                point = static_cast<char16_t>(table[pos] | table[pos + 1] << 8);
+                pos += 2;
+                separator = point == Psf1Separator;
+                startSequence = point == Psf1StartSeq;
+            }
+            if (separator) {
+                close();
+                return true;
+            }
+            if (startSequence) {
+                close();
+                inSequence = true;
+            } else if (inSequence) {
+                sequence.push_back(point);
+            } else {
+                font.AppendUnicodeEntry(code, { &point, 1 }, false);
+            }
+        }
+        close();
+        return false;
+    }
+};
+
+// Reads the table after the glyphs. A table that ends early leaves the last glyphs without
+// entries (some fonts drop separators); data after the last separator is refused, as kbd does.
+std::optional<FormatError> ReadTable(
+    BitmapFont &font, ByteView file, std::size_t start, std::size_t count, bool utf8)
+{
+    TableReader reader{ font, file.subspan(start), utf8,
+        std::string(utf8 ? "PSF2" : "PSF1") + " Unicode table", start, 0, {} };
+    font.SetHasUnicodeTable(true);
+    // Room for a usual table, capped by the glyph count so that a hostile one cannot make it huge.
+    const std::size_t bound = std::min((file.size() - start) / 2, count * 16);
+    font.ReserveUnicodeTable(count, bound, bound);
+    for (std::size_t i = 0; i < count && reader.pos < reader.table.size(); ++i) {
+        const auto ended = reader.ReadEntry(static_cast<char32_t>(i));
+        if (!ended)
+            return ended.Error();
+    }
+    if (reader.pos < reader.table.size())
+        return FormatError::AtByte(FormatErrorKind::BadData, reader.place, start + reader.pos,
+            Counted(reader.table.size() - reader.pos, "byte", "bytes")
+                + " after the entry of the last glyph");
+    return std::nullopt;
+}
+
+Result<BitmapFont> ReadPsf1(ByteView b)
+{
+    const std::string header = "PSF1 header";
+    if (b.size() < Psf1HeaderSize)
+        return FormatError::In(
+            FormatErrorKind::Truncated, header, "the file ends inside the header");
+    const std::uint8_t mode = b[2];
+    const int height = b[3];
+    if (mode > Psf1MaxMode)
+        return FormatError::In(FormatErrorKind::BadHeader, header,
+            "mode " + std::to_string(mode) + " is not one of 0 to 5");
+    if (height == 0)
+        return FormatError::In(FormatErrorKind::BadHeader, header, "glyph size 0");
+    if (height > MaxCellSize)
+        return FormatError::In(FormatErrorKind::Unsupported, header,
+            "glyphs of " + std::to_string(height) + " rows: at most 64 can be edited");
+    const std::size_t count = (mode & Psf1Mode512) ? 512 : 256;
+    const auto glyphBytes = count * static_cast<std::size_t>(height);
+    if (b.size() - Psf1HeaderSize < glyphBytes)
+        return FormatError::AtByte(FormatErrorKind::Truncated, "PSF1 glyphs", b.size(),
+            "the file ends inside glyph " + GroupedNumber((b.size() - Psf1HeaderSize) / height)
+                + " of " + GroupedNumber(count));
+    BitmapFont font = GlyphsOf(b.subspan(Psf1HeaderSize, glyphBytes), 8, height, count);
+    const std::size_t tableStart = Psf1HeaderSize + glyphBytes;
+    if (mode & (Psf1ModeHasTab | Psf1ModeHasSeq)) {
+        if (auto error = ReadTable(font, b, tableStart, count, false))
+            return *error;
+    } else if (tableStart < b.size()) {
+        return FormatError::AtByte(FormatErrorKind::BadData, "PSF1 glyphs", tableStart,
+            Counted(b.size() - tableStart, "byte", "bytes")
+                + " after the last glyph of a font without a table");
+    }
+    PsfSource source;
+    source.version = 1;
+    source.psf1Mode = mode;
+    font.Source().psf = source;
+    return font;
+}
+
+Result<BitmapFont> ReadPsf2(ByteView b)
+{
+    const std::string header = "PSF2 header";
+    if (b.size() < Psf2HeaderSize)
+        return FormatError::In(
+            FormatErrorKind::Truncated, header, "the file ends inside the header");
+    const std::uint32_t version = U32At(b, 4);
+    const std::uint32_t headerSize = U32At(b, 8);
+    const std::uint32_t flags = U32At(b, 12);
+    const std::uint32_t length = U32At(b, 16);
+    const std::uint32_t charSize = U32At(b, 20);
+    const std::uint32_t height = U32At(b, 24);
+    const std::uint32_t width = U32At(b, 28);
+    if (version != 0)
+        return FormatError::In(
+            FormatErrorKind::BadHeader, header, "version " + std::to_string(version) + " is not 0");
+    if (headerSize < Psf2HeaderSize || headerSize > b.size())
+        return FormatError::In(FormatErrorKind::BadHeader, header,
+            "header size " + std::to_string(headerSize) + " is outside 32 to the file size");
+    if (length == 0)
+        return FormatError::In(FormatErrorKind::BadHeader, header, "no glyphs");
+    if (width == 0 || height == 0)
+        return FormatError::In(FormatErrorKind::BadHeader, header,
+            "cell of " + std::to_string(width) + " x " + std::to_string(height) + " pixels");
+    if (width > MaxCellSize || height > MaxCellSize)
+        return FormatError::In(FormatErrorKind::Unsupported, header,
+            "cell of " + std::to_string(width) + " x " + std::to_string(height)
+                + " pixels: at most 64 x 64 can be edited");
+    const int w = static_cast<int>(width);
+    const int h = static_cast<int>(height);
+    if (charSize != static_cast<std::uint32_t>(GlyphByteCount(w, h)))
+        return FormatError::In(FormatErrorKind::BadHeader, header,
+            "glyph size " + std::to_string(charSize) + " does not match "
+                + RowsText(h, RowBytes(w)));
+    const std::size_t available = (b.size() - headerSize) / charSize;
+    if (length > available)
+        return FormatError::AtByte(FormatErrorKind::Truncated, "PSF2 glyphs", b.size(),
+            "the file ends inside glyph " + GroupedNumber(available) + " of "
+                + GroupedNumber(length));
+    const std::size_t glyphBytes = std::size_t{ length } * charSize;
+    BitmapFont font = GlyphsOf(b.subspan(headerSize, glyphBytes), w, h, length);
+    const std::size_t tableStart = headerSize + glyphBytes;
+    if (flags & Psf2HasTable) {
+        if (auto error = ReadTable(font, b, tableStart, length, true))
+            return *error;
+    } else if (tableStart < b.size()) {
+        return FormatError::AtByte(FormatErrorKind::BadData, "PSF2 glyphs", tableStart,
+            Counted(b.size() - tableStart, "byte", "bytes")
+                + " after the last glyph of a font without a table");
+    }
+    PsfSource source;
+    source.version = 2;
+    source.psf2Version = version;
+    source.psf2Flags = flags;
+    source.headerExtra.assign(b.begin() + Psf2HeaderSize, b.begin() + headerSize);
+    font.Source().psf = std::move(source);
+    return font;
+}
+
+Result<BitmapFont> ReadPsf(ByteView b, const ReadOptions &)
+{
+    if (b.size() >= 2 && b[0] == Psf1Magic[0] && b[1] == Psf1Magic[1])
+        return ReadPsf1(b);
+    if (b.size() >= 4 && std::equal(std::begin(Psf2Magic), std::end(Psf2Magic), b.begin()))
+        return ReadPsf2(b);
+    return FormatError::In(
+        FormatErrorKind::BadHeader, "PSF header", "no PSF1 or PSF2 magic number");
+}
+
+// What goes into the file: the glyph at each position and its table entries.
+struct Layout
+{
+    std::vector<char32_t> codes; // font code of each position; a code without a glyph is blank
+    bool table = false;
+    std::vector<UnicodeEntries> entries; // by position, when table
+};
+
+// Unicode fonts become positions in code order with a table naming each glyph's code point;
+// other fonts keep their codes as positions.
+Layout LayoutOf(const BitmapFont &font)
+{
+    Layout layout;
+    if (font.Meaning() == CodeMeaning::Unicode) {
+        for (const char32_t code : font.Codes()) {
+            if (!font.IsDefined(code))
+                continue;
+            if (layout.codes.size() > LastPosition)
+                break;
+            layout.codes.push_back(code);
+            layout.entries.push_back({ { std::u32string(1, code), false } });
+        }
+        layout.table = true;
+        return layout;
+    }
+    std::size_t count = 0;
+    for (const char32_t code : font.Codes()) {
+        if (code <= LastPosition)
+            count = code + 1;
+    }
+    count = std::max<std::size_t>(count, 1);
+    layout.codes.resize(count);
+    for (std::size_t i = 0; i < count; ++i)
+        layout.codes[i] = static_cast<char32_t>(i);
+    layout.table = font.HasUnicodeTable();
+    if (layout.table) {
+        layout.entries.resize(count);
+        for (const char32_t code : font.UnicodeTableCodes()) {
+            if (code < count) {
+                layout.entries[code] = font.UnicodeEntriesOf(code);
+            }
+        }
+    }
+    return layout;
+}
+
+bool FitsPsf1(const BitmapFont &font, std::size_t count)
+{
+    return font.Width() == 8 && font.Height() <= Psf1MaxHeight && count <= 512;
+}
+
+bool WantsPsf1(const BitmapFont &font, std::size_t count)
+{
+    const auto &psf = font.Source().psf;
+    return psf && psf->version == 1 && FitsPsf1(font, count);
+}
+
+bool HasSequences(const std::vector<UnicodeEntries> &table)
+{
+    for (const auto &entries : table) {
+        for (const auto &e : entries) {
+            if (e.sequence)
+                return true;
+        }
+    }
+    return false;
+}
+
+void PutGlyphs(Bytes &out, const BitmapFont &font, const Layout &layout, std::size_t count)
+{
+    const auto size = static_cast<std::size_t>(font.BytesPerChar());
+    out.reserve(out.size() + count * size);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto bytes = i < layout.codes.size() ? font.GlyphBytes(layout.codes[i])
+                                                   : std::span<const std::uint8_t>();
+        out.insert(out.end(), bytes.begin(), bytes.end());
+        out.insert(out.end(), size - bytes.size(), 0);
+    }
+}
+
+Result<Bytes> WritePsf(const BitmapFont &font, const WriteOptions &)
+{
+    const Layout layout = LayoutOf(font);
+    const bool psf1 = WantsPsf1(font, layout.codes.size());
+    const PsfSource source = font.Source().psf.value_or(PsfSource{});
+    Bytes out;
+    std::size_t count = layout.codes.size();
+    if (psf1) {
+        count = count <= 256 ? 256 : 512;
+        std::uint8_t mode = source.psf1Mode & ~Psf1Mode512;
+        if (count == 512)
+            mode |= Psf1Mode512;
+        if (!layout.table)
+            mode &= ~(Psf1ModeHasTab | Psf1ModeHasSeq);
+        else if (!(mode & (Psf1ModeHasTab | Psf1ModeHasSeq)))
+            mode |= HasSequences(layout.entries) ? Psf1ModeHasSeq : Psf1ModeHasTab;
+        out = { Psf1Magic[0], Psf1Magic[1], mode, static_cast<std::uint8_t>(font.Height()) };
+    } else {
+        out.assign(std::begin(Psf2Magic), std::end(Psf2Magic));
+        const bool same = source.version == 2;
+        PutU32(out, same ? source.psf2Version : 0);
+        PutU32(out,
+            static_cast<std::uint32_t>(Psf2HeaderSize + (same ? source.headerExtra.size() : 0)));
+        std::uint32_t flags = (same ? source.psf2Flags : 0) & ~Psf2HasTable;
+        if (layout.table)
+            flags |= Psf2HasTable;
+        PutU32(out, flags);
+        PutU32(out, static_cast<std::uint32_t>(count));
+        PutU32(out, static_cast<std::uint32_t>(font.BytesPerChar()));
+        PutU32(out, static_cast<std::uint32_t>(font.Height()));
+        PutU32(out, static_cast<std::uint32_t>(font.Width()));
+        if (same)
+            out.insert(out.end(), source.headerExtra.begin(), source.headerExtra.end());
+    }
+    PutGlyphs(out, font, layout, count);
+    if (!layout.table)
+        return out;
+    static const UnicodeEntries None;
+    for (std::size_t i = 0; i < count; ++i) {
+        const UnicodeEntries &entries = i < layout.entries.size() ? layout.entries[i] : None;
+        for (const UnicodeEntry &e : entries) {
+            // PSF1 holds UCS-2 only: an entry with a point beyond it is left out.
+            if (psf1 && std::any_of(e.points.begin(), e.points.end(), [](char32_t p) {
+                    return p > 0xFFFF;
+                }))
+                continue;
+            if (e.sequence) {
+                if (psf1) {
+                    out.push_back(0xFE);
+                    out.push_back(0xFF);
+                } else {
+                    out.push_back(Psf2StartSeq);
+                }
+            }
+            for (const char32_t p : e.points) {
+                if (psf1) {
+                    out.push_back(static_cast<std::uint8_t>(p));
+                    out.push_back(static_cast<std::uint8_t>(p >> 8));
+                } else {
+                    AppendUtf8(out, p);
+                }
+            }
+        }
+        if (psf1) {
+            out.push_back(0xFF);
+            out.push_back(0xFF);
+        } else {
+            out.push_back(Psf2Separator);
+        }
+    }
+    return out;
+}
+
+void MorePsfChecks(const BitmapFont &font, WriteCheck &check)
+{
+    const Layout layout = LayoutOf(font);
+    if (font.Meaning() == CodeMeaning::Unicode) {
+        const std::size_t defined = font.DefinedCount();
+        if (defined > layout.codes.size())
+            check.losses.push_back({ Loss::Kind::Codes, defined - layout.codes.size(),
+                Counted(defined - layout.codes.size(), "glyph", "glyphs")
+                    + " beyond the first 65,536" });
+    } else {
+        std::size_t beyond = 0;
+        for (const char32_t code : font.Codes())
+            beyond += code > LastPosition && font.IsDefined(code);
+        if (beyond > 0)
+            check.losses.push_back({ Loss::Kind::Codes, beyond,
+                Counted(beyond, "glyph", "glyphs") + " above position 0xFFFF" });
+        if (font.Meaning() == CodeMeaning::Windows1252)
+            check.losses.push_back({ Loss::Kind::Meaning, 0,
+                "what the codes mean: Windows-1252 characters become glyph positions without a "
+                "Unicode table" });
+    }
+    if (WantsPsf1(font, layout.codes.size())) {
+        std::size_t wide = 0;
+        for (const auto &entries : layout.entries) {
+            for (const auto &e : entries)
+                wide += std::any_of(
+                    e.points.begin(), e.points.end(), [](char32_t p) { return p > 0xFFFF; });
+        }
+        if (wide > 0)
+            check.losses.push_back({ Loss::Kind::UnicodeTable, wide,
+                Counted(wide, "Unicode table entry", "Unicode table entries")
+                    + " beyond U+FFFF, which PSF1 cannot hold" });
+    }
+}
+
+} // namespace
+
+FontFormat PsfFontFormat()
+{
+    return FontFormat{
+        .id = "psf",
+        .name = "Linux console font",
+        .extensions = { "psf", "psfu" },
+        .recognise = RecognisePsf,
+        .read = ReadPsf,
+        .write = WritePsf,
+        .holds = { .sizeFits = nullptr,
+            .sizes = {},
+            .lastCode = MaxCode,
+            .advanceWidths = false,
+            .unicodeTable = true,
+            .meaning = std::nullopt },
+        .moreChecks = MorePsfChecks,
+    };
+}
+
+} // namespace vesk

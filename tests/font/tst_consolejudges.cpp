@@ -1,0 +1,261 @@
+#include "fontfixtures.h"
+#include "fontformat.h"
+#include "gzip.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <random>
+
+using namespace vesk;
+
+// Real fonts nobody here drew, and the tools of each format's own ecosystem as judges of what we
+// write. `make test` installs them (kbd, console-setup-linux, unifont, unifont-bin, xfonts-utils).
+class TestConsoleJudges : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void everyConsoleFontRoundTrips();
+    void unifontRoundTrips();
+    void psfxtableAcceptsOurPsf_data();
+    void psfxtableAcceptsOurPsf();
+    void unifontToolsAcceptOurHex_data();
+    void unifontToolsAcceptOurHex();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+namespace {
+
+const char *ConsoleFonts = "/usr/share/consolefonts";
+const char *UnifontHex = "/usr/share/unifont/unifont.hex";
+
+QByteArray ToQ(const Bytes &b) { return ToQByteArray(b); }
+
+struct Run
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// A shell command line, for the pipes the judges are used with.
+Run Shell(const QString &command)
+{
+    QProcess p;
+    p.start("/bin/sh", { "-c", command });
+    Run r;
+    if (!p.waitForFinished(120000))
+        return r;
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+QString Quoted(const QString &path) { return "'" + path + "'"; }
+
+// A font of random glyphs at positions 0..count-1 of a console font.
+BitmapFont RandomConsoleFont(int width, int height, int count, bool table, std::mt19937 &rng)
+{
+    BitmapFont font(width, height, CodeMeaning::GlyphIndex);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::vector<std::uint8_t> glyph(static_cast<std::size_t>(font.BytesPerChar()));
+    for (int c = 0; c < count; ++c) {
+        for (auto &b : glyph)
+            b = static_cast<std::uint8_t>(byte(rng));
+        // Only pixels inside the cell: kbd keeps the rest too, but the check is on real ink.
+        font.SetGlyphBytes(char32_t(c), glyph);
+        for (int y = 0; y < height; ++y) {
+            for (int x = width; x < 8 * font.RowBytes(); ++x)
+                font.WritePixel(char32_t(c), x, y, false);
+        }
+        font.Define(char32_t(c));
+    }
+    if (table) {
+        font.SetHasUnicodeTable(true);
+        for (int c = 0; c < count; c += 2) {
+            UnicodeEntries e{ { std::u32string(1, char32_t(0x2500 + c)), false } };
+            if (c % 6 == 0)
+                e.push_back({ std::u32string(1, char32_t(0x10000 + c)), false });
+            if (c % 10 == 0)
+                e.push_back({ std::u32string{ char32_t('a' + c % 26), 0x301 }, true });
+            font.SetUnicodeEntries(char32_t(c), std::move(e));
+        }
+    }
+    return font;
+}
+
+} // namespace
+
+void TestConsoleJudges::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    for (const char *tool : { "psfxtable", "hex2bdf", "bdftopcf", "unidup" }) {
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            QFAIL(qPrintable(
+                QString("%1 is missing: run `make deps` (scripts/packages.txt)").arg(tool)));
+    }
+}
+
+void TestConsoleJudges::everyConsoleFontRoundTrips()
+{
+    const QDir dir(ConsoleFonts);
+    const QStringList names
+        = dir.entryList({ "*.psf", "*.psfu", "*.psf.gz", "*.psfu.gz" }, QDir::Files);
+    QVERIFY2(!names.isEmpty(), "no console fonts: install console-setup-linux");
+    int versions[3] = {};
+    QStringList failures;
+    for (const QString &name : names) {
+        const auto file = ReadFileBytes(dir.filePath(name).toStdString());
+        QVERIFY(file.Ok());
+        const auto font = DecodeFont(*file, name.toStdString());
+        if (!font) {
+            failures << name + ": " + QString::fromStdString(font.Error().Message());
+            continue;
+        }
+        ++versions[font->Source().psf->version];
+        const auto written = EncodeFont(*font, *FindFormat("psf"));
+        if (!written) {
+            failures << name + ": " + QString::fromStdString(written.Error().Message());
+            continue;
+        }
+        // Compressed fonts go back compressed; what is inside is the same byte for byte.
+        QCOMPARE(IsGzip(*written), IsGzip(*file));
+        const Bytes before = IsGzip(*file) ? *Gunzip(*file, MaxInputBytes) : *file;
+        const Bytes after = IsGzip(*written) ? *Gunzip(*written, MaxInputBytes) : *written;
+        if (before != after)
+            failures << name + ": written back differently";
+    }
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+    QVERIFY2(versions[1] > 0 && versions[2] > 0, "expected both PSF1 and PSF2 fonts");
+}
+
+void TestConsoleJudges::unifontRoundTrips()
+{
+    const auto file = ReadFileBytes(UnifontHex);
+    QVERIFY2(file.Ok(), "no unifont.hex: install unifont");
+    const auto font = DecodeFont(*file, UnifontHex);
+    QVERIFY2(font.Ok(), font.Ok() ? "" : font.Error().Message().c_str());
+    QVERIFY(font->DefinedCount() > 50000);
+    // Both widths are there.
+    QCOMPARE(font->Advance(0x41), 8);
+    QCOMPARE(font->Advance(0x4E00), 16);
+    const auto written = EncodeFont(*font, *FindFormat("hex"));
+    QVERIFY(written.Ok());
+    QVERIFY(*written == *file);
+}
+
+void TestConsoleJudges::psfxtableAcceptsOurPsf_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("table");
+    QTest::addColumn<int>("version"); // the version the font came from: 0 for a new font
+    QTest::newRow("4x8 table") << 4 << 8 << 256 << true << 0;
+    QTest::newRow("4x8 no table") << 4 << 8 << 256 << false << 0;
+    QTest::newRow("8x8 psf1 table") << 8 << 8 << 256 << true << 1;
+    QTest::newRow("8x8 psf1 no table") << 8 << 8 << 512 << false << 1;
+    QTest::newRow("8x8 psf2") << 8 << 8 << 256 << true << 0;
+    QTest::newRow("8x16 psf1 512") << 8 << 16 << 512 << true << 1;
+    QTest::newRow("8x16 psf2 300") << 8 << 16 << 300 << true << 0;
+    QTest::newRow("16x16 table") << 16 << 16 << 512 << true << 0;
+    QTest::newRow("16x16 no table") << 16 << 16 << 256 << false << 0;
+    QTest::newRow("6x12 table") << 6 << 12 << 256 << true << 0;
+    QTest::newRow("5x7 no table") << 5 << 7 << 96 << false << 0;
+}
+
+void TestConsoleJudges::psfxtableAcceptsOurPsf()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, count);
+    QFETCH(bool, table);
+    QFETCH(int, version);
+    std::mt19937 rng(static_cast<unsigned>(width * 1000 + height * 10 + count));
+    BitmapFont font = RandomConsoleFont(width, height, count, table && version != 1, rng);
+    if (version == 1) {
+        PsfSource source;
+        source.version = 1;
+        font.Source().psf = source;
+        if (table) { // PSF1 holds UCS-2 only
+            for (int c = 0; c < count; c += 3)
+                font.SetUnicodeEntries(char32_t(c),
+                    { { std::u32string(1, char32_t(0x2500 + c)), false },
+                        { std::u32string{ 'e', 0x301 }, true } });
+        }
+    }
+    QVERIFY(CheckWrite(font, *FindFormat("psf")).losses.empty());
+    const auto bytes = EncodeFont(font, *FindFormat("psf"));
+    QVERIFY(bytes.Ok());
+    QCOMPARE((*bytes)[0] == 0x36, version == 1);
+    const QString ours = m_dir.filePath(QTest::currentDataTag() + QString(".psf"));
+    const QString copy = m_dir.filePath(QTest::currentDataTag() + QString("-copy.psf"));
+    QVERIFY(WriteBytes(ours, ToQ(*bytes)));
+    const Run run = Shell(
+        QString("psfxtable -i %1 -o %2%3").arg(Quoted(ours), Quoted(copy), table ? "" : " -nt"));
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QCOMPARE(ReadBytes(copy), ToQ(*bytes));
+    // And we read back what we wrote.
+    const auto back = DecodeFont(*bytes, ours.toStdString());
+    QVERIFY(back.Ok());
+    for (int c = 0; c < count; ++c)
+        QVERIFY(std::ranges::equal(back->GlyphBytes(char32_t(c)), font.GlyphBytes(char32_t(c))));
+}
+
+void TestConsoleJudges::unifontToolsAcceptOurHex_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("8x16") << 8;
+    QTest::newRow("16x16 with 8-wide glyphs") << 16;
+}
+
+void TestConsoleJudges::unifontToolsAcceptOurHex()
+{
+    QFETCH(int, width);
+    std::mt19937 rng(static_cast<unsigned>(width));
+    std::uniform_int_distribution<int> byte(0, 255);
+    BitmapFont font(width, 16, CodeMeaning::Unicode);
+    std::vector<std::uint8_t> glyph(static_cast<std::size_t>(font.BytesPerChar()));
+    // Code points of the basic plane only: bdftopcf takes no larger encoding.
+    for (const char32_t code : { 0x20u, 0x41u, 0xE9u, 0x2500u, 0x4E00u, 0xFFFDu }) {
+        for (auto &b : glyph)
+            b = static_cast<std::uint8_t>(byte(rng));
+        const bool narrow = width == 8 || code < 0x2500;
+        if (narrow && width == 16) {
+            for (std::size_t i = 1; i < glyph.size(); i += 2)
+                glyph[i] = 0;
+        }
+        font.SetGlyphBytes(code, glyph);
+        font.Define(code);
+        font.SetAdvance(code, narrow ? 8 : 16);
+    }
+    QVERIFY(CheckWrite(font, *FindFormat("hex")).losses.empty());
+    const auto bytes = EncodeFont(font, *FindFormat("hex"));
+    QVERIFY(bytes.Ok());
+    const QString path = m_dir.filePath(QTest::currentDataTag() + QString(".hex"));
+    QVERIFY(WriteBytes(path, ToQ(*bytes)));
+    const Run bdf = Shell(QString("hex2bdf < %1 | bdftopcf -o /dev/null").arg(Quoted(path)));
+    QCOMPARE(bdf.exitCode, 0);
+    QVERIFY2(bdf.err.isEmpty(), bdf.err.constData());
+    const Run dup = Shell(QString("unidup %1").arg(Quoted(path)));
+    QCOMPARE(dup.exitCode, 0);
+    QVERIFY2(dup.out.isEmpty() && dup.err.isEmpty(), (dup.out + dup.err).constData());
+    const auto back = DecodeFont(*bytes, path.toStdString());
+    QVERIFY(back.Ok());
+    if (width == 16)
+        QCOMPARE(*back, [&] {
+            BitmapFont expected = font;
+            expected.Source().format = "hex";
+            return expected;
+        }());
+}
+
+QTEST_GUILESS_MAIN(TestConsoleJudges)
+#include "tst_consolejudges.moc"
