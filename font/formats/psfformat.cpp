@@ -22,8 +22,6 @@ constexpr char16_t Psf1Separator = 0xFFFF;
 constexpr char16_t Psf1StartSeq = 0xFFFE;
 constexpr std::uint8_t Psf2Separator = 0xFF;
 constexpr std::uint8_t Psf2StartSeq = 0xFE;
-// kbd writes PSF1 only up to this height, and the kernel takes at most 512 glyphs.
-constexpr int Psf1MaxHeight = 32;
 // Positions beyond this are refused on write: no console takes them, and each costs a glyph.
 constexpr char32_t LastPosition = 0xFFFF;
 
@@ -307,7 +305,7 @@ Layout LayoutOf(const BitmapFont &font)
 
 bool FitsPsf1(const BitmapFont &font, std::size_t count)
 {
-    return font.Width() == 8 && font.Height() <= Psf1MaxHeight && count <= 512;
+    return font.Width() == 8 && count <= 512;
 }
 
 bool WantsPsf1(const BitmapFont &font, std::size_t count)
@@ -415,6 +413,16 @@ Result<Bytes> WritePsf(const BitmapFont &font, const WriteOptions &)
 void MorePsfChecks(const BitmapFont &font, WriteCheck &check)
 {
     const Layout layout = LayoutOf(font);
+    // A font that asks for PSF1 (read from one, or a caller chose it) and no longer fits it is
+    // refused rather than silently written as PSF2: the caller picks PSF2 on purpose.
+    const auto &psf = font.Source().psf;
+    if (psf && psf->version == 1 && !FitsPsf1(font, layout.codes.size())) {
+        check.refusal = FormatError::In(FormatErrorKind::CannotWrite, "PSF1",
+            "it holds only cells 8 wide of 256 or 512 glyphs, not " + std::to_string(font.Width())
+                + " x " + std::to_string(font.Height()) + " with "
+                + Counted(layout.codes.size(), "glyph", "glyphs") + " (PSF2 holds it)");
+        return;
+    }
     if (font.Meaning() == CodeMeaning::Unicode) {
         const std::size_t defined = font.DefinedCount();
         if (defined > layout.codes.size())

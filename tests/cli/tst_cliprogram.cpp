@@ -333,7 +333,7 @@ void TestCliProgram::refusedConversionKeepsTheTarget()
     QVERIFY2(run.err.contains("left out of " + target.toUtf8() + ": 1 glyph above code 0xFF"),
         run.err.constData());
     const QByteArray written = ReadAll(target);
-    QCOMPARE(written.left(3), QByteArray("\x08\x10\x10", 3));
+    QCOMPARE(written.left(3), QByteArray("\x10\x10\x20", 3)); // .hex reads as 16 x 16
     QCOMPARE(written.size(), 3 + 1 + 32 + 1); // A alone, then the end byte
 }
 
@@ -439,7 +439,7 @@ void TestCliProgram::renderUnifontHex()
         const auto it = lines.find(ch);
         if (it == lines.end())
             return std::nullopt;
-        const int width = it->second.size() == 32 ? 8 : 16;
+        const int width = it->second.size() == 16 ? 8 : 16; // 16 bytes: an 8 x 16 glyph
         return TestGlyph{ width, RowsOf(it->second, width / 8, width) };
     };
     const Run run = RunProgram({ "render", Unifont, "-t", text, "-o", "-", "--scale", "2" });

@@ -285,9 +285,16 @@ void TestPsfFormat::losses()
     expected.insert(4 + 2048 + 10, "x\0", 2);
     QCOMPARE(Write(wide), expected);
 
-    // Grown past 512 glyphs, it becomes PSF2 with nothing lost.
+    // Grown past 512 glyphs, it no longer fits PSF1 and says so; as PSF2 nothing is lost.
     BitmapFont big = *font;
     big.Define(600);
+    const WriteCheck refused = CheckWrite(big, Psf());
+    QVERIFY(refused.refusal.has_value());
+    QCOMPARE(QString::fromStdString(refused.refusal->Message()),
+        "PSF1: it holds only cells 8 wide of 256 or 512 glyphs, not 8 x 8 with 601 glyphs (PSF2 "
+        "holds it)");
+    QVERIFY(!EncodeFont(big, Psf()).Ok());
+    big.Source().psf->version = 2;
     QVERIFY(CheckWrite(big, Psf()).losses.empty());
     QVERIFY(Write(big).startsWith(Psf2Header(0, 32, 1, 601, 8, 8, 8)));
 
