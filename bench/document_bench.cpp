@@ -18,10 +18,8 @@ void BM_HistoryBytesPerStroke(benchmark::State &state)
     constexpr int Strokes = 100'000;
     double perStroke = 0;
     for (auto _ : state) {
-        FontStore font;
-        font.ApplyPreset(2);
         auto doc = std::make_unique<Document>();
-        doc->Replace(font, QString());
+        doc->Replace(BitmapFont(16, 16), QString());
         const std::size_t before = mallinfo2().uordblks;
         for (int i = 0; i < Strokes; ++i) {
             doc->StrokePixel(

@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -49,7 +50,7 @@ void BM_PixelEditDragStep(benchmark::State &state)
             buttons = 3 - buttons; // a setting pass, then a clearing pass
         emit w.picEdit->MouseMove(buttons, 0, 10.0 * cell + 5, 5);
     }
-    benchmark::DoNotOptimize(w.document().Font().FontData[33]);
+    benchmark::DoNotOptimize(w.document().Font().GlyphBytes(33).data());
 }
 BENCHMARK(BM_PixelEditDragStep);
 
@@ -57,7 +58,7 @@ void BM_EditChar16x16(benchmark::State &state)
 {
     frmMain &w = *TheEditor().window;
     w.NewFont(2);
-    Glyph glyph;
+    std::vector<std::uint8_t> glyph(32);
     for (int i = 0; i < 32; ++i)
         glyph[i] = static_cast<std::uint8_t>(i * 37 + 5);
     w.document().SetGlyph(0x41, glyph, QStringLiteral("Paste"));
@@ -72,7 +73,7 @@ void BM_UndoRedoPaste16x16(benchmark::State &state)
 {
     frmMain &w = *TheEditor().window;
     w.NewFont(2);
-    Glyph glyph;
+    std::vector<std::uint8_t> glyph(32);
     for (int i = 0; i < 32; ++i)
         glyph[i] = static_cast<std::uint8_t>(i * 53 + 11);
     w.document().SetGlyph(w.CurrentChar, glyph, QStringLiteral("Paste"));
@@ -84,7 +85,7 @@ void BM_UndoRedoPaste16x16(benchmark::State &state)
             w.document().Redo();
         undo = !undo;
     }
-    benchmark::DoNotOptimize(w.document().Font().FontData[w.CurrentChar]);
+    benchmark::DoNotOptimize(w.document().Font().GlyphBytes(w.CurrentChar).data());
 }
 BENCHMARK(BM_UndoRedoPaste16x16);
 

@@ -63,18 +63,20 @@ void WriteThumbnail(Surface &surface, const BitmapFont &font, char32_t code, int
     const std::span<const std::uint8_t> glyph = font.GlyphBytes(code);
     const int advance = font.Advance(code);
     const int rowBytes = font.RowBytes();
-    for (int y = 0; y < height; ++y) {
-        QRgb *row = surface.ScanLine(top + y) + left;
-        // Each byte gives up to eight pixels of the row at once.
-        for (int b = 0; b < rowBytes; ++b) {
-            const int x = 8 * b;
-            const int run = std::min(8, std::min(width, advance) - x);
-            const std::uint8_t bits
-                = glyph.empty() ? 0 : glyph[static_cast<std::size_t>(y * rowBytes + b)];
-            if (run > 0)
-                std::memcpy(
-                    row + x, ByteRows[bits].data(), static_cast<std::size_t>(run) * sizeof(QRgb));
-        }
+    // One row address per glyph (each ScanLine call checks the image for sharing); the rows
+    // below it follow at the image's stride.
+    QRgb *row = surface.ScanLine(top) + left;
+    const qsizetype stride = surface.image().bytesPerLine() / qsizetype(sizeof(QRgb));
+    for (int y = 0; y < height; ++y, row += stride) {
+        // Each byte gives up to eight pixels of the row at once; whole bytes copy a fixed run,
+        // which the compiler turns into a few moves instead of a call.
+        const std::uint8_t *bits = glyph.empty() ? nullptr : glyph.data() + y * rowBytes;
+        const int inked = std::min(width, advance);
+        int x = 0;
+        for (; x + 8 <= inked; x += 8)
+            std::memcpy(row + x, ByteRows[bits ? bits[x / 8] : 0].data(), 8 * sizeof(QRgb));
+        for (; x < inked; ++x)
+            row[x] = ByteRows[bits ? bits[x / 8] : 0][x % 8];
         for (int x = std::max(advance, 0); x < width; ++x)
             row[x] = ColorWhite;
     }
