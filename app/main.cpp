@@ -2,12 +2,16 @@
 #include "dialogs.h"
 #include "document.h"
 #include "mainwindow.h"
+#include "safereplace.h"
 #include "windowplaces.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    // A file-size limit then fails a write with a reason instead of killing the program and
+    // the unsaved font with it.
+    vesk::IgnoreFileSizeSignal();
     if (const std::optional<int> status = vesk::cli::RunCommandLine(argc, argv))
         return *status;
 

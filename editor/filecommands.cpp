@@ -37,7 +37,7 @@ std::string NativePath(const QString &path)
 void frmMain::SetUpFileDialog()
 {
     CommonDialog1.CancelError = true;
-    CommonDialog1.Filter = QStringLiteral("VESK Fonts (*.vkf)|*.vkf|All Files (*.*)|*.*");
+    CommonDialog1.Filter = QStringLiteral("VESK Fonts (*.vkf)|*.vkf|All Files (*)|*");
     CommonDialog1.FilterIndex = 0;
     CommonDialog1.DefaultExt = QStringLiteral("vkf");
 }
@@ -90,8 +90,12 @@ SaveOutcome frmMain::SaveFont(bool AskName, std::string *reason)
         // The new name is the font's from here on, even if the write fails.
         m_document.SetFileName(*chosen);
     }
-    if (!WriteFontFile(*store, NativePath(FontFileName()), TempPath, reason))
+    SaveError error;
+    if (!WriteFontFile(*store, NativePath(FontFileName()), TempPath, &error)) {
+        if (reason)
+            *reason = error.Message();
         return SaveOutcome::Failed;
+    }
     m_document.MarkSaved();
     ShowFileCaption();
     return SaveOutcome::Saved;
@@ -148,12 +152,14 @@ void frmMain::OpenFont()
 
     // Read into a separate store, so a file that is refused leaves the open font as it was.
     FontStore loaded;
-    if (!ReadFontFile(loaded, NativePath(*chosen))) {
-        m_dialogs.Message(this,
-                          { QStringLiteral("Unable to load this file. It does not appear to be a "
-                                           "valid VESK font file."),
-                            QStringLiteral("Unable to Load File"), MessageButtons::Ok,
-                            MessageIcon::Error });
+    std::string reason;
+    if (!ReadFontFile(loaded, NativePath(*chosen), &reason)) {
+        QString text = QStringLiteral("Unable to load this file. It does not appear to be a valid "
+                                      "VESK font file.");
+        if (!reason.empty())
+            text += QLatin1Char('\n') + QString::fromStdString(reason);
+        m_dialogs.Message(this, { text, QStringLiteral("Unable to Load File"), MessageButtons::Ok,
+                                  MessageIcon::Error });
         return;
     }
     AdoptFont(FromFontStore(loaded), *chosen);

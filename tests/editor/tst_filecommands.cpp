@@ -98,7 +98,8 @@ void TestFileCommands::openAsksWithTheOpenDialog()
     QCOMPARE(r.mode, FileDialogMode::Open);
     QCOMPARE(r.title, QStringLiteral("Open VESK Font File"));
     QCOMPARE(r.initialName, QString());
-    QCOMPARE(r.filter, QStringLiteral("VESK Fonts (*.vkf)|*.vkf|All Files (*.*)|*.*"));
+    // "*.*" would leave out every name without a dot.
+    QCOMPARE(r.filter, QStringLiteral("VESK Fonts (*.vkf)|*.vkf|All Files (*)|*"));
     QCOMPARE(r.filterIndex, 0);
     QCOMPARE(r.defaultExtension, QStringLiteral("vkf"));
     QVERIFY(!f.window->TempPath.empty());
