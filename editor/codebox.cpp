@@ -15,11 +15,14 @@ constexpr char16_t Backspace = 8;
 constexpr char16_t Delete = 127;
 
 // The character a key event types, if any. X11 attaches DEL to the Delete key, and the plain
-// character to Alt combinations, where the desktop platform reports the key alone.
+// character to Alt combinations, where the desktop platform reports the key alone. Ctrl+Backspace
+// types DEL there, whatever X11 attaches, and every mode discards it.
 std::optional<char16_t> TypedCharacter(const QKeyEvent &event)
 {
     if (event.modifiers().testFlag(Qt::AltModifier))
         return std::nullopt;
+    if (event.key() == Qt::Key_Backspace && event.modifiers().testFlag(Qt::ControlModifier))
+        return Delete;
     const QString text = event.text();
     if (text.size() != 1 || text.front().unicode() == Delete)
         return std::nullopt;

@@ -45,6 +45,8 @@ Strokes Typed(const char *s)
 }
 
 const Stroke Backspace{ Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b") };
+// X11 attaches the Backspace character; the desktop platform types DEL, which no mode takes.
+const Stroke CtrlBackspace{ Qt::Key_Backspace, Qt::ControlModifier, QStringLiteral("\b") };
 const Stroke Enter{ Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r") };
 const Stroke KeypadEnter{ Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("\r") };
 // X11 attaches DEL to the Delete key.
@@ -273,6 +275,13 @@ void TestCodeBox::typingInTheBox_data()
         << "0x41" << end << Typed("5") << "0x41" << none << NoCommit << "Exclamation Mark";
     QTest::newRow("Backspace") << "0x41" << end << Strokes{ Backspace } << "0x4" << none << NoCommit
                                << "Exclamation Mark";
+    QTest::newRow("Ctrl+Backspace in hex") << "0x41" << end << Strokes{ CtrlBackspace } << "0x41"
+                                           << none << NoCommit << "Exclamation Mark";
+    QTest::newRow("Ctrl+Backspace in decimal")
+        << "12" << end << Strokes{ CtrlBackspace } << "12" << none << NoCommit << "Exclamation Mark";
+    QTest::newRow("Ctrl+Backspace on a selection") << "0x41" << AllSelected << Strokes{ CtrlBackspace }
+                                                   << "0x41" << "0x41" << NoCommit
+                                                   << "Exclamation Mark";
     QTest::newRow("hex folds case")
         << "0x4" << end << Typed("b") << "0x4B" << none << NoCommit << "Exclamation Mark";
     QTest::newRow("hex refuses g")
