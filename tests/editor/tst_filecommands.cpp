@@ -83,6 +83,8 @@ private slots:
     void saveOfANewFontAsksForAName();
     void saveAsCancelledChangesNothing();
     void failedSaveAsIsReported();
+    void failedSaveNamesThePlace();
+    void tooLargeFileIsRefusedWithTheReason();
     void newAsksAboutUnsavedChanges_data();
     void newAsksAboutUnsavedChanges();
     void closing_data();
@@ -322,6 +324,37 @@ void TestFileCommands::failedSaveAsIsReported()
     QCOMPARE(f.window->windowTitle(), QStringLiteral("VESK Font Editor - a.vkf"));
     QVERIFY(f.window->Dirty());
     QCOMPARE(ReadAll(path), LetterA);
+}
+
+void TestFileCommands::failedSaveNamesThePlace()
+{
+    FileFixture f;
+    f.OpenedAndModified();
+    f.dialogs.fileAnswers = { f.Path("no-such-folder/b.vkf") };
+    f.window->mnuFSaveAs->trigger();
+    QCOMPARE(f.dialogs.messages.size(), std::size_t(1));
+    QCOMPARE(f.dialogs.messages[0].text,
+             QStringLiteral("File not saved due to error.\nCannot write a file in the folder %1: "
+                            "No such file or directory.")
+                     .arg(f.Path("no-such-folder")));
+}
+
+void TestFileCommands::tooLargeFileIsRefusedWithTheReason()
+{
+    FileFixture f;
+    f.ModifiedFont();
+    const FontStore before = f.doc.Font();
+    const QString path = f.Path("huge.vkf");
+    WriteAll(path, LetterA);
+    QVERIFY(QFile::resize(path, qint64(MaxFontFileSize) + 1)); // sparse
+    f.dialogs.fileAnswers = { path };
+    f.dialogs.messageAnswers = { MessageAnswer::No };
+    f.window->OpenFont();
+    QCOMPARE(f.dialogs.messages.size(), std::size_t(2));
+    QCOMPARE(f.dialogs.messages[1].text,
+             BadFile + QStringLiteral("\nIt is larger than any font of its kind can be (more than "
+                                      "64 MiB)."));
+    QVERIFY(f.doc.Font() == before);
 }
 
 void TestFileCommands::newAsksAboutUnsavedChanges_data()
