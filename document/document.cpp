@@ -106,4 +106,40 @@ void Document::Redo()
     emit CharacterRevisited(code);
 }
 
+void Document::SetGlyphs(std::span<const char32_t> codes, std::span<const std::uint8_t> glyphs,
+                         const QString &name)
+{
+    if (codes.empty())
+        return;
+    EndStroke();
+    m_undo.push(new GlyphsCommand(*this, std::vector<char32_t>(codes.begin(), codes.end()),
+                                  std::vector<std::uint8_t>(glyphs.begin(), glyphs.end()), name));
+}
+
+bool Document::TransformGlyphs(std::span<const char32_t> codes, GlyphTransform transform,
+                               const QString &name)
+{
+    const auto n = static_cast<std::size_t>(m_font.BytesPerChar());
+    std::vector<char32_t> changed;
+    std::vector<std::uint8_t> after;
+    changed.reserve(codes.size());
+    after.reserve(codes.size() * n);
+    std::vector<std::uint8_t> glyph(n);
+    for (const char32_t code : codes) {
+        const std::span<const std::uint8_t> bytes = m_font.GlyphBytes(code);
+        std::fill(glyph.begin(), glyph.end(), 0);
+        std::copy_n(bytes.begin(), std::min(n, bytes.size()), glyph.begin());
+        const GlyphShape shape{ m_font.Width(), m_font.Height(), m_font.Advance(code) };
+        if (!TransformGlyph(glyph, shape, transform))
+            continue;
+        changed.push_back(code);
+        after.insert(after.end(), glyph.begin(), glyph.end());
+    }
+    if (changed.empty())
+        return false;
+    EndStroke();
+    m_undo.push(new GlyphsCommand(*this, std::move(changed), std::move(after), name));
+    return true;
+}
+
 } // namespace vesk

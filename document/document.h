@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bitmapfont.h"
+#include "glyphops.h"
 
 #include <QObject>
 #include <QRect>
@@ -57,6 +58,14 @@ public:
     void ClearGlyph(char32_t code, const QString &name);
     // The glyph's advance width, clamped to 1..width: one undo step.
     void SetAdvance(char32_t code, int advance);
+    // Whole glyphs of several characters as one undo step: `glyphs` holds BytesPerChar bytes for
+    // each code, in order. Nothing happens for no codes.
+    void SetGlyphs(std::span<const char32_t> codes, std::span<const std::uint8_t> glyphs,
+                   const QString &name);
+    // Transforms each glyph that the transform applies to (see CanTransform), all as one undo
+    // step; false, with nothing done, when it applies to none.
+    bool TransformGlyphs(std::span<const char32_t> codes, GlyphTransform transform,
+                         const QString &name);
 
     bool CanUndo() const { return m_undo.canUndo(); }
     bool CanRedo() const { return m_undo.canRedo(); }

@@ -2,6 +2,8 @@
 
 #include "document.h"
 
+#include <algorithm>
+
 namespace vesk {
 
 FontCommand::FontCommand(Document &document, char32_t code, const QString &text)
@@ -126,5 +128,43 @@ void AdvanceCommand::Apply(int advance)
 void AdvanceCommand::undo() { Apply(m_before); }
 
 void AdvanceCommand::redo() { Apply(m_after); }
+
+GlyphsCommand::GlyphsCommand(Document &document, std::vector<char32_t> codes,
+                             std::vector<std::uint8_t> after, const QString &text)
+    : FontCommand(document, codes.front(), text)
+    , m_codes(std::move(codes))
+    , m_after(std::move(after))
+{
+    const BitmapFont &font = Store();
+    const auto n = static_cast<std::size_t>(font.BytesPerChar());
+    m_before.assign(m_codes.size() * n, 0);
+    for (std::size_t i = 0; i < m_codes.size(); ++i) {
+        const std::span<const std::uint8_t> bytes = font.GlyphBytes(m_codes[i]);
+        std::copy(bytes.begin(), bytes.begin() + std::ptrdiff_t(std::min(n, bytes.size())),
+                  m_before.begin() + std::ptrdiff_t(i * n));
+    }
+    m_after.resize(m_before.size());
+}
+
+void GlyphsCommand::Apply(const std::vector<std::uint8_t> &bytes)
+{
+    BitmapFont &font = Store();
+    const auto n = static_cast<std::size_t>(font.BytesPerChar());
+    const QRect whole(0, 0, font.Width(), font.Height());
+    for (std::size_t i = 0; i < m_codes.size(); ++i) {
+        font.SetGlyphBytes(m_codes[i], std::span(bytes).subspan(i * n, n));
+        emit m_document.GlyphChanged(m_codes[i], whole);
+    }
+}
+
+void GlyphsCommand::undo()
+{
+    Apply(m_before);
+}
+
+void GlyphsCommand::redo()
+{
+    Apply(m_after);
+}
 
 } // namespace vesk

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace vesk {
 
@@ -98,6 +99,26 @@ private:
 
     int m_before;
     int m_after;
+};
+
+// Whole glyphs of several characters replaced in one step: a transform of the current glyph or of
+// a range, or Cut, Clear and Paste of a range. Undo and redo make the first of them current.
+class GlyphsCommand final : public FontCommand
+{
+public:
+    // `after` holds the font's BytesPerChar bytes for each code, in the order of `codes`, which
+    // must not be empty.
+    GlyphsCommand(Document &document, std::vector<char32_t> codes,
+                  std::vector<std::uint8_t> after, const QString &text);
+    void undo() override;
+    void redo() override;
+
+private:
+    void Apply(const std::vector<std::uint8_t> &bytes);
+
+    std::vector<char32_t> m_codes;
+    std::vector<std::uint8_t> m_before;
+    std::vector<std::uint8_t> m_after;
 };
 
 } // namespace vesk

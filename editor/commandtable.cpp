@@ -13,6 +13,7 @@ using enum MenuId;
 using enum EnabledRule;
 constexpr int Ctrl = ShiftState::Ctrl;
 constexpr int CtrlShift = ShiftState::Ctrl | ShiftState::Shift;
+constexpr int Alt = ShiftState::Alt;
 
 constexpr std::array<CommandRow, CommandCount> Table{ {
     { New4x8, "mnuFNNew0", FileNew, "&4 x 8 Font Size\tCtrl+F", Always, { 'F', Ctrl }, {} },
@@ -36,6 +37,20 @@ constexpr std::array<CommandRow, CommandCount> Table{ {
     { PreviousPage, "mnuGPreviousPage", Glyph, "&Previous Page\tCtrl+PgUp", SeveralPages,
       { Vk::Prior, Ctrl }, {}, true },
     { NextPage, "mnuGNextPage", Glyph, "Next Pa&ge\tCtrl+PgDown", SeveralPages, { Vk::Next, Ctrl },
+      {} },
+    { Invert, "mnuGInvert", Glyph, "In&vert\tCtrl+I", HasFont, { 'I', Ctrl }, {}, true },
+    { FlipHorizontally, "mnuGFlipH", Glyph, "Flip &Horizontally\tCtrl+Shift+H", HasFont,
+      { 'H', CtrlShift }, {} },
+    { FlipVertically, "mnuGFlipV", Glyph, "Flip V&ertically\tCtrl+Shift+V", HasFont,
+      { 'V', CtrlShift }, {} },
+    { RotateClockwise, "mnuGRotateCW", Glyph, "&Rotate Clockwise\tCtrl+R", SquareGlyph,
+      { 'R', Ctrl }, {} },
+    { RotateAnticlockwise, "mnuGRotateACW", Glyph, "Rotate &Anticlockwise\tCtrl+Shift+R",
+      SquareGlyph, { 'R', CtrlShift }, {} },
+    { ShiftUp, "mnuGShiftUp", Glyph, "Shift &Up\tAlt+Up", HasFont, { Vk::Up, Alt }, {}, true },
+    { ShiftDown, "mnuGShiftDown", Glyph, "Shift &Down\tAlt+Down", HasFont, { Vk::Down, Alt }, {} },
+    { ShiftLeft, "mnuGShiftLeft", Glyph, "Shift &Left\tAlt+Left", HasFont, { Vk::Left, Alt }, {} },
+    { ShiftRight, "mnuGShiftRight", Glyph, "Shift Righ&t\tAlt+Right", HasFont, { Vk::Right, Alt },
       {} },
     { HelpContents, "mnuHContents", Help, "&Contents\tF1", Always, { Vk::F1, 0 }, {} },
     { HelpAbout, "mnuHAbout", Help, "&About...", Always, {}, {} },

@@ -25,6 +25,15 @@ enum class Command {
     Wider,
     PreviousPage,
     NextPage,
+    Invert,
+    FlipHorizontally,
+    FlipVertically,
+    RotateClockwise,
+    RotateAnticlockwise,
+    ShiftUp,
+    ShiftDown,
+    ShiftLeft,
+    ShiftRight,
     HelpContents,
     HelpAbout,
 };
@@ -34,7 +43,8 @@ inline constexpr int CommandCount = static_cast<int>(Command::HelpAbout) + 1;
 enum class MenuId { FileNew, File, Edit, Glyph, Help };
 
 // When an item is enabled, from the editor's state.
-enum class EnabledRule { Always, HasFont, CanPaste, CanUndo, CanRedo, SeveralPages };
+// SquareGlyph: the current glyph is as wide (its advance) as it is high.
+enum class EnabledRule { Always, HasFont, CanPaste, CanUndo, CanRedo, SeveralPages, SquareGlyph };
 
 struct KeyBinding
 {

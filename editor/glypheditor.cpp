@@ -52,6 +52,7 @@ void frmMain::EditChar(char32_t CharVal)
     DrawGlyphArea(QRect(0, 0, Font().Width(), Font().Height()));
     picEdit->Refresh();
     picPreview->Refresh();
+    RefreshSquareRule();
 }
 
 void frmMain::ShowCurrentCode()

@@ -244,6 +244,27 @@ void frmMain::RunCommand(Command command)
         return GoToPage(-1);
     case Command::NextPage:
         return GoToPage(1);
+    case Command::Invert:
+        return TransformSelection(GlyphTransform::Invert, QStringLiteral("Invert"));
+    case Command::FlipHorizontally:
+        return TransformSelection(GlyphTransform::FlipHorizontally,
+                                  QStringLiteral("Flip Horizontally"));
+    case Command::FlipVertically:
+        return TransformSelection(GlyphTransform::FlipVertically, QStringLiteral("Flip Vertically"));
+    case Command::RotateClockwise:
+        return TransformSelection(GlyphTransform::RotateClockwise,
+                                  QStringLiteral("Rotate Clockwise"));
+    case Command::RotateAnticlockwise:
+        return TransformSelection(GlyphTransform::RotateAnticlockwise,
+                                  QStringLiteral("Rotate Anticlockwise"));
+    case Command::ShiftUp:
+        return TransformSelection(GlyphTransform::ShiftUp, QStringLiteral("Shift Up"));
+    case Command::ShiftDown:
+        return TransformSelection(GlyphTransform::ShiftDown, QStringLiteral("Shift Down"));
+    case Command::ShiftLeft:
+        return TransformSelection(GlyphTransform::ShiftLeft, QStringLiteral("Shift Left"));
+    case Command::ShiftRight:
+        return TransformSelection(GlyphTransform::ShiftRight, QStringLiteral("Shift Right"));
     case Command::HelpContents:
         return m_help.ShowHelp(*this);
     case Command::HelpAbout:
@@ -273,9 +294,12 @@ void frmMain::RefreshCommandStates()
         case EnabledRule::SeveralPages:
             enabled = Font().LastCode().value_or(0) > 0xFF;
             break;
+        case EnabledRule::SquareGlyph:
+            break; // RefreshSquareRule, below
         }
         ActionFor(row.command)->setEnabled(enabled);
     }
+    RefreshSquareRule();
     // "Undo Paste", "Redo Drawing": the captions say what the item will do.
     const auto caption = [](const QString &verb, const QString &what, const char *key) {
         return verb + (what.isEmpty() ? QString() : QLatin1Char(' ') + what) + QLatin1Char('\t')

@@ -5,6 +5,7 @@
 #include "commandtable.h"
 #include "bitmapfont.h"
 #include "helpcontroller.h"
+#include "glyphops.h"
 #include "gridgeometry.h"
 #include "pickerhost.h"
 
@@ -191,6 +192,10 @@ private:
 
     // Edit commands.
     bool EditGuard() const;
+    // Glyph menu: a transform of the current glyph, named as its menu item.
+    void TransformSelection(GlyphTransform transform, const QString &name);
+    // The rotations need a glyph as wide as it is high; the current character decides.
+    void RefreshSquareRule();
 
     // The picker, created hidden when it does not exist; every call into it goes through here.
     frmCharPicker *Picker();
