@@ -1,4 +1,5 @@
-// Cut, Copy, Paste and Clear of frmMain: whole glyphs through the window's own clipboard.
+// Cut, Copy, Paste and Clear of frmMain: whole glyphs through the window's own clipboard, which
+// the system clipboard also gets (systemclipboard.cpp).
 #include "mainwindow.h"
 
 #include "document.h"
@@ -21,6 +22,7 @@ void frmMain::Copy()
     const std::span<const std::uint8_t> glyph = Font().GlyphBytes(CurrentChar);
     ClipData.assign(glyph.begin(), glyph.end());
     m_clipFilled = true;
+    OfferClipToSystem();
     RefreshCommandStates();
 }
 
@@ -44,6 +46,14 @@ void frmMain::Paste()
 {
     if (!EditGuard())
         return;
+    // Another program's image or text art, when it came after the editor's own last copy.
+    if (m_systemClipNewer) {
+        if (const auto glyph = SystemClipGlyph()) {
+            m_document.SetGlyph(CurrentChar, *glyph, QStringLiteral("Paste"));
+            ShowCurrentCode();
+            return;
+        }
+    }
     m_document.SetGlyph(CurrentChar, ClipData, QStringLiteral("Paste"));
     ShowCurrentCode();
 }

@@ -13,6 +13,7 @@
 #include "wrapbutton.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -74,6 +75,8 @@ frmMain::frmMain(Document &document, WindowPlaces &places, Dialogs &dialogs, QWi
     connect(&m_document, &Document::GlyphChanged, this, &frmMain::ShowGlyphChange);
     connect(&m_document, &Document::HistoryChanged, this, &frmMain::RefreshCommandStates);
     connect(&m_document, &Document::CharacterRevisited, this, &frmMain::ShowCharacterRevisited);
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        connect(clipboard, &QClipboard::dataChanged, this, &frmMain::SystemClipboardChanged);
 
     // Every key reaches the window first; the filter never consumes it.
     installEventFilter(this);
@@ -283,7 +286,7 @@ void frmMain::RefreshCommandStates()
             enabled = m_document.HasFont();
             break;
         case EnabledRule::CanPaste:
-            enabled = m_clipFilled;
+            enabled = m_clipFilled || m_systemClipNewer;
             break;
         case EnabledRule::CanUndo:
             enabled = m_document.CanUndo();
@@ -438,6 +441,7 @@ void frmMain::ShowReplacedFont(char32_t current)
     EditChar(CurrentChar);
     // A glyph copied from the previous font is never pasted into this one.
     m_clipFilled = false;
+    m_systemClipNewer = SystemClipGlyph().has_value();
     RefreshCommandStates();
 }
 

@@ -192,6 +192,12 @@ private:
 
     // Edit commands.
     bool EditGuard() const;
+    // The system clipboard: Copy and Cut offer the glyph as a PNG image and as text art; an image
+    // or text art another program put there since is what Paste takes.
+    void OfferClipToSystem();
+    void SystemClipboardChanged();
+    // The current glyph made from another program's clipboard content, if it holds any usable.
+    std::optional<std::vector<std::uint8_t>> SystemClipGlyph() const;
     // Glyph menu: a transform of the current glyph, named as its menu item.
     void TransformSelection(GlyphTransform transform, const QString &name);
     // The rotations need a glyph as wide as it is high; the current character decides.
@@ -210,6 +216,8 @@ private:
     std::vector<std::uint8_t> ClipData;
     // Something was copied since the last New or Open.
     bool m_clipFilled = false;
+    // The system clipboard holds an image or text art from another program, newer than our copy.
+    bool m_systemClipNewer = false;
     HelpController m_help;
     std::array<QAction *, CommandCount> m_actions{};
 

@@ -1,0 +1,79 @@
+// frmMain and the system clipboard: Copy and Cut also offer the glyphs to other programs as a PNG
+// image and as text art; Paste takes an image or text art that another program put there after
+// the editor's own last copy.
+#include "mainwindow.h"
+
+#include "document.h"
+#include "glyphclipboard.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMimeData>
+
+namespace vesk {
+
+namespace {
+
+// Marks what this editor put on the clipboard, with the process that put it there: another
+// running editor is another program.
+constexpr const char *OwnFormat = "application/x-vesk-font-editor";
+
+QByteArray ProcessMark() { return QByteArray::number(QCoreApplication::applicationPid()); }
+
+} // namespace
+
+void frmMain::OfferClipToSystem()
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return;
+    auto *mime = new QMimeData;
+    mime->setData(QString::fromLatin1(OwnFormat), ProcessMark());
+    const int width = Font().Width();
+    const int height = Font().Height();
+    std::vector<std::uint8_t> glyph = ClipData;
+    glyph.resize(std::size_t(Font().BytesPerChar()));
+    const QImage image = ImageOf(glyph, width, height);
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG"))
+        mime->setData(QStringLiteral("image/png"), png);
+    mime->setImageData(image);
+    mime->setText(TextArtOf(glyph, width, height));
+    clipboard->setMimeData(mime);
+    m_systemClipNewer = false;
+}
+
+void frmMain::SystemClipboardChanged()
+{
+    m_systemClipNewer = SystemClipGlyph().has_value();
+    RefreshCommandStates();
+}
+
+std::optional<std::vector<std::uint8_t>> frmMain::SystemClipGlyph() const
+{
+    const QClipboard *clipboard = QGuiApplication::clipboard();
+    const QMimeData *mime = clipboard ? clipboard->mimeData() : nullptr;
+    if (!mime || !m_document.HasFont())
+        return std::nullopt;
+    // Our own copy, from this window or an earlier one of this process, is never "newer".
+    if (mime->data(QString::fromLatin1(OwnFormat)) == ProcessMark())
+        return std::nullopt;
+    std::vector<std::uint8_t> current(
+        Font().GlyphBytes(CurrentChar).begin(), Font().GlyphBytes(CurrentChar).end());
+    current.resize(std::size_t(Font().BytesPerChar()));
+    QImage image;
+    if (mime->hasImage())
+        image = qvariant_cast<QImage>(mime->imageData());
+    else if (mime->hasFormat(QStringLiteral("image/png")))
+        image = QImage::fromData(mime->data(QStringLiteral("image/png")), "PNG");
+    if (!image.isNull())
+        return GlyphFromImage(image, current, Font().Width(), Font().Height());
+    if (mime->hasText())
+        return GlyphFromTextArt(mime->text(), current, Font().Width(), Font().Height());
+    return std::nullopt;
+}
+
+} // namespace vesk
