@@ -80,6 +80,7 @@ void frmMain::DrawGlyphArea(const QRect &pixels)
                              set ? ColorBlack : ColorWhite);
         }
     }
+    DrawKeyCursor(area);
 }
 
 void frmMain::ShowGlyphChange(char32_t code, const QRect &pixels)
@@ -135,6 +136,7 @@ void frmMain::PointAt(double x, double y)
 
 void frmMain::picEdit_MouseDown(int button, int, double x, double y)
 {
+    HideKeyCursor();
     if (CurrentChar == 0)
         return;
     PointAt(x, y);

@@ -132,6 +132,7 @@ void frmMain::BuildControls(QWidget *client)
     connect(picEdit, &Surface::MouseDown, this, &frmMain::picEdit_MouseDown);
     connect(picEdit, &Surface::MouseMove, this, &frmMain::picEdit_MouseMove);
     connect(picEdit, &Surface::MouseUp, this, &frmMain::picEdit_MouseUp);
+    connect(picEdit, &Surface::KeyDown, this, &frmMain::picEdit_KeyDown);
 
     picStatus = new QFrame(client);
     picStatus->setObjectName(QStringLiteral("picStatus"));
@@ -430,6 +431,7 @@ void frmMain::ApplyLayout()
 void frmMain::ShowReplacedFont(char32_t current)
 {
     ApplyLayout();
+    m_keyCursorShown = false;
     DrawEditGrid();
     picPreview->Clear();
     picPreview->Refresh();
@@ -485,6 +487,8 @@ bool frmMain::HandleShortcut(int keyCode, int shift)
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::FocusOut && watched == picEdit)
+        HideKeyCursor();
     if (event->type() == QEvent::KeyPress) {
         // A key that a child ignores travels on to its parents; act on it only once, where it
         // first arrived.

@@ -168,6 +168,17 @@ private:
     void picEdit_MouseDown(int button, int shift, double x, double y);
     void picEdit_MouseMove(int buttons, int shift, double x, double y);
     void picEdit_MouseUp();
+
+    // Keyboard drawing on the grid (keydrawing.cpp).
+    void picEdit_KeyDown(int keyCode, int shift);
+    // Shows the cell cursor if it is hidden; false when there is no grid to show it on.
+    bool ShowKeyCursor();
+    void HideKeyCursor();
+    void MoveKeyCursor(int x, int y);
+    void RedrawSquare(int x, int y);
+    // The cursor's ring over its square, when it is shown and inside area.
+    void DrawKeyCursor(const QRect &area);
+    void KeyDraw(bool set);
     // Draws the squares and preview pixels of the current glyph inside pixels.
     void DrawGlyphArea(const QRect &pixels);
     void ShowGlyphChange(char32_t code, const QRect &pixels);
@@ -223,6 +234,8 @@ private:
 
     GridLayout m_grid;
     PreviewLayout m_previewLayout;
+    Cell m_keyCursor{ 0, 0 };
+    bool m_keyCursorShown = false;
     int CellX = 0;
     int CellY = 0;
     int LastCellX = 0;
