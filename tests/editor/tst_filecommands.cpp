@@ -343,7 +343,7 @@ void TestFileCommands::tooLargeFileIsRefusedWithTheReason()
 {
     FileFixture f;
     f.ModifiedFont();
-    const FontStore before = f.doc.Font();
+    const FontStore before = f.Store();
     const QString path = f.Path("huge.vkf");
     WriteAll(path, LetterA);
     QVERIFY(QFile::resize(path, qint64(MaxFontFileSize) + 1)); // sparse
@@ -354,7 +354,7 @@ void TestFileCommands::tooLargeFileIsRefusedWithTheReason()
     QCOMPARE(f.dialogs.messages[1].text,
              BadFile + QStringLiteral("\nIt is larger than any font of its kind can be (more than "
                                       "64 MiB)."));
-    QVERIFY(f.doc.Font() == before);
+    QVERIFY(f.Store() == before);
 }
 
 void TestFileCommands::newAsksAboutUnsavedChanges_data()
