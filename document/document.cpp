@@ -125,7 +125,10 @@ bool Document::TransformGlyphs(std::span<const char32_t> codes, GlyphTransform t
     changed.reserve(codes.size());
     after.reserve(codes.size() * n);
     std::vector<std::uint8_t> glyph(n);
-    for (const char32_t code : codes) {
+    std::vector<char32_t> sorted(codes.begin(), codes.end());
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    for (const char32_t code : sorted) {
         const std::span<const std::uint8_t> bytes = m_font.GlyphBytes(code);
         std::fill(glyph.begin(), glyph.end(), 0);
         std::copy_n(bytes.begin(), std::min(n, bytes.size()), glyph.begin());

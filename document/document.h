@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace vesk {
 
@@ -59,7 +60,7 @@ public:
     // The glyph's advance width, clamped to 1..width: one undo step.
     void SetAdvance(char32_t code, int advance);
     // Whole glyphs of several characters as one undo step: `glyphs` holds BytesPerChar bytes for
-    // each code, in order. Nothing happens for no codes.
+    // each code, in order; the codes ascend. Nothing happens for no codes.
     void SetGlyphs(std::span<const char32_t> codes, std::span<const std::uint8_t> glyphs,
                    const QString &name);
     // Transforms each glyph that the transform applies to (see CanTransform), all as one undo
@@ -79,6 +80,9 @@ signals:
     // Glyph pixels of one character changed; pixels is in glyph coordinates. A whole-glyph edit
     // names the whole glyph, also when some bytes kept their value.
     void GlyphChanged(char32_t code, const QRect &pixels);
+    // The whole glyphs of several characters changed at once (a transform or Paste of a range),
+    // in place of a GlyphChanged for each; codes ascend.
+    void GlyphsChanged(const std::vector<char32_t> &codes);
     void CharacterDefined(char32_t code);
     void ModifiedChanged(bool modified);
     // The undo and redo texts or their availability changed.

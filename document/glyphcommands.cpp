@@ -150,11 +150,13 @@ void GlyphsCommand::Apply(const std::vector<std::uint8_t> &bytes)
 {
     BitmapFont &font = Store();
     const auto n = static_cast<std::size_t>(font.BytesPerChar());
-    const QRect whole(0, 0, font.Width(), font.Height());
-    for (std::size_t i = 0; i < m_codes.size(); ++i) {
+    for (std::size_t i = 0; i < m_codes.size(); ++i)
         font.SetGlyphBytes(m_codes[i], std::span(bytes).subspan(i * n, n));
-        emit m_document.GlyphChanged(m_codes[i], whole);
-    }
+    // One signal for many glyphs spares each view a repaint request per glyph.
+    if (m_codes.size() == 1)
+        emit m_document.GlyphChanged(m_codes.front(), QRect(0, 0, font.Width(), font.Height()));
+    else
+        emit m_document.GlyphsChanged(m_codes);
 }
 
 void GlyphsCommand::undo()

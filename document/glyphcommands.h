@@ -107,7 +107,7 @@ class GlyphsCommand final : public FontCommand
 {
 public:
     // `after` holds the font's BytesPerChar bytes for each code, in the order of `codes`, which
-    // must not be empty.
+    // must not be empty and must ascend.
     GlyphsCommand(Document &document, std::vector<char32_t> codes,
                   std::vector<std::uint8_t> after, const QString &text);
     void undo() override;

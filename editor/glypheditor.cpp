@@ -9,6 +9,8 @@
 
 #include <QLabel>
 
+#include <algorithm>
+
 namespace vesk {
 
 void frmMain::DrawEditGrid()
@@ -98,6 +100,12 @@ void frmMain::ShowGlyphChange(char32_t code, const QRect &pixels)
         picEdit->Refresh();
         picPreview->Refresh();
     }
+}
+
+void frmMain::ShowGlyphsChange(const std::vector<char32_t> &codes)
+{
+    if (std::binary_search(codes.begin(), codes.end(), CurrentChar))
+        ShowGlyphChange(CurrentChar, QRect(0, 0, Font().Width(), Font().Height()));
 }
 
 void frmMain::ShowCharacterRevisited(char32_t code)

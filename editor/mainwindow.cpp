@@ -73,6 +73,7 @@ frmMain::frmMain(Document &document, WindowPlaces &places, Dialogs &dialogs, QWi
     TempPath = FindTempPath();
 
     connect(&m_document, &Document::GlyphChanged, this, &frmMain::ShowGlyphChange);
+    connect(&m_document, &Document::GlyphsChanged, this, &frmMain::ShowGlyphsChange);
     connect(&m_document, &Document::HistoryChanged, this, &frmMain::RefreshCommandStates);
     connect(&m_document, &Document::CharacterRevisited, this, &frmMain::ShowCharacterRevisited);
     if (QClipboard *clipboard = QGuiApplication::clipboard())

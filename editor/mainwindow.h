@@ -182,6 +182,7 @@ private:
     // Draws the squares and preview pixels of the current glyph inside pixels.
     void DrawGlyphArea(const QRect &pixels);
     void ShowGlyphChange(char32_t code, const QRect &pixels);
+    void ShowGlyphsChange(const std::vector<char32_t> &codes);
     void ShowCharacterRevisited(char32_t code);
     void ShowCurrentCode();
     void ShowSizeStatus();

@@ -72,7 +72,8 @@ bool TransformGlyph(
     if (bytes.size() != std::size_t(rowBytes) * std::size_t(h))
         return false;
 
-    Rows in{};
+    // Only the glyph's rows are ever read or written.
+    Rows in;
     for (int y = 0; y < h; ++y) {
         Row r = 0;
         for (int i = 0; i < rowBytes; ++i)
@@ -81,7 +82,7 @@ bool TransformGlyph(
     }
 
     // Each case fills `out` for the advance columns only; the rest comes from `in` below.
-    Rows out{};
+    Rows out;
     switch (transform) {
     case GlyphTransform::Invert:
         for (int y = 0; y < h; ++y)

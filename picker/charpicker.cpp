@@ -60,6 +60,7 @@ frmCharPicker::frmCharPicker(Document &document, PickerState &state, WindowPlace
     picSelect->setFocus();
     DrawCharsOnGrid();
     connect(&m_document, &Document::GlyphChanged, this, &frmCharPicker::ShowGlyphChange);
+    connect(&m_document, &Document::GlyphsChanged, this, &frmCharPicker::ShowGlyphsChange);
     connect(&m_document, &Document::CharacterDefined, this, &frmCharPicker::DrawBlankSquare);
 }
 
@@ -93,6 +94,22 @@ void frmCharPicker::ShowGlyphChange(char32_t code, const QRect &pixels)
     } else {
         DrawChar(code);
     }
+}
+
+void frmCharPicker::ShowGlyphsChange(const std::vector<char32_t> &codes)
+{
+    // Every thumbnail first, then one repaint request for the grid.
+    bool any = false;
+    for (const char32_t code : codes) {
+        const auto cell = CellOf(code);
+        if (!cell || !Font().IsDefined(code))
+            continue;
+        WriteThumbnail(*picSelect, Font(), code, m_layout.CellLeft(cell->x) + m_layout.originX,
+                       m_layout.CellTop(cell->y) + m_layout.originY);
+        any = true;
+    }
+    if (any)
+        picSelect->Refresh();
 }
 
 void frmCharPicker::ApplyLayout()

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <vector>
 
 namespace vesk {
 
@@ -81,6 +82,7 @@ private:
     void RememberPosition();
     void DrawCross(char32_t code);
     void ShowGlyphChange(char32_t code, const QRect &pixels);
+    void ShowGlyphsChange(const std::vector<char32_t> &codes);
     const BitmapFont &Font() const;
     // The cell of a code, if it is on the page shown.
     std::optional<PickerCell> CellOf(char32_t code) const;

@@ -16,6 +16,7 @@ private slots:
     void rotationNeedsASquareGlyph();
     void codeBoxKeepsItsKeys();
     void severalGlyphsAreOneStep();
+    void viewsFollowSeveralGlyphs();
 };
 
 void TestTransforms::glyphMenuTransformsTheCurrentGlyph_data()
@@ -124,19 +125,18 @@ void TestTransforms::severalGlyphsAreOneStep()
     font.SetGlyphBytes(0x42, b);
     font.SetAdvance(0x42, 4); // shifts wrap inside the advance
     doc.Replace(font, QString());
-    QSignalSpy changed(&doc, &Document::GlyphChanged);
+    QSignalSpy changed(&doc, &Document::GlyphsChanged);
     QSignalSpy revisited(&doc, &Document::CharacterRevisited);
 
-    const char32_t codes[] = { 0x41, 0x42 };
+    const char32_t codes[] = { 0x42, 0x41 };
     QVERIFY(doc.TransformGlyphs(codes, GlyphTransform::ShiftLeft, "Shift Left"));
     QCOMPARE(doc.History().count(), 1);
     QCOMPARE(int(doc.Font().GlyphBytes(0x41)[0]), 0x01);
     // Bit 0x01 lies beyond the advance of 4 and stays.
     QCOMPARE(int(doc.Font().GlyphBytes(0x42)[7]), 0x01);
-    QCOMPARE(changed.count(), 2);
-    QCOMPARE(changed[0][0].value<char32_t>(), U'\x41');
-    QCOMPARE(changed[1][0].value<char32_t>(), U'\x42');
-    QCOMPARE(changed[1][1].toRect(), QRect(0, 0, 8, 8));
+    // One signal names both, in ascending order.
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed[0][0].value<std::vector<char32_t>>(), (std::vector<char32_t>{ 0x41, 0x42 }));
 
     doc.Undo();
     QCOMPARE(int(doc.Font().GlyphBytes(0x41)[0]), 0x80);
@@ -152,6 +152,31 @@ void TestTransforms::severalGlyphsAreOneStep()
     const int steps = doc.History().count();
     QVERIFY(!doc.TransformGlyphs(narrow, GlyphTransform::RotateClockwise, "Rotate Clockwise"));
     QCOMPARE(doc.History().count(), steps);
+}
+
+void TestTransforms::viewsFollowSeveralGlyphs()
+{
+    EditorFixture f;
+    f.Key(Qt::Key_E, Qt::ControlModifier);
+    f.window->EditChar(0x41);
+    f.window->EditChar(0x21);
+    f.Press(Qt::LeftButton, 30, 10);
+    f.Release(Qt::LeftButton, 30, 10);
+    frmCharPicker *picker = f.window->ExistingPicker();
+    QVERIFY(picker);
+
+    const char32_t codes[] = { 0x21, 0x41 };
+    QVERIFY(f.doc.TransformGlyphs(codes, GlyphTransform::Invert, "Invert"));
+    CompareViews(*f.window, 8, 8, [](int x, int y) { return x != 1 || y != 0; });
+    // The picker drew both thumbnails as a full redraw draws them.
+    const QImage shown = picker->picSelect->image();
+    picker->DrawCharsOnGrid();
+    picker->SelectCode(0x21);
+    QCOMPARE(shown, picker->picSelect->image());
+    QVERIFY(shown != [&] {
+        f.doc.Undo();
+        return picker->picSelect->image();
+    }());
 }
 
 QTEST_MAIN(TestTransforms)

@@ -1,0 +1,48 @@
+#include "dialogs.h"
+#include "document.h"
+#include "floor.h"
+#include "fullfont.h"
+#include "guiapp.h"
+#include "legacyfont.h"
+#include "mainwindow.h"
+#include "surface.h"
+#include "windowplaces.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace vesk;
+
+// Invert of all 256 glyphs of the full 16 x 16 font as one command, with what the signals
+// redraw: the picker's 256 thumbnails and the current glyph's grid and preview. The undo that
+// keeps the history short is left out of the time.
+void BM_TransformAllGlyphs16(benchmark::State &state)
+{
+    bench::EnsureGuiApplication();
+    Document document;
+    WindowPlaces places;
+    ScriptedDialogs dialogs;
+    auto window = std::make_unique<frmMain>(document, places, dialogs);
+    window->AdoptFont(FromFontStore(bench::FullFont16()), QString());
+    window->EditChar(0x41);
+    std::vector<char32_t> codes(256);
+    for (char32_t c = 0; c < 256; ++c)
+        codes[c] = c;
+    for (auto _ : state) {
+        document.TransformGlyphs(codes, GlyphTransform::Invert, QStringLiteral("Invert"));
+        benchmark::DoNotOptimize(window->picEdit->image().constBits());
+        benchmark::ClobberMemory();
+        state.PauseTiming();
+        document.Undo();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TransformAllGlyphs16);
+const bool transformCompared
+    = bench::CompareWithFloor("BM_TransformAllGlyphs16", "BM_PickerDrawCharsOnGrid", 3);
+
+} // namespace
