@@ -1,6 +1,7 @@
 #include "fontcheck.h"
 
 #include "charmap.h"
+#include "charnames.h"
 #include "glyphnames.h"
 
 #include <algorithm>
@@ -10,18 +11,8 @@ namespace vesk {
 
 namespace {
 
-std::string HexCode(char32_t code)
-{
-    static constexpr char Digits[] = "0123456789ABCDEF";
-    std::string text;
-    do {
-        text.insert(text.begin(), Digits[code % 16]);
-        code /= 16;
-    } while (code != 0);
-    if (text.size() < 2)
-        text.insert(text.begin(), '0');
-    return "0x" + text;
-}
+// "0x41", "0x1A5": the way every code is shown.
+std::string HexCode(char32_t code) { return "0x" + HexByte(static_cast<int>(code)); }
 
 // Whether any pixel from column `from` to the cell's right edge is set; padding bits beyond the
 // width are never drawn and do not count.

@@ -1,5 +1,6 @@
 #include "fontformat.h"
 
+#include "charnames.h"
 #include "formatlist.h"
 #include "gzip.h"
 
@@ -49,17 +50,10 @@ std::string_view MeaningText(CodeMeaning meaning)
     return "";
 }
 
+// "0x41", "0x1A5": the way every code is shown.
 std::string HexCode(char32_t code)
 {
-    static constexpr char Digits[] = "0123456789ABCDEF";
-    std::string text;
-    do {
-        text.insert(text.begin(), Digits[code % 16]);
-        code /= 16;
-    } while (code != 0);
-    if (text.size() < 2)
-        text.insert(text.begin(), '0');
-    return "0x" + text;
+    return "0x" + HexByte(static_cast<int>(code));
 }
 
 Result<BitmapFont> ReadUnpacked(
