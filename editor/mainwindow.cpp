@@ -4,10 +4,11 @@
 #include "appicon.h"
 #include "colors.h"
 #include "dialogs.h"
-#include "fontstore.h"
 #include "document.h"
 #include "fontfile.h"
+#include "fontstore.h"
 #include "keys.h"
+#include "pickergeometry.h"
 #include "surface.h"
 #include "windowplaces.h"
 #include "wrapbutton.h"
@@ -391,21 +392,7 @@ void frmMain::ChangeAdvance(int delta)
 
 void frmMain::GoToPage(int direction)
 {
-    const char32_t page = CurrentChar >> 8;
-    std::optional<char32_t> target;
-    for (const char32_t code : Font().Codes()) {
-        if (!Font().IsDefined(code))
-            continue;
-        const char32_t p = code >> 8;
-        if (direction > 0 && p > page) {
-            target = code;
-            break;
-        }
-        // Going back: the first defined code of the nearest lower page.
-        if (direction < 0 && p < page && (!target || (*target >> 8) != p))
-            target = code;
-    }
-    if (target)
+    if (const auto target = FirstOnAdjacentPage(Font(), CurrentChar, direction))
         EditChar(*target);
 }
 

@@ -223,20 +223,7 @@ void frmCharPicker::SelectCode(char32_t code)
 
 void frmCharPicker::TurnPage(int direction)
 {
-    const char32_t page = m_state.PageStart;
-    std::optional<char32_t> target;
-    for (const char32_t code : Font().Codes()) {
-        if (!Font().IsDefined(code))
-            continue;
-        const char32_t p = code - code % PickerPageSize;
-        if (direction > 0 && p > page) {
-            target = code;
-            break;
-        }
-        if (direction < 0 && p < page && (!target || *target - *target % PickerPageSize != p))
-            target = code;
-    }
-    if (target)
+    if (const auto target = FirstOnAdjacentPage(Font(), m_state.PageStart, direction))
         SelectCode(*target);
 }
 

@@ -23,6 +23,24 @@ PickerCell PickerCellAt(double x, double y, int pitch)
     return PickerCell{ IndexAt(x, pitch), IndexAt(y, pitch) };
 }
 
+std::optional<char32_t> FirstOnAdjacentPage(const BitmapFont &font, char32_t code, int direction)
+{
+    const auto pageOf = [](char32_t c) { return c - c % PickerPageSize; };
+    const char32_t page = pageOf(code);
+    std::optional<char32_t> target;
+    for (const char32_t c : font.Codes()) {
+        if (!font.IsDefined(c))
+            continue;
+        const char32_t p = pageOf(c);
+        if (direction > 0 && p > page)
+            return c;
+        // Going back: the first defined code of the nearest lower page.
+        if (direction < 0 && p < page && (!target || pageOf(*target) != p))
+            target = c;
+    }
+    return direction < 0 ? target : std::nullopt;
+}
+
 std::optional<PickerCell> ArrowTarget(int keyCode, int markX, int markY, bool zeroBlocked)
 {
     constexpr int last = PickerCells - 1;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bitmapfont.h"
+
 #include <optional>
 
 namespace vesk {
@@ -52,6 +54,10 @@ constexpr PickerCell CellOfOffset(int offset)
 {
     return PickerCell{ offset % PickerCells, offset / PickerCells };
 }
+
+// The first defined code of the nearest page of 256 after (direction 1) or before (-1) the
+// page that holds `code`; empty when there is none.
+std::optional<char32_t> FirstOnAdjacentPage(const BitmapFont &font, char32_t code, int direction);
 
 // The cell under a position of the grid surface, taken to the nearest pixel; the closing grid
 // line (and anything beyond) counts as the last cell.
