@@ -16,6 +16,8 @@ int main(int argc, char *argv[])
         return *status;
 
     QApplication app(argc, argv);
+    // Settings and the recovery folder live under these names.
+    QApplication::setOrganizationName(QStringLiteral("vesk"));
     QApplication::setApplicationName(QStringLiteral("VESK Font Editor"));
     QApplication::setApplicationVersion(QString::fromLatin1(vesk::cli::ProgramVersion));
     // Ties the windows to the installed desktop entry and its icon.
