@@ -6,6 +6,7 @@
 #include "windowplaces.h"
 
 #include <QApplication>
+#include <QTimer>
 
 int main(int argc, char *argv[])
 {
@@ -28,5 +29,8 @@ int main(int argc, char *argv[])
     vesk::QtDialogs dialogs;
     vesk::frmMain window(document, places, dialogs);
     window.show();
+    // Opened once the window is up, so a refusal is reported over it.
+    if (const std::optional<QString> file = vesk::cli::EditorFile(QApplication::arguments()))
+        QTimer::singleShot(0, &window, [&window, file] { window.OpenPath(*file); });
     return app.exec();
 }

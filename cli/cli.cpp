@@ -106,6 +106,17 @@ bool WantsCommandLine(const QStringList &args)
     return false;
 }
 
+std::optional<QString> EditorFile(const QStringList &args)
+{
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--"))
+            return i + 1 < args.size() ? std::optional(args[i + 1]) : std::nullopt;
+        if (!args[i].startsWith(QLatin1Char('-')))
+            return args[i];
+    }
+    return std::nullopt;
+}
+
 int RunCommand(const QStringList &args, QIODevice &in, QIODevice &out, QIODevice &err)
 {
     QTextStream errText(&err);

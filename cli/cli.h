@@ -21,6 +21,10 @@ inline constexpr int UsageError = 2;
 // editor; "./info" opens a file of that name.
 bool WantsCommandLine(const QStringList &args);
 
+// The FILE the editor starts with, from the arguments Qt left (the program's name first): the
+// first that is not an option, or the one after "--"; nothing when none is given.
+std::optional<QString> EditorFile(const QStringList &args);
+
 // Carries out the command-line request in ARGS, reading standard input from IN and writing to
 // OUT and ERR; returns the exit status.
 int RunCommand(const QStringList &args, QIODevice &in, QIODevice &out, QIODevice &err);

@@ -5,6 +5,7 @@
 
 #include "bitmapfont.h"
 #include "fontformat.h"
+#include "formatchoice.h"
 
 #include <QCommandLineParser>
 #include <QIODevice>
@@ -49,13 +50,6 @@ struct FontInputOptions
 std::optional<int> ParseCommand(
     QCommandLineParser &parser, const QStringList &args, qsizetype operands, Console &console);
 
-// A format named on the command line (vkf, psf1, psf2, bdf...), with the PSF version it asks for.
-struct FormatChoice
-{
-    const FontFormat *format = nullptr;
-    std::optional<int> psfVersion;
-};
-std::optional<FormatChoice> FormatById(const QString &id);
 // The ids the command line knows, for messages: "vkf, psf1, psf2, ...".
 QString FormatIds();
 

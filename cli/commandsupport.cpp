@@ -129,23 +129,11 @@ std::optional<int> ParseCommand(
     return std::nullopt;
 }
 
-std::optional<FormatChoice> FormatById(const QString &id)
-{
-    if (const FontFormat *format = FindFormat(id.toStdString()))
-        return FormatChoice{ format, std::nullopt };
-    // One PSF entry of the table writes both versions.
-    if (id == QLatin1String("psf1") || id == QLatin1String("psf2")) {
-        if (const FontFormat *psf = FindFormat("psf"))
-            return FormatChoice{ psf, id.back().digitValue() };
-    }
-    return std::nullopt;
-}
-
 QString FormatIds()
 {
     QStringList ids;
     for (const char *id : KnownIds) {
-        if (FormatById(QLatin1String(id)))
+        if (FormatById(id))
             ids.append(QLatin1String(id));
     }
     return ids.join(QStringLiteral(", "));
@@ -176,7 +164,7 @@ std::optional<BitmapFont> ReadFontArgument(const QString &path, const QCommandLi
     }
     std::optional<FormatChoice> from;
     if (parser.isSet(options.from)) {
-        from = FormatById(parser.value(options.from));
+        from = FormatById(parser.value(options.from).toStdString());
         if (!from) {
             Complain(console,
                 QStringLiteral("unknown format '%1' (formats: %2)")

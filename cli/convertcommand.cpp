@@ -2,25 +2,6 @@
 
 namespace vesk::cli {
 
-namespace {
-
-// An identifier for formats that name their data (C sources): the output's name without its
-// folder and extensions, with what C does not allow made into underscores.
-std::string SymbolFor(const QString &path)
-{
-    QString stem = path.section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, 0);
-    std::string symbol;
-    for (const QChar c : stem) {
-        const bool word = c.isLetterOrNumber() && c.unicode() < 0x80;
-        symbol.push_back(word ? char(c.unicode()) : '_');
-    }
-    if (symbol.empty() || (symbol[0] >= '0' && symbol[0] <= '9'))
-        symbol.insert(symbol.begin(), '_');
-    return symbol;
-}
-
-} // namespace
-
 int RunConvert(const QStringList &args, Console &console)
 {
     QCommandLineParser parser;
@@ -50,7 +31,7 @@ int RunConvert(const QStringList &args, Console &console)
 
     std::optional<FormatChoice> choice;
     if (parser.isSet(to)) {
-        choice = FormatById(parser.value(to));
+        choice = FormatById(parser.value(to).toStdString());
         if (!choice) {
             Complain(console,
                 QStringLiteral("unknown format '%1' (formats: %2)")
@@ -79,14 +60,7 @@ int RunConvert(const QStringList &args, Console &console)
     if (!font)
         return Failure;
 
-    if (choice->format->id == "psf") {
-        // A PSF font written under a PSF name keeps its version; anything else becomes PSF2.
-        SourceInfo &source = font->Source();
-        const bool fromPsf = source.format == "psf" && source.psf;
-        if (!fromPsf)
-            source.psf = PsfSource{};
-        source.psf->version = choice->psfVersion.value_or(fromPsf ? source.psf->version : 2);
-    }
+    PrepareForWrite(*font, *choice);
 
     const WriteCheck check = CheckWrite(*font, *choice->format);
     if (check.refusal) {
@@ -108,7 +82,7 @@ int RunConvert(const QStringList &args, Console &console)
     WriteOptions options;
     options.gzip = outPath.endsWith(QLatin1String(".gz"), Qt::CaseInsensitive);
     if (outPath != QLatin1String("-"))
-        options.symbolName = SymbolFor(outPath);
+        options.symbolName = CSymbolFor(outPath.toStdString());
     const Result<Bytes> bytes = EncodeFont(*font, *choice->format, options);
     if (!bytes) {
         Complain(console,

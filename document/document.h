@@ -34,6 +34,9 @@ public:
 
     const QString &FileName() const { return m_fileName; }
     void SetFileName(const QString &fileName) { m_fileName = fileName; }
+    // The format and choices the font was last read or written with, for the next Save; not a
+    // change to the font.
+    void SetSource(const SourceInfo &source) { m_font.Source() = source; }
 
     // Changed since the last New, Open or save; undoing back to that point makes it unmodified.
     bool IsModified() const { return !m_undo.isClean(); }

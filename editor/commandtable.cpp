@@ -24,6 +24,7 @@ constexpr std::array<CommandRow, CommandCount> Table{ {
     { Open, "mnuFOpen", File, "&Open\tCtrl+O", Always, { 'O', Ctrl }, {} },
     { Save, "mnuFSave", File, "&Save\tCtrl+S", HasFont, { 'S', Ctrl }, {}, true },
     { SaveAs, "mnuFSaveAs", File, "Save &As ...", HasFont, {}, {} },
+    { Export, "mnuFExport", File, "&Export C Source...", HasFont, {}, {} },
     { Quit, "mnuFQuit", File, "Quit\tCtrl+Q", Always, { 'Q', Ctrl }, {}, true },
     { Undo, "mnuEUndo", Edit, "&Undo\tCtrl+Z", CanUndo, { 'Z', Ctrl }, {} },
     { Redo, "mnuERedo", Edit, "&Redo\tCtrl+Y", CanRedo, { 'Y', Ctrl }, { 'Z', CtrlShift } },

@@ -13,6 +13,7 @@ enum class Command {
     Open,
     Save,
     SaveAs,
+    Export,
     Quit,
     Undo,
     Redo,

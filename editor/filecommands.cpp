@@ -3,13 +3,22 @@
 
 #include "dialogs.h"
 #include "document.h"
+#include "drops.h"
 #include "fontfile.h"
-#include "legacyfont.h"
+#include "fontfiles.h"
+#include "readfile.h"
+#include "safereplace.h"
 #include "surface.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,11 +29,6 @@ namespace vesk {
 
 namespace {
 
-// What a font must be to be written as .vkf; anything else is refused before a byte is written.
-constexpr const char *VkfCannotHold
-        = "A VESK font file holds only fonts of 4 x 8, 8 x 8 or 16 x 16 pixels with codes 0x00 to "
-          "0xFF and full glyph widths.";
-
 const QString SaveChangesText = QStringLiteral("Do you want to save changes to the current font file?");
 
 std::string NativePath(const QString &path)
@@ -32,17 +36,27 @@ std::string NativePath(const QString &path)
     return QFile::encodeName(path).toStdString();
 }
 
+const QString LoadFailedText = QStringLiteral("Unable to load this file.");
+const QString VkfLoadFailedText
+        = QStringLiteral("Unable to load this file. It does not appear to be a valid VESK font file.");
+
+bool IsVkfName(const QString &path)
+{
+    const FontFormat *format = FormatForFileName(NativePath(path));
+    return format && format->id == "vkf";
+}
+
 } // namespace
 
 void frmMain::SetUpFileDialog()
 {
     CommonDialog1.CancelError = true;
-    CommonDialog1.Filter = QStringLiteral("VESK Fonts (*.vkf)|*.vkf|All Files (*)|*");
+    CommonDialog1.Filter = OpenFilter();
     CommonDialog1.FilterIndex = 0;
     CommonDialog1.DefaultExt = QStringLiteral("vkf");
 }
 
-std::optional<QString> frmMain::ShowFileDialog(bool save)
+std::optional<QString> frmMain::ShowFileDialog(bool save, int *chosenFilter)
 {
     FileDialogRequest request;
     request.mode = save ? FileDialogMode::Save : FileDialogMode::Open;
@@ -51,7 +65,7 @@ std::optional<QString> frmMain::ShowFileDialog(bool save)
     request.filter = CommonDialog1.Filter;
     request.filterIndex = CommonDialog1.FilterIndex;
     request.defaultExtension = CommonDialog1.DefaultExt;
-    std::optional<QString> chosen = m_dialogs.ChooseFile(this, request);
+    std::optional<QString> chosen = m_dialogs.ChooseFile(this, request, chosenFilter);
     if (chosen && chosen->isEmpty())
         return std::nullopt;
     return chosen;
@@ -74,31 +88,121 @@ void frmMain::ShowSaveError(const std::string &reason)
 
 SaveOutcome frmMain::SaveFont(bool AskName, std::string *reason)
 {
-    // Refused before a name is asked for: nothing is written.
-    const std::optional<FontStore> store = ToFontStore(Font());
-    if (!store) {
-        if (reason)
-            *reason = VkfCannotHold;
-        return SaveOutcome::Failed;
-    }
+    const std::vector<FileType> types = SaveTypes();
+    QString path = FontFileName();
+    FormatChoice choice;
+    bool named = false;
     if (FontFileName().isEmpty() || AskName) {
-        CommonDialog1.FileName = FontFileName();
-        CommonDialog1.DialogTitle = QStringLiteral("Save VESK Font File");
-        const std::optional<QString> chosen = ShowFileDialog(true);
+        int chosenType = DefaultTypeIndex(types, Font());
+        const std::optional<QString> chosen = AskSaveName(
+                QStringLiteral("Save VESK Font File"), types, FontFileName(), chosenType);
         if (!chosen)
             return SaveOutcome::Cancelled;
-        // The new name is the font's from here on, even if the write fails.
-        m_document.SetFileName(*chosen);
+        path = *chosen;
+        choice = ChoiceForPath(types, path, chosenType);
+        named = true;
+    } else if (const FontFormat *source = FindFormat(Font().Source().format);
+               source && source->read && source->write) {
+        // Back in the format it came in, with the same choices.
+        choice = { source, std::nullopt };
+    } else {
+        choice = ChoiceForPath(types, path, DefaultTypeIndex(types, Font()));
     }
-    SaveError error;
-    if (!WriteFontFile(*store, NativePath(FontFileName()), TempPath, &error)) {
-        if (reason)
-            *reason = error.Message();
+    WriteOptions options;
+    if (named)
+        options.gzip = path.endsWith(QLatin1String(".gz"), Qt::CaseInsensitive);
+    switch (WriteFontAs(path, choice, options, reason)) {
+    case SaveOutcome::Cancelled:
+        return SaveOutcome::Cancelled;
+    case SaveOutcome::Failed:
         return SaveOutcome::Failed;
+    case SaveOutcome::Saved:
+        break;
     }
     m_document.MarkSaved();
     ShowFileCaption();
+    m_recent.Add(path);
+    RefreshRecentMenu();
     return SaveOutcome::Saved;
+}
+
+SaveOutcome frmMain::WriteFontAs(const QString &path, const FormatChoice &choice,
+                                 WriteOptions options, std::string *reason, bool exporting)
+{
+    const auto fail = [reason](std::string why) {
+        if (reason)
+            *reason = std::move(why);
+        return SaveOutcome::Failed;
+    };
+    if (!choice.format)
+        return fail("No font format has this file name's extension; choose a file type.");
+    BitmapFont font = Font();
+    PrepareForWrite(font, choice);
+    // Refused or agreed to before anything is written or renamed.
+    const WriteCheck check = CheckWrite(font, *choice.format);
+    if (check.refusal)
+        return fail(check.refusal->Message());
+    if (!check.losses.empty()
+        && m_dialogs.Message(this, { LossQuestion(*choice.format, check.losses),
+                                     QStringLiteral("Save Font File"), MessageButtons::YesNo,
+                                     MessageIcon::Question })
+                != MessageAnswer::Yes)
+        return SaveOutcome::Cancelled;
+    options.symbolName = CSymbolFor(NativePath(path));
+    const Result<Bytes> bytes = EncodeFont(font, *choice.format, options);
+    if (!bytes)
+        return fail(bytes.Error().Message());
+    if (!exporting) {
+        // The new name is the font's from here on, even if the write fails.
+        m_document.SetFileName(path);
+    }
+    SaveError error;
+    if (!SafeReplace(NativePath(path), *bytes, TempPath, &error))
+        return fail(error.Message());
+    if (!exporting) {
+        SourceInfo written = font.Source();
+        written.format = std::string(choice.format->id);
+        written.gzip = options.gzip.value_or(Font().Source().gzip);
+        m_document.SetSource(written);
+    }
+    return SaveOutcome::Saved;
+}
+
+std::optional<QString> frmMain::AskSaveName(const QString &title,
+                                            const std::vector<FileType> &types,
+                                            const QString &initialName, int &type)
+{
+    CommonDialog1.DialogTitle = title;
+    CommonDialog1.Filter = FilterOf(types);
+    CommonDialog1.FilterIndex = type;
+    // "*.psf *.psfu" -> "psf"
+    CommonDialog1.DefaultExt =
+            types[std::size_t(type)].patterns.section(QLatin1Char(' '), 0, 0).mid(2);
+    CommonDialog1.FileName = initialName;
+    return ShowFileDialog(true, &type);
+}
+
+void frmMain::ExportFont()
+{
+    const std::vector<FileType> types = ExportTypes();
+    int type = 0;
+    // Beside the font, named after it.
+    QString initial;
+    if (!FontFileName().isEmpty()) {
+        const QFileInfo info(FontFileName());
+        initial = info.dir().filePath(info.completeBaseName().section(QLatin1Char('.'), 0, 0)
+                                      + QStringLiteral(".c"));
+    }
+    const std::optional<QString> chosen =
+            AskSaveName(QStringLiteral("Export Font as C Source"), types, initial, type);
+    if (!chosen)
+        return;
+    WriteOptions options;
+    options.gzip = false;
+    std::string reason;
+    if (WriteFontAs(*chosen, ChoiceForPath(types, *chosen, type), options, &reason, true)
+        == SaveOutcome::Failed)
+        ShowSaveError(reason);
 }
 
 bool frmMain::SaveChangesQuestion(bool closing)
@@ -144,25 +248,140 @@ void frmMain::OpenFont()
 {
     CommonDialog1.DialogTitle = QStringLiteral("Open VESK Font File");
     CommonDialog1.FileName.clear();
+    CommonDialog1.Filter = OpenFilter();
+    CommonDialog1.FilterIndex = 0;
+    CommonDialog1.DefaultExt = QStringLiteral("vkf");
     const std::optional<QString> chosen = ShowFileDialog(false);
     if (!chosen)
         return;
-    if (!SaveChangesQuestion())
-        return;
+    OpenPath(*chosen);
+}
 
-    // Read into a separate store, so a file that is refused leaves the open font as it was.
-    FontStore loaded;
-    std::string reason;
-    if (!ReadFontFile(loaded, NativePath(*chosen), &reason)) {
-        QString text = QStringLiteral("Unable to load this file. It does not appear to be a valid "
-                                      "VESK font file.");
-        if (!reason.empty())
-            text += QLatin1Char('\n') + QString::fromStdString(reason);
+OpenOutcome frmMain::OpenPath(const QString &path)
+{
+    if (!SaveChangesQuestion())
+        return OpenOutcome::Cancelled;
+    bool refused = false;
+    std::optional<BitmapFont> font = LoadFont(path, refused);
+    if (!font)
+        return refused ? OpenOutcome::Refused : OpenOutcome::Cancelled;
+    AdoptFont(*font, path);
+    m_recent.Add(path);
+    RefreshRecentMenu();
+    return OpenOutcome::Opened;
+}
+
+void frmMain::OpenRecent(const QString &path)
+{
+    if (OpenPath(path) == OpenOutcome::Refused) {
+        m_recent.Remove(path);
+        RefreshRecentMenu();
+    }
+}
+
+void frmMain::OpenDroppedFile(const QString &path)
+{
+    // After the drop has finished, so the file manager is not held while questions are asked.
+    QTimer::singleShot(0, this, [this, path] { OpenPath(path); });
+}
+
+void frmMain::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (DroppedFile(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void frmMain::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (DroppedFile(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void frmMain::dropEvent(QDropEvent *event)
+{
+    if (const std::optional<QString> path = DroppedFile(event->mimeData())) {
+        event->acceptProposedAction();
+        OpenDroppedFile(*path);
+    }
+}
+
+void frmMain::RefreshRecentMenu()
+{
+    mnuFRecent->clear();
+    const QStringList files = m_recent.Files();
+    for (const QString &file : files) {
+        const QFileInfo info(file);
+        QAction *a = mnuFRecent->addAction(info.fileName());
+        a->setToolTip(QDir::toNativeSeparators(info.absolutePath()));
+        a->setData(file);
+        connect(a, &QAction::triggered, this, [this, file] { OpenRecent(file); });
+    }
+    mnuFRecent->addSeparator();
+    QAction *clear = mnuFRecent->addAction(QStringLiteral("Clear Menu"));
+    clear->setObjectName(QStringLiteral("mnuFRecentClear"));
+    connect(clear, &QAction::triggered, this, [this] {
+        m_recent.Clear();
+        RefreshRecentMenu();
+    });
+    mnuFRecent->menuAction()->setEnabled(!files.isEmpty());
+}
+
+std::optional<BitmapFont> frmMain::LoadFont(const QString &path, bool &refused)
+{
+    // Read into a separate font, so a file that is refused leaves the open font as it was.
+    refused = false;
+    const auto refuse = [this, &refused](const QString &text) -> std::optional<BitmapFont> {
+        refused = true;
         m_dialogs.Message(this, { text, QStringLiteral("Unable to Load File"), MessageButtons::Ok,
                                   MessageIcon::Error });
-        return;
+        return std::nullopt;
+    };
+    const auto withReason = [](QString text, const std::string &reason) {
+        if (!reason.empty())
+            text += QLatin1Char('\n') + QString::fromStdString(reason);
+        return text;
+    };
+    Bytes bytes;
+    ReadError readError;
+    if (!ReadRegularFile(NativePath(path), MaxInputBytes, bytes, &readError)) {
+        if (IsVkfName(path)) {
+            // As a .vkf font always was: the reason only where the usual text does not explain.
+            return refuse(withReason(VkfLoadFailedText, readError.kind == ReadRefusal::Unreadable
+                                                                ? std::string()
+                                                                : readError.reason));
+        }
+        return refuse(withReason(LoadFailedText, readError.reason));
     }
-    AdoptFont(FromFontStore(loaded), *chosen);
+    const FontFormat *format = RecogniseFormat(bytes, NativePath(path));
+    if (!format)
+        return refuse(LoadFailedText
+                      + QStringLiteral(" It is not a font in any format this program reads."));
+    ReadOptions options;
+    if (format->asksCellSize) {
+        // Start from the reader's own guess.
+        const Result<BitmapFont> guess = DecodeFontAs(*format, bytes);
+        const int width = guess ? guess->Width() : 8;
+        const int height = guess ? guess->Height() : 8;
+        const std::optional<std::vector<int>> size = m_dialogs.AskNumbers(
+                this, { QStringLiteral("Cell Size"),
+                        { { QStringLiteral("Width:"), width, 1, MaxCellSize },
+                          { QStringLiteral("Height:"), height, 1, MaxCellSize } } });
+        if (!size || size->size() != 2)
+            return std::nullopt;
+        options.width = (*size)[0];
+        options.height = (*size)[1];
+    }
+    Result<BitmapFont> font = DecodeFontAs(*format, bytes, options);
+    if (!font) {
+        if (format->id == "vkf")
+            return refuse(VkfLoadFailedText);
+        return refuse(withReason(LoadFailedText, font.Error().Message()));
+    }
+    return std::move(*font);
 }
 
 void frmMain::AdoptFont(const BitmapFont &font, const QString &fileName)

@@ -68,6 +68,9 @@ frmMain::frmMain(Document &document, WindowPlaces &places, Dialogs &dialogs, QWi
     setCentralWidget(client);
     BuildControls(client);
     BuildMenus();
+    // A font file dropped anywhere on the window opens; the code box takes no text drops.
+    setAcceptDrops(true);
+    txtCharEdit->setAcceptDrops(false);
 
     // Start-up: the name table is constant data, so there is nothing to fill.
     SetUpFileDialog();
@@ -206,6 +209,13 @@ void frmMain::BuildMenus()
     mnuEClear = ActionFor(Command::Clear);
     mnuHContents = ActionFor(Command::HelpContents);
     mnuHAbout = ActionFor(Command::HelpAbout);
+
+    // Open Recent sits under Open, above Save's separator.
+    mnuFRecent = new QMenu(QStringLiteral("Open &Recent"), mnuFile);
+    mnuFRecent->setObjectName(QStringLiteral("mnuFRecent"));
+    mnuFRecent->setToolTipsVisible(true);
+    mnuFile->insertMenu(mnuFile->findChild<QAction *>(QStringLiteral("mnuFSpace0")), mnuFRecent);
+    RefreshRecentMenu();
     RefreshCommandStates();
 }
 
@@ -226,6 +236,8 @@ void frmMain::RunCommand(Command command)
         return SaveCommand(false);
     case Command::SaveAs:
         return SaveCommand(true);
+    case Command::Export:
+        return ExportFont();
     case Command::Quit:
         return Quit();
     case Command::Undo:

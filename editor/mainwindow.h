@@ -8,6 +8,7 @@
 #include "glyphops.h"
 #include "gridgeometry.h"
 #include "pickerhost.h"
+#include "recentfiles.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -19,6 +20,9 @@
 #include <vector>
 
 class QAction;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -28,6 +32,9 @@ namespace vesk {
 
 class Dialogs;
 class Document;
+struct FileType;
+struct FormatChoice;
+struct WriteOptions;
 class Surface;
 struct WindowPlaces;
 
@@ -43,6 +50,8 @@ struct CommonDialog
 };
 
 enum class SaveOutcome { Saved, Cancelled, Failed };
+// Refused: the file is gone or is no font this program reads, and the user was told.
+enum class OpenOutcome { Opened, Cancelled, Refused };
 
 // The editor's main window: the enlarged grid and preview, the code box, the picker button,
 // the status strip and the menus. It shows the document and turns the user's actions into the
@@ -80,6 +89,11 @@ public:
 
     // File commands.
     void OpenFont();
+    // Opens a font file, after the question about unsaved changes, as every way of opening
+    // does (the Open dialog, the command line, Open Recent, a drop); false when nothing opened.
+    OpenOutcome OpenPath(const QString &path);
+    // File > Export: a C source of the font; the font's name and modified state stay.
+    void ExportFont();
     // Asks for a name when the font has none or AskName is set, then writes the font.
     // On failure *reason, if given, holds the system's reason.
     SaveOutcome SaveFont(bool AskName, std::string *reason = nullptr);
@@ -138,10 +152,20 @@ public:
     void ActivateMain() override;
     void SetPickerButtonCaption(const QString &caption) override;
     QRect MainFrameGeometry() const override;
+    void OpenDroppedFile(const QString &path) override;
+
+    // File > Open Recent, from the recent list kept in the settings.
+    QMenu *mnuFRecent = nullptr;
+    RecentFiles &recentFiles() { return m_recent; }
+    // Opens a file of the recent list; one that is gone or refused leaves the list.
+    void OpenRecent(const QString &path);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -195,7 +219,18 @@ private:
     void SetUpFileDialog();
     // Save and Save As from the menu or the keyboard: a failed write is reported.
     void SaveCommand(bool AskName);
-    std::optional<QString> ShowFileDialog(bool save);
+    std::optional<QString> ShowFileDialog(bool save, int *chosenFilter = nullptr);
+    // The Save dialog for one of the types; `type` is the one offered first, then the one chosen.
+    std::optional<QString> AskSaveName(const QString &title, const std::vector<FileType> &types,
+                                       const QString &initialName, int &type);
+    // Reads a font file in any format, asking the cell size where the file does not say; a
+    // refusal is reported and gives nothing, as does a cancelled question.
+    std::optional<BitmapFont> LoadFont(const QString &path, bool &refused);
+    void RefreshRecentMenu();
+    // Writes the font to path in the format chosen: refusals and losses are settled before
+    // anything is written. A save (not an export) takes the name and the format as the font's.
+    SaveOutcome WriteFontAs(const QString &path, const FormatChoice &choice, WriteOptions options,
+                            std::string *reason, bool exporting = false);
     // The question before New, Open or closing gives up a modified font; true to go on. A failed
     // save is reported before New and Open; at closing the user may quit anyway.
     bool SaveChangesQuestion(bool closing = false);
@@ -241,6 +276,8 @@ private:
     int CellY = 0;
     int LastCellX = 0;
     int LastCellY = 0;
+
+    RecentFiles m_recent;
 
     PickerState m_pickerState;
     QPointer<frmCharPicker> m_picker;

@@ -6,6 +6,7 @@
 #include "codepage.h"
 #include "colors.h"
 #include "document.h"
+#include "drops.h"
 #include "gridpixels.h"
 #include "pickergeometry.h"
 #include "pickerhost.h"
@@ -13,6 +14,7 @@
 #include "windowplaces.h"
 
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QEvent>
 
 namespace vesk {
@@ -30,6 +32,7 @@ frmCharPicker::frmCharPicker(Document &document, PickerState &state, WindowPlace
     setObjectName(QStringLiteral("frmCharPicker"));
     setWindowTitle(QStringLiteral("Character Selector"));
     setAttribute(Qt::WA_DeleteOnClose);
+    setAcceptDrops(true);
     setFixedSize(PickerLayout().GridSize(), PickerLayout().GridSize() + PickerStatusHeight);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -371,8 +374,30 @@ void frmCharPicker::RememberPosition()
 
 bool frmCharPicker::event(QEvent *event)
 {
-    if (event->type() == QEvent::WindowActivate)
+    switch (event->type()) {
+    case QEvent::WindowActivate:
         m_places.PickerPlaced = true;
+        break;
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *drag = static_cast<QDragMoveEvent *>(event);
+        if (DroppedFile(drag->mimeData()))
+            drag->acceptProposedAction();
+        else
+            drag->ignore();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        if (const std::optional<QString> path = DroppedFile(drop->mimeData())) {
+            drop->acceptProposedAction();
+            m_host.OpenDroppedFile(*path);
+        }
+        return true;
+    }
+    default:
+        break;
+    }
     return QWidget::event(event);
 }
 

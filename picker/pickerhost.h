@@ -19,6 +19,8 @@ public:
     virtual void SetPickerButtonCaption(const QString &caption) = 0;
     // The main window's frame: position and size on the screen.
     virtual QRect MainFrameGeometry() const = 0;
+    // A font file dropped on the picker: the editor opens it as it opens any file.
+    virtual void OpenDroppedFile(const QString &path) = 0;
 };
 
 } // namespace vesk

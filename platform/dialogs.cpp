@@ -77,14 +77,32 @@ MessageAnswer QtDialogs::Message(QWidget *parent, const MessageRequest &request)
     }
 }
 
-std::optional<QString> QtDialogs::ChooseFile(QWidget *parent, const FileDialogRequest &request)
+std::optional<QString> QtDialogs::ChooseFile(QWidget *parent, const FileDialogRequest &request,
+                                             int *chosenFilter)
 {
     QFileDialog dialog(parent, request.title);
     const QStringList filters = QtFilterList(request.filter);
     dialog.setNameFilters(filters);
     if (request.filterIndex >= 0 && request.filterIndex < filters.size())
         dialog.selectNameFilter(filters.at(request.filterIndex));
+    // A Save dialog's suffix follows the type the user picks.
+    const auto suffixOf = [&request](int filter) {
+        const QStringList parts = request.filter.split(QLatin1Char('|'));
+        if (filter >= 0 && 2 * filter + 1 < parts.size()) {
+            // "*.psf *.psfu": the type's first extension.
+            const QString first = parts.at(2 * filter + 1).section(QLatin1Char(' '), 0, 0);
+            if (first.startsWith(QLatin1String("*.")) && first.indexOf(QLatin1Char('*'), 1) < 0)
+                return first.mid(2);
+        }
+        return request.defaultExtension;
+    };
     dialog.setDefaultSuffix(request.defaultExtension);
+    if (request.mode == FileDialogMode::Save) {
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                         [&dialog, &filters, suffixOf](const QString &filter) {
+                             dialog.setDefaultSuffix(suffixOf(int(filters.indexOf(filter))));
+                         });
+    }
     if (request.mode == FileDialogMode::Open) {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
@@ -103,8 +121,11 @@ std::optional<QString> QtDialogs::ChooseFile(QWidget *parent, const FileDialogRe
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty())
         return std::nullopt;
+    const int filter = int(filters.indexOf(dialog.selectedNameFilter()));
+    if (chosenFilter)
+        *chosenFilter = filter < 0 ? request.filterIndex : filter;
     if (request.mode == FileDialogMode::Save)
-        return WithDefaultExtension(chosen.first(), request.defaultExtension);
+        return WithDefaultExtension(chosen.first(), suffixOf(filter));
     return chosen.first();
 }
 
@@ -144,7 +165,8 @@ MessageAnswer ScriptedDialogs::Message(QWidget *, const MessageRequest &request)
     return answer;
 }
 
-std::optional<QString> ScriptedDialogs::ChooseFile(QWidget *, const FileDialogRequest &request)
+std::optional<QString> ScriptedDialogs::ChooseFile(QWidget *, const FileDialogRequest &request,
+                                                   int *chosenFilter)
 {
     fileRequests.push_back(request);
     std::optional<QString> answer;
@@ -152,6 +174,13 @@ std::optional<QString> ScriptedDialogs::ChooseFile(QWidget *, const FileDialogRe
         answer.swap(fileAnswers.front());
         fileAnswers.pop_front();
     }
+    int filter = request.filterIndex;
+    if (!filterAnswers.empty()) {
+        filter = filterAnswers.front();
+        filterAnswers.pop_front();
+    }
+    if (chosenFilter)
+        *chosenFilter = filter;
     return answer;
 }
 

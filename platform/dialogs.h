@@ -58,8 +58,10 @@ class Dialogs
 public:
     virtual ~Dialogs() = default;
     virtual MessageAnswer Message(QWidget *parent, const MessageRequest &request) = 0;
-    // The chosen path, or nothing when the user cancelled.
-    virtual std::optional<QString> ChooseFile(QWidget *parent, const FileDialogRequest &request) = 0;
+    // The chosen path, or nothing when the user cancelled. *chosenFilter, if given, gets the
+    // index of the filter the user left selected.
+    virtual std::optional<QString> ChooseFile(QWidget *parent, const FileDialogRequest &request,
+                                              int *chosenFilter = nullptr) = 0;
     // The numbers in the order of the fields, or nothing when the user cancelled.
     virtual std::optional<std::vector<int>> AskNumbers(QWidget *parent,
                                                        const NumbersRequest &request) = 0;
@@ -69,7 +71,8 @@ class QtDialogs final : public Dialogs
 {
 public:
     MessageAnswer Message(QWidget *parent, const MessageRequest &request) override;
-    std::optional<QString> ChooseFile(QWidget *parent, const FileDialogRequest &request) override;
+    std::optional<QString> ChooseFile(QWidget *parent, const FileDialogRequest &request,
+                                      int *chosenFilter = nullptr) override;
     std::optional<std::vector<int>> AskNumbers(QWidget *parent,
                                                const NumbersRequest &request) override;
 };
@@ -80,10 +83,13 @@ class ScriptedDialogs final : public Dialogs
 {
 public:
     MessageAnswer Message(QWidget *parent, const MessageRequest &request) override;
-    std::optional<QString> ChooseFile(QWidget *parent, const FileDialogRequest &request) override;
+    std::optional<QString> ChooseFile(QWidget *parent, const FileDialogRequest &request,
+                                      int *chosenFilter = nullptr) override;
 
     std::deque<MessageAnswer> messageAnswers;
     std::deque<std::optional<QString>> fileAnswers;
+    // The filter each file answer leaves selected; the request's own when the queue is empty.
+    std::deque<int> filterAnswers;
     std::optional<std::vector<int>> AskNumbers(QWidget *parent,
                                                const NumbersRequest &request) override;
     std::deque<std::optional<std::vector<int>>> numberAnswers;
@@ -93,6 +99,7 @@ public:
 };
 
 // path with ".ext" added when its file name has no extension; ext is given without the dot.
+// A Save dialog adds the first extension of the filter left selected.
 QString WithDefaultExtension(const QString &path, const QString &ext);
 
 // "A|a|B|b" to Qt's "A;;B" filter list, and the pattern of one entry.

@@ -384,12 +384,7 @@ FontFormat CFontFormat()
         .recognise = nullptr, // known by its extension
         .read = ReadC,
         .write = WriteC,
-        .holds = { .sizeFits = nullptr,
-            .sizes = "",
-            .lastCode = LastPositionCode,
-            .advanceWidths = false,
-            .unicodeTable = false,
-            .meaning = CodeMeaning::GlyphIndex },
+        .holds = PositionHolds,
         .moreChecks = CheckC,
     };
 }

@@ -3,15 +3,11 @@
 #include "charnames.h"
 #include "formatlist.h"
 #include "gzip.h"
+#include "readfile.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstring>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace vesk {
 
@@ -227,51 +223,19 @@ WriteCheck CheckWrite(const BitmapFont &font, const FontFormat &format)
 
 Result<Bytes> ReadFileBytes(const std::string &path, std::size_t limit)
 {
-    const auto fail = [&](FormatErrorKind kind, std::string detail) {
-        return FormatError::In(kind, "File", std::move(detail));
-    };
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return fail(FormatErrorKind::Io, std::strerror(errno));
-    struct stat st
-    {
-    };
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return fail(FormatErrorKind::Io, "not a regular file");
+    Bytes bytes;
+    ReadError error;
+    if (ReadRegularFile(path, limit, bytes, &error))
+        return bytes;
+    switch (error.kind) {
+    case ReadRefusal::TooLarge:
+        return FormatError::In(
+            FormatErrorKind::TooLarge, "File", "larger than " + GroupedNumber(limit) + " bytes");
+    case ReadRefusal::NotRegular:
+        return FormatError::In(FormatErrorKind::Io, "File", "not a regular file");
+    default:
+        return FormatError::In(FormatErrorKind::Io, "File", std::strerror(error.code));
     }
-    if (static_cast<std::uint64_t>(st.st_size) > limit) {
-        ::close(fd);
-        return fail(FormatErrorKind::TooLarge, "larger than " + GroupedNumber(limit) + " bytes");
-    }
-    // One byte more than the size, so that the end shows without growing the buffer.
-    Bytes bytes(static_cast<std::size_t>(st.st_size) + 1);
-    std::size_t got = 0;
-    while (true) {
-        if (got == bytes.size()) {
-            // The file may have grown since fstat: read on, within the limit.
-            if (bytes.size() > limit) {
-                ::close(fd);
-                return fail(
-                    FormatErrorKind::TooLarge, "larger than " + GroupedNumber(limit) + " bytes");
-            }
-            bytes.resize(got + 4096);
-        }
-        const ssize_t r = ::read(fd, bytes.data() + got, bytes.size() - got);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r < 0) {
-            const int err = errno;
-            ::close(fd);
-            return fail(FormatErrorKind::Io, std::strerror(err));
-        }
-        if (r == 0)
-            break;
-        got += static_cast<std::size_t>(r);
-    }
-    ::close(fd);
-    bytes.resize(got);
-    return bytes;
 }
 
 } // namespace vesk

@@ -91,6 +91,8 @@ struct FontFormat
     // Format-specific losses beyond those FormatHolds describes; may be nullptr.
     void (*moreChecks)(const BitmapFont &font, WriteCheck &check) = nullptr;
     std::size_t maxInput = MaxInputBytes;
+    // The file does not record its cell size: the editor asks, starting from the reader's guess.
+    bool asksCellSize = false;
 };
 
 // Every format, in the order of the file dialog.

@@ -177,13 +177,9 @@ FontFormat PngFontFormat()
         .recognise = RecognisePng,
         .read = ReadPng,
         .write = WritePng,
-        .holds = { .sizeFits = nullptr,
-            .sizes = "",
-            .lastCode = LastPositionCode,
-            .advanceWidths = false,
-            .unicodeTable = false,
-            .meaning = CodeMeaning::GlyphIndex },
+        .holds = PositionHolds,
         .moreChecks = CheckPng,
+        .asksCellSize = true,
     };
 }
 

@@ -93,13 +93,9 @@ FontFormat RawFontFormat()
         .recognise = nullptr, // any bytes are a raw font: known by its extension
         .read = ReadRaw,
         .write = WriteRaw,
-        .holds = { .sizeFits = nullptr,
-            .sizes = "",
-            .lastCode = LastPositionCode,
-            .advanceWidths = false,
-            .unicodeTable = false,
-            .meaning = CodeMeaning::GlyphIndex },
+        .holds = PositionHolds,
         .moreChecks = CheckRaw,
+        .asksCellSize = true,
     };
 }
 

@@ -10,6 +10,14 @@ namespace vesk {
 // The highest code these formats write: beyond it a font is no longer a table of positions.
 inline constexpr char32_t LastPositionCode = 0xFFFF;
 
+// What they hold: any cell, positions up to LastPositionCode, full widths, no table.
+inline constexpr FormatHolds PositionHolds{ .sizeFits = nullptr,
+    .sizes = "",
+    .lastCode = LastPositionCode,
+    .advanceWidths = false,
+    .unicodeTable = false,
+    .meaning = CodeMeaning::GlyphIndex };
+
 // The defined codes from `first` to LastPositionCode, for the writers.
 inline std::vector<char32_t> PositionCodes(const BitmapFont &font)
 {

@@ -12,6 +12,8 @@ private slots:
     void wantsCommandLine();
     void runCommand_data();
     void runCommand();
+    void editorFile_data();
+    void editorFile();
 };
 
 void TestCli::wantsCommandLine_data()
@@ -44,6 +46,27 @@ void TestCli::wantsCommandLine()
     QFETCH(QStringList, args);
     QFETCH(bool, wanted);
     QCOMPARE(WantsCommandLine(args), wanted);
+}
+
+void TestCli::editorFile_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("file"); // "" for none
+
+    const QString p = QStringLiteral("vesk-font-editor");
+    QTest::newRow("no arguments") << QStringList{ p } << "";
+    QTest::newRow("a file") << QStringList{ p, "font.psf.gz" } << "font.psf.gz";
+    QTest::newRow("the first of two") << QStringList{ p, "a.bdf", "b.bdf" } << "a.bdf";
+    QTest::newRow("past an option") << QStringList{ p, "-reverse", "a.hex" } << "a.hex";
+    QTest::newRow("a file named like an option") << QStringList{ p, "--", "-h.vkf" } << "-h.vkf";
+    QTest::newRow("nothing after --") << QStringList{ p, "--" } << "";
+}
+
+void TestCli::editorFile()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, file);
+    QCOMPARE(EditorFile(args).value_or(QString()), file);
 }
 
 void TestCli::runCommand_data()

@@ -9,9 +9,24 @@
 #include "mainwindow.h"
 #include "surface.h"
 
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
+
+// The settings of a test process live in a folder of its own, never in the user's.
+inline QString TestSettingsFolder()
+{
+    static QTemporaryDir dir;
+    static const bool set = [] {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+        return true;
+    }();
+    (void)set;
+    return dir.path();
+}
 
 // A shown main window on a fresh store, with scripted dialogs.
 struct EditorFixture
@@ -23,6 +38,7 @@ struct EditorFixture
 
     EditorFixture()
     {
+        TestSettingsFolder();
         window = std::make_unique<vesk::frmMain>(doc, places, dialogs);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));

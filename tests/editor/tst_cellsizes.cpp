@@ -46,7 +46,6 @@ private slots:
     void otherSizeDialog();
     void advanceWidth();
     void largeCellsGrowTheWindow();
-    void vkfHoldsOnlyItsSizes();
     void pagesOfCodes();
     void codeBoxTakesTheFontsCodes_data();
     void codeBoxTakesTheFontsCodes();
@@ -173,24 +172,6 @@ void TestCellSizes::largeCellsGrowTheWindow()
     QCOMPARE(w.picPreview->geometry(), QRect(48, 64, 32, 33));
     QCOMPARE(w.cmdCharList->geometry(), QRect(15, 135, 100, 32));
     QCOMPARE(w.lblCharName->geometry(), QRect(4, 102, 128, 30));
-}
-
-void TestCellSizes::vkfHoldsOnlyItsSizes()
-{
-    EditorFixture f;
-    QTemporaryDir dir;
-    frmMain &w = *f.window;
-    w.NewFontOfSize(5, 8);
-    f.Press(Qt::LeftButton, 40, 10);
-    f.dialogs.fileAnswers = { dir.filePath(QStringLiteral("five.vkf")) };
-    f.Key(Qt::Key_S, Qt::ControlModifier);
-    // Refused before any name is asked for, with the reason; nothing is written.
-    QVERIFY(f.dialogs.fileRequests.empty());
-    QCOMPARE(f.dialogs.messages.size(), std::size_t(1));
-    QCOMPARE(f.dialogs.messages[0].title, QStringLiteral("Save File Error"));
-    QVERIFY(f.dialogs.messages[0].text.contains(QStringLiteral("4 x 8, 8 x 8 or 16 x 16")));
-    QVERIFY(QDir(dir.path()).isEmpty());
-    QVERIFY(w.Dirty());
 }
 
 void TestCellSizes::pagesOfCodes()

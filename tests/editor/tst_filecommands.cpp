@@ -100,8 +100,10 @@ void TestFileCommands::openAsksWithTheOpenDialog()
     QCOMPARE(r.mode, FileDialogMode::Open);
     QCOMPARE(r.title, QStringLiteral("Open VESK Font File"));
     QCOMPARE(r.initialName, QString());
-    // "*.*" would leave out every name without a dot.
-    QCOMPARE(r.filter, QStringLiteral("VESK Fonts (*.vkf)|*.vkf|All Files (*)|*"));
+    // Every format it reads; "*.*" would leave out every name without a dot.
+    QVERIFY(r.filter.startsWith(QStringLiteral("All Fonts (")));
+    QVERIFY(r.filter.contains(QStringLiteral("*.vkf")));
+    QVERIFY(r.filter.endsWith(QStringLiteral("|All Files (*)|*")));
     QCOMPARE(r.filterIndex, 0);
     QCOMPARE(r.defaultExtension, QStringLiteral("vkf"));
     QVERIFY(!f.window->TempPath.empty());

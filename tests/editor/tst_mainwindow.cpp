@@ -95,15 +95,20 @@ void TestMainWindow::menuCaptionsAndStates()
     }
     // Order inside the menus, separators included.
     const QList<QAction *> file = w.mnuFile->actions();
-    QCOMPARE(file.size(), 7);
+    QCOMPARE(file.size(), 9);
     QCOMPARE(file[0]->menu(), w.mnuFNew);
     QCOMPARE(w.mnuFNew->title(), QStringLiteral("&New"));
     QCOMPARE(file[1], w.mnuFOpen);
-    QVERIFY(file[2]->isSeparator());
-    QCOMPARE(file[3], w.mnuFSave);
-    QCOMPARE(file[4], w.mnuFSaveAs);
-    QVERIFY(file[5]->isSeparator());
-    QCOMPARE(file[6], w.mnuFQuit);
+    QCOMPARE(file[2]->menu(), w.mnuFRecent);
+    QCOMPARE(w.mnuFRecent->title(), QStringLiteral("Open &Recent"));
+    QVERIFY(file[3]->isSeparator());
+    QCOMPARE(file[4], w.mnuFSave);
+    QCOMPARE(file[5], w.mnuFSaveAs);
+    QCOMPARE(file[6], w.ActionFor(Command::Export));
+    QCOMPARE(file[6]->text(), QStringLiteral("&Export C Source..."));
+    QVERIFY(!file[6]->isEnabled());
+    QVERIFY(file[7]->isSeparator());
+    QCOMPARE(file[8], w.mnuFQuit);
     const QList<QAction *> edit = w.mnuEdit->actions();
     QCOMPARE(edit.size(), 8);
     QCOMPARE(edit[0], w.mnuEUndo);

@@ -1,0 +1,446 @@
+#include "../font/formattesting.h"
+#include "editorfixture.h"
+#include "fontfiles.h"
+#include "formatchoice.h"
+
+#include <QAction>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace vesk;
+
+namespace {
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// Every code from 0 to 255 defined, with seeded ink: the shape of a console font or a ROM.
+BitmapFont PositionFont(int width, int height, CodeMeaning meaning)
+{
+    std::mt19937 rng(width * 100 + height);
+    std::bernoulli_distribution ink(0.4);
+    BitmapFont font(width, height, meaning);
+    for (char32_t c = 0; c < 256; ++c) {
+        font.Define(c);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x)
+                font.WritePixel(c, x, y, ink(rng));
+        }
+    }
+    return font;
+}
+
+BitmapFont FontFor(const QString &kind)
+{
+    std::mt19937 rng(7);
+    if (kind == "positions 8x16")
+        return PositionFont(8, 16, CodeMeaning::GlyphIndex);
+    if (kind == "cp1252 8x8")
+        return PositionFont(8, 8, CodeMeaning::Windows1252);
+    if (kind == "unicode 16x16")
+        return RandomFont(16, 16, rng, false, CodeMeaning::Unicode);
+    return RandomFont(6, 12, rng, true, CodeMeaning::Unicode); // "proportional 6x12"
+}
+
+QByteArray Encoded(const BitmapFont &font, const char *id, WriteOptions options = {})
+{
+    const Result<Bytes> bytes = EncodeFont(font, *FindFormat(id), options);
+    return bytes ? QBytes(*bytes) : QByteArray();
+}
+
+struct FormatsFixture : EditorFixture
+{
+    QTemporaryDir dir;
+    QString Path(const QString &name) const { return dir.filePath(name); }
+
+    // A modified 8 x 8 font, to show what a refused open leaves alone.
+    BitmapFont ModifiedFont()
+    {
+        window->NewFont(1);
+        Press(Qt::LeftButton, 1, 1);
+        Release(Qt::LeftButton, 1, 1);
+        return doc.Font();
+    }
+
+    BitmapFont Reopened(const QString &path, const char *id)
+    {
+        const Result<Bytes> bytes = ReadFileBytes(path.toStdString());
+        if (!bytes)
+            return {};
+        const Result<BitmapFont> font = DecodeFontAs(*FindFormat(id), *bytes, { doc.Font().Width(),
+                                                                              doc.Font().Height() });
+        return font ? *font : BitmapFont();
+    }
+};
+
+} // namespace
+
+class TestFileFormats : public QObject
+{
+    Q_OBJECT
+private slots:
+    void openOffersEveryFormat();
+    void opensEveryFormat_data();
+    void opensEveryFormat();
+    void contentDecidesOverTheName();
+    void cellSizeCancelledOpensNothing();
+    void refusedFilesSayWhy_data();
+    void refusedFilesSayWhy();
+    void saveWritesBackInTheSourceFormat();
+    void saveAsTypeOrExtensionDecides_data();
+    void saveAsTypeOrExtensionDecides();
+    void lossesAreAskedAbout_data();
+    void lossesAreAskedAbout();
+    void sizeTheFormatCannotHoldIsRefused();
+    void exportWritesCSourcesOnly_data();
+    void exportWritesCSourcesOnly();
+};
+
+void TestFileFormats::openOffersEveryFormat()
+{
+    FormatsFixture f;
+    f.window->mnuFOpen->trigger();
+    const QStringList parts = f.dialogs.fileRequests.at(0).filter.split('|');
+    const std::vector<FileType> types = OpenTypes();
+    QCOMPARE(parts.size(), qsizetype(2 * (types.size() + 2)));
+    // First every format at once, then one each, then names without a dot too.
+    QVERIFY(parts[0].startsWith(QStringLiteral("All Fonts (")));
+    for (const FileType &type : types) {
+        for (const QString &pattern : type.patterns.split(' '))
+            QVERIFY2(parts[1].split(' ').contains(pattern), qPrintable(pattern));
+        QVERIFY(parts.contains(type.description));
+    }
+    QCOMPARE(parts.mid(parts.size() - 2), (QStringList{ "All Files (*)", "*" }));
+    for (const char *id : { "psf", "bdf", "hex", "vkf", "raw", "png", "c" })
+        QVERIFY2(std::any_of(types.begin(), types.end(),
+                             [id](const FileType &t) { return t.choice.format->id == id; }),
+                 id);
+}
+
+void TestFileFormats::opensEveryFormat_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("gzip");
+    QTest::addColumn<QSize>("askedGuess"); // empty: no cell size asked for
+    QTest::newRow("PSF2") << "psf" << "console.psfu" << "positions 8x16" << false << QSize();
+    QTest::newRow("PSF gzip") << "psf" << "console.psf.gz" << "positions 8x16" << true << QSize();
+    QTest::newRow("BDF") << "bdf" << "prop.bdf" << "proportional 6x12" << false << QSize();
+    QTest::newRow("hex") << "hex" << "uni.hex" << "unicode 16x16" << false << QSize();
+    QTest::newRow("vkf") << "vkf" << "old.vkf" << "cp1252 8x8" << false << QSize();
+    QTest::newRow("C array") << "c" << "font.c" << "positions 8x16" << false << QSize();
+    QTest::newRow("raw asks, guessing from the size")
+            << "raw" << "rom.bin" << "positions 8x16" << false << QSize(8, 16);
+    QTest::newRow("PNG asks, guessing 16 x 16 cells")
+            << "png" << "sheet.png" << "positions 8x16" << false << QSize(8, 16);
+}
+
+void TestFileFormats::opensEveryFormat()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(bool, gzip);
+    QFETCH(QSize, askedGuess);
+    FormatsFixture f;
+    const BitmapFont font = FontFor(kind);
+    WriteOptions options;
+    options.gzip = gzip;
+    const QString path = f.Path(name);
+    WriteAll(path, Encoded(font, id.toLatin1().constData(), options));
+    if (askedGuess.isValid())
+        f.dialogs.numberAnswers = { std::vector<int>{ font.Width(), font.Height() } };
+
+    QCOMPARE(f.window->OpenPath(path), OpenOutcome::Opened);
+    QVERIFY(f.dialogs.messages.empty());
+    QCOMPARE(f.dialogs.numberRequests.size(), std::size_t(askedGuess.isValid() ? 1 : 0));
+    if (askedGuess.isValid()) {
+        const NumbersRequest &r = f.dialogs.numberRequests[0];
+        QCOMPARE(r.fields.at(0).value, askedGuess.width());
+        QCOMPARE(r.fields.at(1).value, askedGuess.height());
+    }
+    QCOMPARE(GlyphDifference(f.doc.Font(), font), QString());
+    QCOMPARE(QString::fromStdString(f.doc.Font().Source().format), id);
+    QCOMPARE(f.doc.Font().Source().gzip, gzip);
+    QCOMPARE(f.window->FontFileName(), path);
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("VESK Font Editor - ") + name);
+    QVERIFY(!f.window->Dirty());
+}
+
+void TestFileFormats::contentDecidesOverTheName()
+{
+    // A console font under a ROM's extension is still a console font: no size is asked.
+    FormatsFixture f;
+    const BitmapFont font = FontFor("positions 8x16");
+    const QString path = f.Path("console.bin");
+    WriteAll(path, Encoded(font, "psf"));
+    QCOMPARE(f.window->OpenPath(path), OpenOutcome::Opened);
+    QVERIFY(f.dialogs.numberRequests.empty());
+    QCOMPARE(f.doc.Font().Source().format, std::string("psf"));
+}
+
+void TestFileFormats::cellSizeCancelledOpensNothing()
+{
+    FormatsFixture f;
+    const BitmapFont before = f.ModifiedFont();
+    const QString path = f.Path("rom.bin");
+    WriteAll(path, Encoded(FontFor("positions 8x16"), "raw"));
+    f.dialogs.messageAnswers = { MessageAnswer::No }; // do not save the modified font
+    QCOMPARE(f.window->OpenPath(path), OpenOutcome::Cancelled); // the size question
+    QCOMPARE(f.dialogs.numberRequests.size(), std::size_t(1));
+    QCOMPARE(f.dialogs.messages.size(), std::size_t(1)); // only the save question
+    QVERIFY(f.doc.Font() == before);
+}
+
+void TestFileFormats::refusedFilesSayWhy_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("place"); // where the message must say the problem is
+    QTest::newRow("BDF without ENCODING")
+            << "bad.bdf"
+            << QByteArray("STARTFONT 2.1\nFONT x\nSIZE 8 75 75\nFONTBOUNDINGBOX 8 8 0 0\n"
+                          "CHARS 1\nSTARTCHAR A\nBITMAP\n00\nENDCHAR\nENDFONT\n")
+            << "BDF line ";
+    QTest::newRow("PSF2 cut short") << "cut.psfu" << QByteArray("\x72\xb5\x4a\x86\0\0\0\0", 8)
+                                    << "PSF2";
+    QTest::newRow("hex with a bad line") << "bad.hex" << QByteArray("0041:" + QByteArray(32, 'F') + "\n0042:zz\n")
+                                         << "line 2";
+    QTest::newRow("not a font at all") << "notes.txt" << QByteArray("shopping list\n") << "";
+    QTest::newRow("a folder") << "folder.bdf" << QByteArray() << "";
+}
+
+void TestFileFormats::refusedFilesSayWhy()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, place);
+    FormatsFixture f;
+    const BitmapFont before = f.ModifiedFont();
+    f.doc.SetFileName(f.Path("mine.vkf"));
+    const QString path = f.Path(name);
+    if (name == "folder.bdf")
+        QVERIFY(QDir(f.dir.path()).mkdir(name));
+    else
+        WriteAll(path, bytes);
+    f.dialogs.messageAnswers = { MessageAnswer::No };
+    QCOMPARE(f.window->OpenPath(path), OpenOutcome::Refused);
+    QCOMPARE(f.dialogs.messages.size(), std::size_t(2));
+    const MessageRequest &m = f.dialogs.messages[1];
+    QCOMPARE(m.title, QStringLiteral("Unable to Load File"));
+    QString expected;
+    if (name == "notes.txt") {
+        expected = "Unable to load this file. It is not a font in any format this program reads.";
+    } else if (name == "folder.bdf") {
+        expected = "Unable to load this file.\nIt is not a regular file.";
+    } else {
+        const Result<BitmapFont> decoded = DecodeFont(ViewOf(bytes), name.toStdString());
+        QVERIFY(!decoded);
+        expected = "Unable to load this file.\n" + QString::fromStdString(decoded.Error().Message());
+        QVERIFY2(expected.contains(place), qPrintable(expected));
+    }
+    QCOMPARE(m.text, expected);
+    // The open font is exactly as it was.
+    QVERIFY(f.doc.Font() == before);
+    QCOMPARE(f.window->FontFileName(), f.Path("mine.vkf"));
+    QVERIFY(f.window->Dirty());
+}
+
+void TestFileFormats::saveWritesBackInTheSourceFormat()
+{
+    // A gzip-compressed PSF1 font comes back as one, with no dialog.
+    FormatsFixture f;
+    BitmapFont font = FontFor("positions 8x16");
+    font.Source().psf = PsfSource{};
+    font.Source().psf->version = 1;
+    font.Source().format = "psf";
+    WriteOptions gz;
+    gz.gzip = true;
+    const QString path = f.Path("console.psf.gz");
+    WriteAll(path, Encoded(font, "psf", gz));
+    QCOMPARE(f.window->OpenPath(path), OpenOutcome::Opened);
+    QCOMPARE(f.doc.Font().Source().psf->version, 1);
+    f.doc.StrokePixel(f.window->CurrentChar, 3, 3, !f.doc.Font().PixelIsSet(f.window->CurrentChar, 3, 3));
+    f.doc.EndStroke();
+    QVERIFY(f.window->Dirty());
+    f.window->mnuFSave->trigger();
+    QVERIFY(f.dialogs.fileRequests.empty());
+    QVERIFY(f.dialogs.messages.empty());
+    QVERIFY(!f.window->Dirty());
+    const QByteArray saved = ReadAll(path);
+    QVERIFY(saved.startsWith("\x1f\x8b"));
+    const Result<BitmapFont> back = DecodeFont(ViewOf(saved), path.toStdString());
+    QVERIFY(back);
+    QCOMPARE(back->Source().psf->version, 1);
+    QCOMPARE(GlyphDifference(*back, f.doc.Font()), QString());
+}
+
+void TestFileFormats::saveAsTypeOrExtensionDecides_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("type"); // the type left selected, by its format and version
+    QTest::addColumn<QString>("written"); // format id, and PSF version after a colon
+    QTest::newRow("the type, its extension typed") << "a.psf" << "psf:1" << "psf:1";
+    QTest::newRow("the other PSF version") << "a.psf" << "psf:2" << "psf:2";
+    QTest::newRow("the typed extension over the type") << "a.bdf" << "vkf" << "bdf";
+    QTest::newRow("no extension: the type") << "plain" << "hex" << "hex";
+}
+
+void TestFileFormats::saveAsTypeOrExtensionDecides()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, type);
+    QFETCH(QString, written);
+    FormatsFixture f;
+    f.window->NewFontOfSize(8, 16);
+    f.Press(Qt::LeftButton, 1, 1);
+    f.Release(Qt::LeftButton, 1, 1);
+    const std::vector<FileType> types = SaveTypes();
+    int index = -1;
+    for (std::size_t i = 0; i < types.size(); ++i) {
+        const FormatChoice &c = types[i].choice;
+        QString name = QString::fromUtf8(c.format->id);
+        if (c.psfVersion)
+            name += ':' + QString::number(*c.psfVersion);
+        if (name == type)
+            index = int(i);
+    }
+    QVERIFY(index >= 0);
+    const QString path = f.Path(typed);
+    f.dialogs.fileAnswers = { path };
+    f.dialogs.filterAnswers = { index };
+    f.dialogs.messageAnswers = { MessageAnswer::Yes }; // to whatever would be lost
+    f.window->mnuFSaveAs->trigger();
+    QCOMPARE(f.dialogs.fileRequests.size(), std::size_t(1));
+    QCOMPARE(f.dialogs.fileRequests[0].filter, FilterOf(types));
+    const QString id = written.section(':', 0, 0);
+    const Result<Bytes> bytes = ReadFileBytes(path.toStdString());
+    QVERIFY(bytes);
+    const Result<BitmapFont> back = DecodeFontAs(*FindFormat(id.toStdString()), *bytes);
+    QVERIFY2(back, back ? "" : back.Error().Message().c_str());
+    QCOMPARE(back->PixelIsSet(0x21, 0, 0), true);
+    if (id == "psf")
+        QCOMPARE(back->Source().psf->version, written.section(':', 1).toInt());
+    // The font now saves back the same way.
+    QCOMPARE(QString::fromStdString(f.doc.Font().Source().format), id);
+    QCOMPARE(f.window->FontFileName(), path);
+    QVERIFY(!f.window->Dirty());
+}
+
+void TestFileFormats::lossesAreAskedAbout_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("No writes nothing") << int(MessageAnswer::No);
+    QTest::newRow("Yes writes what fits") << int(MessageAnswer::Yes);
+}
+
+void TestFileFormats::lossesAreAskedAbout()
+{
+    QFETCH(int, answer);
+    FormatsFixture f;
+    // A Unicode font with a glyph above 0xFF, saved as .vkf.
+    BitmapFont font(8, 8, CodeMeaning::Unicode);
+    Draw(font, 0x41, "########");
+    Draw(font, 0x3A9, "#.......");
+    f.window->AdoptFont(font, f.Path("uni.bdf"));
+    const QString path = f.Path("old.vkf");
+    f.dialogs.fileAnswers = { path };
+    f.dialogs.messageAnswers = { MessageAnswer(answer) };
+    f.window->mnuFSaveAs->trigger();
+    QCOMPARE(f.dialogs.messages.size(), std::size_t(1));
+    const MessageRequest &q = f.dialogs.messages[0];
+    QCOMPARE(q.buttons, MessageButtons::YesNo);
+    QCOMPARE(q.text,
+             LossQuestion(*FindFormat("vkf"), CheckWrite(f.doc.Font(), *FindFormat("vkf")).losses));
+    QVERIFY(q.text.contains("1 glyph above code 0xFF"));
+    QVERIFY(q.text.contains("Unicode code points are read as Windows-1252 characters"));
+    const bool yes = MessageAnswer(answer) == MessageAnswer::Yes;
+    QCOMPARE(QFile::exists(path), yes);
+    QCOMPARE(f.window->FontFileName(), yes ? path : f.Path("uni.bdf"));
+    if (yes)
+        QCOMPARE(ReadAll(path), QByteArray("\x08\x08\x08\x41\xff\0\0\0\0\0\0\0\xff", 13));
+}
+
+void TestFileFormats::sizeTheFormatCannotHoldIsRefused()
+{
+    FormatsFixture f;
+    f.window->NewFontOfSize(5, 8);
+    f.Press(Qt::LeftButton, 40, 10);
+    // The type offered first is one that holds the size.
+    f.window->mnuFSave->trigger();
+    const std::vector<FileType> types = SaveTypes();
+    const FileDialogRequest &r = f.dialogs.fileRequests.at(0);
+    const FontFormat &offered = *types.at(std::size_t(r.filterIndex)).choice.format;
+    QVERIFY(!CheckWrite(f.doc.Font(), offered).refusal);
+    QCOMPARE(r.defaultExtension, QString::fromUtf8(offered.extensions[0]));
+
+    // A .vkf name is refused with the reason, before anything is written or renamed.
+    const QString path = f.Path("five.vkf");
+    f.dialogs.fileAnswers = { path };
+    f.window->mnuFSave->trigger();
+    QCOMPARE(f.dialogs.messages.size(), std::size_t(1));
+    QCOMPARE(f.dialogs.messages[0].title, QStringLiteral("Save File Error"));
+    QCOMPARE(f.dialogs.messages[0].text,
+             QStringLiteral("File not saved due to error.\nVKF font: it holds only cells of 4 x 8, "
+                            "8 x 8 or 16 x 16, not 5 x 8"));
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(f.window->FontFileName().isEmpty());
+    QVERIFY(f.window->Dirty());
+}
+
+void TestFileFormats::exportWritesCSourcesOnly_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("id");
+    QTest::newRow("plain array") << 0 << "font.c" << "c";
+    QTest::newRow("Adafruit-GFX") << 1 << "font.h" << "gfx";
+    QTest::newRow("u8x8") << 2 << "font8.c" << "u8x8";
+}
+
+void TestFileFormats::exportWritesCSourcesOnly()
+{
+    QFETCH(int, type);
+    QFETCH(QString, name);
+    QFETCH(QString, id);
+    FormatsFixture f;
+    const QString fontPath = f.Path("mine.vkf");
+    f.window->NewFont(1);
+    f.Press(Qt::LeftButton, 1, 1);
+    f.Release(Qt::LeftButton, 1, 1);
+    f.doc.SetFileName(fontPath);
+    const QString path = f.Path(name);
+    f.dialogs.fileAnswers = { path };
+    f.dialogs.filterAnswers = { type };
+    f.dialogs.messageAnswers = { MessageAnswer::Yes };
+    f.window->ActionFor(Command::Export)->trigger();
+    const FileDialogRequest &r = f.dialogs.fileRequests.at(0);
+    QCOMPARE(r.title, QStringLiteral("Export Font as C Source"));
+    QCOMPARE(r.filter, FilterOf(ExportTypes()));
+    QCOMPARE(r.initialName, f.Path("mine.c"));
+    BitmapFont expected = f.doc.Font();
+    WriteOptions options;
+    options.symbolName = "font";
+    if (id == "u8x8")
+        options.symbolName = "font8";
+    // Whatever the write leaves out it leaves out after the question, as a save would.
+    QCOMPARE(ReadAll(path), Encoded(expected, id.toLatin1().constData(), options));
+    // The font keeps its name, format and modified state.
+    QCOMPARE(f.window->FontFileName(), fontPath);
+    QVERIFY(f.window->Dirty());
+    QCOMPARE(f.doc.Font().Source().format, std::string());
+}
+
+QTEST_MAIN(TestFileFormats)
+#include "tst_fileformats.moc"
