@@ -24,6 +24,7 @@ struct QuietHost final : PickerHost
     void ActivateMain() override { }
     void SetPickerButtonCaption(const QString &) override { }
     QRect MainFrameGeometry() const override { return {}; }
+    void OpenDroppedFile(const QString &) override { }
 };
 
 // The whole grid of a 16 x 16 font with every character defined: 65,536 thumbnail pixels.

@@ -32,6 +32,7 @@ struct FakeHost : PickerHost
     void ActivateMain() override { calls << QStringLiteral("ActivateMain"); }
     void SetPickerButtonCaption(const QString &text) override { caption = text; }
     QRect MainFrameGeometry() const override { return frame; }
+    void OpenDroppedFile(const QString &path) override { calls << QStringLiteral("Open ") + path; }
 };
 
 const Glyph LetterA = { 0x60, 0x90, 0x9F, 0xF0, 0x90, 0x90, 0x00, 0x0F };
