@@ -2,6 +2,7 @@
 #include "dialogs.h"
 #include "document.h"
 #include "mainwindow.h"
+#include "memorytuning.h"
 #include "safereplace.h"
 #include "windowplaces.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char *argv[])
     // A file-size limit then fails a write with a reason instead of killing the program and
     // the unsaved font with it.
     vesk::IgnoreFileSizeSignal();
+    vesk::KeepFreedMemoryForReuse();
     if (const std::optional<int> status = vesk::cli::RunCommandLine(argc, argv))
         return *status;
 

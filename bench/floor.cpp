@@ -1,4 +1,5 @@
 #include "floor.h"
+#include "memorytuning.h"
 
 #include <benchmark/benchmark.h>
 
@@ -105,6 +106,8 @@ bool CompareWithFloor(const std::string &name, const std::string &floorName, dou
 
 int main(int argc, char **argv)
 {
+    // As the program itself does at start.
+    vesk::KeepFreedMemoryForReuse();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
