@@ -4,12 +4,6 @@ namespace vesk::cli {
 
 namespace {
 
-QString Hex(char32_t code)
-{
-    return QStringLiteral("0x")
-        + QString::number(uint(code), 16).toUpper().rightJustified(2, QLatin1Char('0'));
-}
-
 QString FormatLine(const BitmapFont &font)
 {
     const SourceInfo &source = font.Source();
@@ -23,19 +17,6 @@ QString FormatLine(const BitmapFont &font)
     if (source.gzip)
         line += QStringLiteral(", gzip-compressed");
     return line;
-}
-
-QString MeaningLine(CodeMeaning meaning)
-{
-    switch (meaning) {
-    case CodeMeaning::Windows1252:
-        return QStringLiteral("Windows-1252 characters");
-    case CodeMeaning::Unicode:
-        return QStringLiteral("Unicode code points");
-    case CodeMeaning::GlyphIndex:
-        return QStringLiteral("glyph positions");
-    }
-    return {};
 }
 
 } // namespace
@@ -72,9 +53,9 @@ int RunInfo(const QStringList &args, Console &console)
     text += QStringLiteral("cell: %1 x %2\n").arg(font->Width()).arg(font->Height());
     text += QStringLiteral("glyphs: %1\n").arg(font->DefinedCount());
     text += QStringLiteral("codes: %1\n")
-                .arg(first ? Hex(*first) + QStringLiteral(" to ") + Hex(*last)
+                .arg(first ? QString::fromStdString(HexCode(*first) + " to " + HexCode(*last))
                            : QStringLiteral("none"));
-    text += QStringLiteral("meaning: %1\n").arg(MeaningLine(font->Meaning()));
+    text += QStringLiteral("meaning: %1\n").arg(QString::fromUtf8(MeaningText(font->Meaning())));
     text += QStringLiteral("unicode table: %1\n")
                 .arg(font->HasUnicodeTable() ? QStringLiteral("yes") : QStringLiteral("no"));
     console.out.write(text.toUtf8());

@@ -33,25 +33,6 @@ std::string ExtensionOf(std::string_view fileName)
     return dot == std::string::npos ? std::string() : name.substr(dot + 1);
 }
 
-std::string_view MeaningText(CodeMeaning meaning)
-{
-    switch (meaning) {
-    case CodeMeaning::Windows1252:
-        return "Windows-1252 characters";
-    case CodeMeaning::Unicode:
-        return "Unicode code points";
-    case CodeMeaning::GlyphIndex:
-        return "glyph positions";
-    }
-    return "";
-}
-
-// "0x41", "0x1A5": the way every code is shown.
-std::string HexCode(char32_t code)
-{
-    return "0x" + HexByte(static_cast<int>(code));
-}
-
 Result<BitmapFont> ReadUnpacked(
     const FontFormat &format, ByteView bytes, bool gzip, const ReadOptions &options)
 {
@@ -67,6 +48,24 @@ Result<BitmapFont> ReadUnpacked(
 }
 
 } // namespace
+
+std::string_view MeaningText(CodeMeaning meaning)
+{
+    switch (meaning) {
+    case CodeMeaning::Windows1252:
+        return "Windows-1252 characters";
+    case CodeMeaning::Unicode:
+        return "Unicode code points";
+    case CodeMeaning::GlyphIndex:
+        return "glyph positions";
+    }
+    return "";
+}
+
+std::string HexCode(char32_t code)
+{
+    return "0x" + HexByte(static_cast<int>(code));
+}
 
 std::span<const FontFormat> FontFormats()
 {

@@ -95,6 +95,11 @@ struct FontFormat
     bool asksCellSize = false;
 };
 
+// "Windows-1252 characters", "Unicode code points", "glyph positions".
+std::string_view MeaningText(CodeMeaning meaning);
+// "0x41", "0x1A5": the way every code is shown.
+std::string HexCode(char32_t code);
+
 // Every format, in the order of the file dialog.
 std::span<const FontFormat> FontFormats();
 const FontFormat *FindFormat(std::string_view id);

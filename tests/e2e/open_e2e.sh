@@ -7,32 +7,10 @@ set -euo pipefail
 program=${1:?usage: open_e2e.sh PROGRAM CONSOLEFONT}
 font=${2:?usage: open_e2e.sh PROGRAM CONSOLEFONT}
 
-fail() {
-    echo "FAIL: $*" >&2
-    if [ -s "${work:-/nonexistent}/app.log" ]; then
-        echo "--- program output ---" >&2
-        tail -n 40 "$work/app.log" >&2
-    fi
-    exit 1
-}
-
-[ -n "${DISPLAY:-}" ] || fail "no DISPLAY; run it through tools/with_xvfb.sh"
-command -v xdotool >/dev/null 2>&1 || fail "xdotool is not installed; make test installs it"
-[ -x "$program" ] || fail "no program at $program"
-[ -f "$font" ] || fail "no console font at $font; make test installs console-setup-linux"
-
-work=$(mktemp -d)
-app_pid=
-cleanup() {
-    [ -z "$app_pid" ] || kill -KILL "$app_pid" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'fail "interrupted"' INT TERM HUP
-
-xdo() { timeout 10 xdotool "$@"; }
+[ -f "$font" ] || { echo "FAIL: no console font at $font; make test installs console-setup-linux" >&2; exit 1; }
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=e2elib.sh
+. "$here/e2elib.sh"
 
 # Starts the program on $1 with a settings folder of its own.
 start() {
@@ -40,20 +18,6 @@ start() {
         LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0" \
         "$program" "$1" >"$work/app.log" 2>&1 &
     app_pid=$!
-}
-
-wait_window() {
-    local deadline=$((SECONDS + $2)) id
-    while :; do
-        id=$(xdo search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
-        if [ -n "$id" ]; then
-            echo "$id"
-            return 0
-        fi
-        kill -0 "$app_pid" 2>/dev/null || return 1
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.1
-    done
 }
 
 quit() {

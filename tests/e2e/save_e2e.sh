@@ -7,57 +7,15 @@
 set -euo pipefail
 program=${1:?usage: save_e2e.sh PROGRAM}
 
-fail() {
-    echo "FAIL: $*" >&2
-    if [ -s "${work:-/nonexistent}/app.log" ]; then
-        echo "--- program output ---" >&2
-        tail -n 40 "$work/app.log" >&2
-    fi
-    exit 1
-}
-
-[ -n "${DISPLAY:-}" ] || fail "no DISPLAY; run it through tools/with_xvfb.sh"
-for tool in xdotool od; do
-    command -v "$tool" >/dev/null 2>&1 ||
-        fail "$tool is not installed; scripts/install-deps.sh installs it (make test runs it)"
-done
-[ -x "$program" ] || fail "no program at $program"
-
-work=$(mktemp -d)
-app_pid=
-cleanup() {
-    [ -z "$app_pid" ] || kill -KILL "$app_pid" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'fail "interrupted"' INT TERM HUP
-
-# Every X call is bounded, so a wedged server ends the test instead of hanging it.
-xdo() { timeout 10 xdotool "$@"; }
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=e2elib.sh
+. "$here/e2elib.sh"
 
 # The program's temporary files go to a folder of their own, so a leftover one is seen.
 mkdir "$work/tmp" "$work/fonts"
-here=$(cd "$(dirname "$0")" && pwd)
-TMPDIR="$work/tmp" LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0" \
+TMPDIR="$work/tmp" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0" \
     "$program" >"$work/app.log" 2>&1 &
 app_pid=$!
-
-# The id of the first visible window whose title matches the regular expression $1, waiting at
-# most $2 seconds.
-wait_window() {
-    local deadline=$((SECONDS + $2)) id
-    while :; do
-        id=$(xdo search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
-        if [ -n "$id" ]; then
-            echo "$id"
-            return 0
-        fi
-        kill -0 "$app_pid" 2>/dev/null || return 1
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.1
-    done
-}
 
 focus() { xdo windowfocus --sync "$1" || fail "could not focus window $1"; }
 

@@ -14,19 +14,6 @@ const QString SaveQuestion = QStringLiteral("Do you want to save changes to the 
 const QString BadFile =
         QStringLiteral("Unable to load this file. It does not appear to be a valid VESK font file.");
 
-QByteArray ReadAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
 QByteArray Bytes(std::initializer_list<int> values)
 {
     QByteArray b;

@@ -11,19 +11,6 @@ using namespace vesk;
 
 namespace {
 
-QByteArray ReadAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
 // Every code from 0 to 255 defined, with seeded ink: the shape of a console font or a ROM.
 BitmapFont PositionFont(int width, int height, CodeMeaning meaning)
 {

@@ -25,9 +25,7 @@ struct RecentFixture : EditorFixture
     QString Font(const QString &name)
     {
         const QString path = dir.filePath(name);
-        QFile f(path);
-        if (f.open(QIODevice::WriteOnly))
-            f.write(LetterA);
+        WriteAll(path, LetterA);
         return path;
     }
 
