@@ -46,3 +46,16 @@ wait_window() {
         sleep 0.1
     done
 }
+
+# Ctrl+Q in window $1, and the program must end within 10 s with status 0.
+quit() {
+    xdo windowfocus --sync "$1" || fail "could not focus window $1"
+    xdo key --clearmodifiers ctrl+q
+    for _ in $(seq 100); do
+        kill -0 "$app_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$app_pid" 2>/dev/null && fail "Ctrl+Q did not end the program within 10 s"
+    wait "$app_pid" || fail "the program ended with status $?"
+    app_pid=
+}

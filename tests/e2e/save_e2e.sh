@@ -54,17 +54,7 @@ xdo key Return
 wait_window '^VESK Font Editor - glyphs\.vkf$' 15 >/dev/null ||
     fail "the save did not finish: no window titled \"VESK Font Editor - glyphs.vkf\""
 
-focus "$main"
-xdo key --clearmodifiers ctrl+q
-for _ in $(seq 100); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$app_pid" 2>/dev/null && fail "Ctrl+Q did not end the program within 10 s"
-status=0
-wait "$app_pid" || status=$?
-app_pid=
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
+quit "$main"
 
 # Expected file: the 8 x 8 header, the record of 0x21 with one byte per row (pixel x of a row is
 # bit 0x80 >> x), and the end byte.
