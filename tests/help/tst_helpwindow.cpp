@@ -13,8 +13,9 @@ using namespace vesk;
 
 namespace {
 
-// The help text as the user must see it, typed out line by line.
-const char *const ExpectedLines[78] = {
+// How the help text begins, as the user must see it, typed out line by line: the sections of
+// the first release, with the lines that stopped being true brought up to date.
+const char *const ExpectedLines[] = {
     "VESK Font Editor Help",
     "",
     "Creating new font files",
@@ -27,13 +28,15 @@ const char *const ExpectedLines[78] = {
     "  Open an existing font by",
     "  using the Open Font menu",
     "  item. The font must be a",
-    "  valid VESK font for the",
-    "  editor to work.",
+    "  valid font in one of the",
+    "  formats listed under Font",
+    "  file formats.",
     "  ",
-    "  VESK Font Editor currently",
-    "  supports only three font",
-    "  sizes; 4x8 pixels, 8x8 ",
-    "  pixels, and 16x16 pixels.",
+    "  Fonts may be of any size",
+    "  from 1x1 to 64x64 pixels;",
+    "  New offers 4x8 pixels, 8x8",
+    "  pixels, 16x16 pixels, and",
+    "  Other Size (Ctrl+Shift+N).",
     "  ",
     "Selecting a character",
     "  Select the character to",
@@ -42,15 +45,17 @@ const char *const ExpectedLines[78] = {
     "  (as either hexadecimal or",
     "  base-10 number).",
     "  ",
-    "  Only single byte ",
-    "  characters can be edited",
-    "  (0x00 - 0xFF).",
+    "  A VESK font holds single",
+    "  byte characters (0x00 -",
+    "  0xFF); other fonts go up",
+    "  to 0x10FFFF.",
     "  ",
     "  The character is previewed",
     "  at normal size. The ",
     "  Windows default character",
     "  name is displayed below",
-    "  the preview.",
+    "  the preview. Unicode fonts",
+    "  show the Unicode name.",
     "  ",
     "  You can also select a ",
     "  character by showing the",
@@ -94,6 +99,19 @@ const char *const ExpectedLines[78] = {
     "  character; only the",
     "  entire character.",
 };
+constexpr int FirstLines = int(std::size(ExpectedLines));
+
+// The sections that follow, in order.
+const char *const LaterSections[] = {
+    "Undo and Redo", "Glyph widths and pages", "Font file formats", "Open Recent", "Command line",
+};
+
+QStringList HelpLines()
+{
+    QStringList lines = HelpText().split(QLatin1String("\r\n"));
+    lines.removeLast(); // after the final line break
+    return lines;
+}
 
 // Where the placement rule puts a help window that has never been closed.
 QPoint RightOf(const QWidget &mainWindow)
@@ -145,26 +163,35 @@ void TestHelpWindow::cleanup() { m_main.reset(); }
 void TestHelpWindow::textShape()
 {
     const QString text = HelpText();
-    QCOMPARE(text.size(), 1661);
     QVERIFY(text.endsWith(QLatin1String("\r\n")));
-    QCOMPARE(text.count(QLatin1String("\r\n")), 78);
-    // No bare CR or LF anywhere.
-    QCOMPARE(text.count(u'\r'), 78);
-    QCOMPARE(text.count(u'\n'), 78);
-    QStringList lines = text.split(QLatin1String("\r\n"));
-    QCOMPARE(lines.takeLast(), QString());
-    QCOMPARE(lines.size(), 78);
+    const QStringList lines = HelpLines();
+    // Every line ends in CR LF, and there is no bare CR or LF anywhere.
+    QCOMPARE(text.count(QLatin1String("\r\n")), lines.size());
+    QCOMPARE(text.count(u'\r'), lines.size());
+    QCOMPARE(text.count(u'\n'), lines.size());
+    QVERIFY(lines.size() > FirstLines);
+    // The text box shows 28 characters a line without wrapping.
     qsizetype longest = 0;
-    for (const QString &line : lines)
+    for (const QString &line : lines) {
+        QVERIFY2(line.size() <= 28, qPrintable(line));
         longest = std::max(longest, line.size());
+    }
     QCOMPARE(longest, qsizetype(28));
+    // The later sections follow the first ones in order, each after a spacer line.
+    qsizetype at = FirstLines;
+    for (const char *section : LaterSections) {
+        const qsizetype found = lines.indexOf(QString::fromLatin1(section), at);
+        QVERIFY2(found > at, section);
+        QCOMPARE(lines[found - 1], QStringLiteral("  "));
+        at = found;
+    }
 }
 
 void TestHelpWindow::textLines_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("expected");
-    for (int i = 0; i < 78; ++i)
+    for (int i = 0; i < FirstLines; ++i)
         QTest::addRow("line %d", i + 1) << i << QString::fromLatin1(ExpectedLines[i]);
 }
 
@@ -184,9 +211,10 @@ void TestHelpWindow::windowShowsTheText()
     help.setAttribute(Qt::WA_DeleteOnClose, false);
     QTextDocument *doc = help.txtHelp()->document();
     // One block a line, plus the empty one after the final line break.
-    QCOMPARE(doc->blockCount(), 79);
-    for (int i = 0; i < 78; ++i)
-        QCOMPARE(doc->findBlockByNumber(i).text(), QString::fromLatin1(ExpectedLines[i]));
+    const QStringList lines = HelpLines();
+    QCOMPARE(doc->blockCount(), lines.size() + 1);
+    for (int i = 0; i < lines.size(); ++i)
+        QCOMPARE(doc->findBlockByNumber(i).text(), lines[i]);
     QCOMPARE(doc->lastBlock().text(), QString());
     QCOMPARE(help.txtHelp()->textCursor().position(), 0);
 }
