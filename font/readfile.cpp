@@ -68,10 +68,14 @@ bool ReadRegularFile(const std::string &path, std::size_t maxBytes,
     }
 
     std::vector<std::uint8_t> data;
-    data.reserve(static_cast<std::size_t>(opened.st_size));
+    // The whole file and one byte more in the first read, so the end shows at once; a file
+    // that grew since is read on in chunks.
+    std::size_t want = std::min(static_cast<std::size_t>(opened.st_size) + 1, maxBytes + 1);
+    data.reserve(want);
     for (;;) {
         // One byte past the limit is enough to know the file is too large.
-        const std::size_t room = std::min(ReadChunk, maxBytes + 1 - data.size());
+        const std::size_t room = std::min(want, maxBytes + 1 - data.size());
+        want = ReadChunk;
         const std::size_t have = data.size();
         data.resize(have + room);
         const ssize_t n = ::read(fd, data.data() + have, room);
@@ -85,12 +89,13 @@ bool ReadRegularFile(const std::string &path, std::size_t maxBytes,
             return Unreadable(error, err);
         }
         data.resize(have + static_cast<std::size_t>(n));
-        if (n == 0)
-            break;
         if (data.size() > maxBytes) {
             ::close(fd);
             return TooLarge(error, maxBytes);
         }
+        // A regular file reads short only at its end.
+        if (static_cast<std::size_t>(n) < room)
+            break;
     }
     ::close(fd);
     bytes = std::move(data);
