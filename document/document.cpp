@@ -107,13 +107,14 @@ void Document::Redo()
 }
 
 void Document::SetGlyphs(std::span<const char32_t> codes, std::span<const std::uint8_t> glyphs,
-                         const QString &name)
+                         const QString &name, bool define)
 {
     if (codes.empty())
         return;
     EndStroke();
     m_undo.push(new GlyphsCommand(*this, std::vector<char32_t>(codes.begin(), codes.end()),
-                                  std::vector<std::uint8_t>(glyphs.begin(), glyphs.end()), name));
+                                  std::vector<std::uint8_t>(glyphs.begin(), glyphs.end()), name,
+                                  define));
 }
 
 bool Document::TransformGlyphs(std::span<const char32_t> codes, GlyphTransform transform,

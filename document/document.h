@@ -63,9 +63,10 @@ public:
     // The glyph's advance width, clamped to 1..width: one undo step.
     void SetAdvance(char32_t code, int advance);
     // Whole glyphs of several characters as one undo step: `glyphs` holds BytesPerChar bytes for
-    // each code, in order; the codes ascend. Nothing happens for no codes.
+    // each code, in order; the codes ascend. Nothing happens for no codes. With `define` the
+    // codes become part of the font too, and undoing takes out those that were not.
     void SetGlyphs(std::span<const char32_t> codes, std::span<const std::uint8_t> glyphs,
-                   const QString &name);
+                   const QString &name, bool define = false);
     // Transforms each glyph that the transform applies to (see CanTransform), all as one undo
     // step; false, with nothing done, when it applies to none.
     bool TransformGlyphs(std::span<const char32_t> codes, GlyphTransform transform,
@@ -87,6 +88,8 @@ signals:
     // in place of a GlyphChanged for each; codes ascend.
     void GlyphsChanged(const std::vector<char32_t> &codes);
     void CharacterDefined(char32_t code);
+    // Undo took a character out of the font that the undone step had put in.
+    void CharacterUndefined(char32_t code);
     void ModifiedChanged(bool modified);
     // The undo and redo texts or their availability changed.
     void HistoryChanged();

@@ -130,7 +130,7 @@ void AdvanceCommand::undo() { Apply(m_before); }
 void AdvanceCommand::redo() { Apply(m_after); }
 
 GlyphsCommand::GlyphsCommand(Document &document, std::vector<char32_t> codes,
-                             std::vector<std::uint8_t> after, const QString &text)
+                             std::vector<std::uint8_t> after, const QString &text, bool define)
     : FontCommand(document, codes.front(), text)
     , m_codes(std::move(codes))
     , m_after(std::move(after))
@@ -142,16 +142,34 @@ GlyphsCommand::GlyphsCommand(Document &document, std::vector<char32_t> codes,
         const std::span<const std::uint8_t> bytes = font.GlyphBytes(m_codes[i]);
         std::copy(bytes.begin(), bytes.begin() + std::ptrdiff_t(std::min(n, bytes.size())),
                   m_before.begin() + std::ptrdiff_t(i * n));
+        if (define && !font.IsDefined(m_codes[i])) {
+            m_defines.push_back(m_codes[i]);
+            m_hadGlyph.push_back(font.HasGlyph(m_codes[i]));
+        }
     }
     m_after.resize(m_before.size());
 }
 
-void GlyphsCommand::Apply(const std::vector<std::uint8_t> &bytes)
+void GlyphsCommand::Apply(const std::vector<std::uint8_t> &bytes, bool forward)
 {
     BitmapFont &font = Store();
     const auto n = static_cast<std::size_t>(font.BytesPerChar());
     for (std::size_t i = 0; i < m_codes.size(); ++i)
         font.SetGlyphBytes(m_codes[i], std::span(bytes).subspan(i * n, n));
+    // The views show a character's glyph only once it is defined, and its cross once it is not.
+    for (std::size_t i = 0; i < m_defines.size(); ++i) {
+        const char32_t code = m_defines[i];
+        if (forward) {
+            font.Define(code);
+            emit m_document.CharacterDefined(code);
+        } else {
+            if (m_hadGlyph[i])
+                font.Undefine(code);
+            else
+                font.Remove(code);
+            emit m_document.CharacterUndefined(code);
+        }
+    }
     // One signal for many glyphs spares each view a repaint request per glyph.
     if (m_codes.size() == 1)
         emit m_document.GlyphChanged(m_codes.front(), QRect(0, 0, font.Width(), font.Height()));
@@ -161,12 +179,12 @@ void GlyphsCommand::Apply(const std::vector<std::uint8_t> &bytes)
 
 void GlyphsCommand::undo()
 {
-    Apply(m_before);
+    Apply(m_before, false);
 }
 
 void GlyphsCommand::redo()
 {
-    Apply(m_after);
+    Apply(m_after, true);
 }
 
 } // namespace vesk

@@ -107,18 +107,22 @@ class GlyphsCommand final : public FontCommand
 {
 public:
     // `after` holds the font's BytesPerChar bytes for each code, in the order of `codes`, which
-    // must not be empty and must ascend.
+    // must not be empty and must ascend. With `define` the codes become part of the font.
     GlyphsCommand(Document &document, std::vector<char32_t> codes,
-                  std::vector<std::uint8_t> after, const QString &text);
+                  std::vector<std::uint8_t> after, const QString &text, bool define = false);
     void undo() override;
     void redo() override;
 
 private:
-    void Apply(const std::vector<std::uint8_t> &bytes);
+    void Apply(const std::vector<std::uint8_t> &bytes, bool forward);
 
     std::vector<char32_t> m_codes;
     std::vector<std::uint8_t> m_before;
     std::vector<std::uint8_t> m_after;
+    // The codes this step puts into the font, and whether each had bytes stored before, so undo
+    // leaves the store as it found it.
+    std::vector<char32_t> m_defines;
+    std::vector<bool> m_hadGlyph;
 };
 
 } // namespace vesk

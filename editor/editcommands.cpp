@@ -6,10 +6,14 @@
 
 #include <QAction>
 
+#include <algorithm>
+
 namespace vesk {
 
 bool frmMain::EditGuard() const
 {
+    if (m_keysFromPicker)
+        return true;
     // Keys typed into the code box belong to the box; without a focused control nothing runs.
     const QWidget *focus = focusWidget();
     return focus && focus->objectName() != QLatin1String("txtCharEdit");
@@ -19,8 +23,20 @@ void frmMain::Copy()
 {
     if (!EditGuard())
         return;
-    const std::span<const std::uint8_t> glyph = Font().GlyphBytes(CurrentChar);
-    ClipData.assign(glyph.begin(), glyph.end());
+    // Every code of the selection keeps its place, so a pasted range lines up as it was; an
+    // undefined one is a blank glyph that Paste skips.
+    const CodeRange range = Selection();
+    const auto n = std::size_t(Font().BytesPerChar());
+    ClipData.assign((range.Last() - range.First() + 1) * n, 0);
+    m_clipDefined.clear();
+    for (char32_t code = range.First(); code <= range.Last(); ++code) {
+        const bool defined = Font().IsDefined(code);
+        const std::span<const std::uint8_t> glyph = Font().GlyphBytes(code);
+        if (defined)
+            std::copy_n(glyph.begin(), std::min(n, glyph.size()),
+                        ClipData.begin() + std::ptrdiff_t((code - range.First()) * n));
+        m_clipDefined.push_back(defined);
+    }
     m_clipFilled = true;
     OfferClipToSystem();
     RefreshCommandStates();
@@ -31,7 +47,12 @@ void frmMain::Clear()
     if (!EditGuard())
         return;
     // A cleared glyph is a change even when it was blank already; the character stays defined.
-    m_document.ClearGlyph(CurrentChar, QStringLiteral("Clear"));
+    if (!m_pickerState.Range) {
+        m_document.ClearGlyph(CurrentChar, QStringLiteral("Clear"));
+        return;
+    }
+    const std::vector<char32_t> codes = SelectedCodes();
+    m_document.SetGlyphs(codes, {}, QStringLiteral("Clear"));
 }
 
 void frmMain::Cut()
@@ -39,7 +60,12 @@ void frmMain::Cut()
     if (!EditGuard())
         return;
     Copy();
-    m_document.ClearGlyph(CurrentChar, QStringLiteral("Cut"));
+    if (!m_pickerState.Range) {
+        m_document.ClearGlyph(CurrentChar, QStringLiteral("Cut"));
+        return;
+    }
+    const std::vector<char32_t> codes = SelectedCodes();
+    m_document.SetGlyphs(codes, {}, QStringLiteral("Cut"));
 }
 
 void frmMain::Paste()
@@ -54,7 +80,26 @@ void frmMain::Paste()
             return;
         }
     }
-    m_document.SetGlyph(CurrentChar, ClipData, QStringLiteral("Paste"));
+    if (m_clipDefined.size() <= 1) {
+        m_document.SetGlyph(CurrentChar, ClipData, QStringLiteral("Paste"));
+        ShowCurrentCode();
+        return;
+    }
+    // A range goes from the current character on, as far as the font's codes reach.
+    const auto n = std::size_t(Font().BytesPerChar());
+    std::vector<char32_t> codes;
+    std::vector<std::uint8_t> glyphs;
+    for (std::size_t i = 0; i < m_clipDefined.size(); ++i) {
+        const char32_t code = CurrentChar + char32_t(i);
+        if (code > m_document.MaxCode())
+            break;
+        if (!m_clipDefined[i])
+            continue;
+        codes.push_back(code);
+        const auto glyph = ClipData.begin() + std::ptrdiff_t(i * n);
+        glyphs.insert(glyphs.end(), glyph, glyph + std::ptrdiff_t(n));
+    }
+    m_document.SetGlyphs(codes, glyphs, QStringLiteral("Paste"), true);
     ShowCurrentCode();
 }
 

@@ -50,7 +50,7 @@ void frmMain::EditChar(char32_t CharVal)
         Picker();
         m_document.Define(CurrentChar);
     }
-    Picker()->SelectCode(CurrentChar);
+    Picker()->ShowCurrentChar(CurrentChar);
     DrawGlyphArea(QRect(0, 0, Font().Width(), Font().Height()));
     picEdit->Refresh();
     picPreview->Refresh();

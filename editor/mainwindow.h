@@ -99,8 +99,8 @@ public:
     SaveOutcome SaveFont(bool AskName, std::string *reason = nullptr);
     CommonDialog CommonDialog1;
 
-    // Edit commands on the whole glyph of the current character; each does nothing while the
-    // code box has the focus.
+    // Edit commands on whole glyphs: the picker's range, else the current character; Paste
+    // writes from the current character on. Each does nothing while the code box has the focus.
     void Copy();
     void Cut();
     void Paste();
@@ -153,12 +153,20 @@ public:
     void SetPickerButtonCaption(const QString &caption) override;
     QRect MainFrameGeometry() const override;
     void OpenDroppedFile(const QString &path) override;
+    bool RunShortcut(int keyCode, int shift) override;
+    void SelectionChanged() override;
 
     // File > Open Recent, from the recent list kept in the settings.
     QMenu *mnuFRecent = nullptr;
     RecentFiles &recentFiles() { return m_recent; }
     // Opens a file of the recent list; one that is gone or refused leaves the list.
     void OpenRecent(const QString &path);
+
+    // What the edit and glyph commands act on: the picker's range, else the current character.
+    CodeRange Selection() const;
+    // The codes of the selection they change: the current character, or the defined characters
+    // of the range.
+    std::vector<char32_t> SelectedCodes() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -245,9 +253,9 @@ private:
     void SystemClipboardChanged();
     // The current glyph made from another program's clipboard content, if it holds any usable.
     std::optional<std::vector<std::uint8_t>> SystemClipGlyph() const;
-    // Glyph menu: a transform of the current glyph, named as its menu item.
+    // Glyph menu: a transform of the selected glyphs, named as its menu item.
     void TransformSelection(GlyphTransform transform, const QString &name);
-    // The rotations need a glyph as wide as it is high; the current character decides.
+    // The rotations need a glyph as wide as it is high among those the selection changes.
     void RefreshSquareRule();
 
     // The picker, created hidden when it does not exist; every call into it goes through here.
@@ -260,7 +268,11 @@ private:
     WindowPlaces &m_places;
     Dialogs &m_dialogs;
 
+    // The glyphs copied, one after another, and which of them were defined: Paste writes those.
     std::vector<std::uint8_t> ClipData;
+    std::vector<bool> m_clipDefined;
+    // A key from the picker is running a command: the focus guard is for this window's controls.
+    bool m_keysFromPicker = false;
     // Something was copied since the last New or Open.
     bool m_clipFilled = false;
     // The system clipboard holds an image or text art from another program, newer than our copy.

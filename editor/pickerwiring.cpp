@@ -3,6 +3,7 @@
 #include "mainwindow.h"
 
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 namespace vesk {
 
@@ -35,6 +36,36 @@ void frmMain::SetPickerButtonCaption(const QString &caption)
 QRect frmMain::MainFrameGeometry() const
 {
     return frameGeometry();
+}
+
+bool frmMain::RunShortcut(int keyCode, int shift)
+{
+    const QScopedValueRollback fromPicker(m_keysFromPicker, true);
+    return HandleShortcut(keyCode, shift);
+}
+
+void frmMain::SelectionChanged()
+{
+    RefreshSquareRule();
+}
+
+CodeRange frmMain::Selection() const
+{
+    return m_pickerState.Range.value_or(CodeRange{ CurrentChar, CurrentChar });
+}
+
+std::vector<char32_t> frmMain::SelectedCodes() const
+{
+    if (!m_pickerState.Range)
+        return { CurrentChar };
+    // Undefined characters in a range stay out of the font.
+    std::vector<char32_t> codes;
+    const CodeRange range = *m_pickerState.Range;
+    for (char32_t code = range.First(); code <= range.Last(); ++code) {
+        if (Font().IsDefined(code))
+            codes.push_back(code);
+    }
+    return codes;
 }
 
 } // namespace vesk

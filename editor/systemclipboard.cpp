@@ -12,6 +12,8 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include <algorithm>
+
 namespace vesk {
 
 namespace {
@@ -33,15 +35,16 @@ void frmMain::OfferClipToSystem()
     mime->setData(QString::fromLatin1(OwnFormat), ProcessMark());
     const int width = Font().Width();
     const int height = Font().Height();
-    std::vector<std::uint8_t> glyph = ClipData;
-    glyph.resize(std::size_t(Font().BytesPerChar()));
-    const QImage image = ImageOf(glyph, width, height);
+    // A range is a row of glyphs, undefined ones blank.
+    std::vector<std::uint8_t> glyphs = ClipData;
+    glyphs.resize(std::max<std::size_t>(m_clipDefined.size(), 1) * std::size_t(Font().BytesPerChar()));
+    const QImage image = ImageOf(glyphs, width, height);
     QByteArray png;
     QBuffer buffer(&png);
     if (buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG"))
         mime->setData(QStringLiteral("image/png"), png);
     mime->setImageData(image);
-    mime->setText(TextArtOf(glyph, width, height));
+    mime->setText(TextArtOf(glyphs, width, height));
     clipboard->setMimeData(mime);
     m_systemClipNewer = false;
 }

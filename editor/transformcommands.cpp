@@ -1,9 +1,12 @@
-// The Glyph menu's transforms of frmMain, on the current glyph, one undo step each.
+// The Glyph menu's transforms of frmMain, on the current glyph or the picker's range, one undo
+// step each.
 #include "mainwindow.h"
 
 #include "document.h"
 
 #include <QAction>
+
+#include <algorithm>
 
 namespace vesk {
 
@@ -11,13 +14,17 @@ void frmMain::TransformSelection(GlyphTransform transform, const QString &name)
 {
     if (!EditGuard())
         return;
-    const char32_t code = CurrentChar;
-    m_document.TransformGlyphs({ &code, 1 }, transform, name);
+    m_document.TransformGlyphs(SelectedCodes(), transform, name);
 }
 
 void frmMain::RefreshSquareRule()
 {
-    const bool square = m_document.HasFont() && Font().Advance(CurrentChar) == Font().Height();
+    // A range rotates the glyphs of it that are square, so one is enough.
+    const std::vector<char32_t> codes = m_document.HasFont() ? SelectedCodes()
+                                                              : std::vector<char32_t>{};
+    const bool square = std::any_of(codes.begin(), codes.end(), [this](char32_t code) {
+        return Font().Advance(code) == Font().Height();
+    });
     ActionFor(Command::RotateClockwise)->setEnabled(square);
     ActionFor(Command::RotateAnticlockwise)->setEnabled(square);
 }

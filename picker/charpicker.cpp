@@ -65,6 +65,7 @@ frmCharPicker::frmCharPicker(Document &document, PickerState &state, WindowPlace
     connect(&m_document, &Document::GlyphChanged, this, &frmCharPicker::ShowGlyphChange);
     connect(&m_document, &Document::GlyphsChanged, this, &frmCharPicker::ShowGlyphsChange);
     connect(&m_document, &Document::CharacterDefined, this, &frmCharPicker::DrawBlankSquare);
+    connect(&m_document, &Document::CharacterUndefined, this, &frmCharPicker::DrawCell);
 }
 
 const BitmapFont &frmCharPicker::Font() const
@@ -93,7 +94,7 @@ void frmCharPicker::ShowGlyphChange(char32_t code, const QRect &pixels)
         const bool set = Font().PixelIsSet(code, pixels.x(), pixels.y())
                 && pixels.x() < Font().Advance(code);
         SetPixel(code, static_cast<std::uint8_t>(pixels.x()), static_cast<std::uint8_t>(pixels.y()),
-                 set ? 0x000000 : 0xFFFFFF);
+                 set ? 0x000000 : PaperOf(code) & 0xFFFFFF);
     } else {
         DrawChar(code);
     }
@@ -108,7 +109,7 @@ void frmCharPicker::ShowGlyphsChange(const std::vector<char32_t> &codes)
         if (!cell || !Font().IsDefined(code))
             continue;
         WriteThumbnail(*picSelect, Font(), code, m_layout.CellLeft(cell->x) + m_layout.originX,
-                       m_layout.CellTop(cell->y) + m_layout.originY);
+                       m_layout.CellTop(cell->y) + m_layout.originY, IsSelected(code));
         any = true;
     }
     if (any)
@@ -144,6 +145,12 @@ void frmCharPicker::ShowTitle()
 
 void frmCharPicker::DrawCharsOnGrid()
 {
+    // A range lives on the page it was made on, and only as long as it is shown.
+    if (m_state.Range) {
+        m_state.Range.reset();
+        m_host.SelectionChanged();
+    }
+    m_boxShown = false;
     ApplyLayout();
     // White with the grid lines, written row by row.
     WriteEmptyGrid(*picSelect, m_layout);
@@ -169,7 +176,7 @@ void frmCharPicker::DrawChar(char32_t CharVal)
         return;
     const int left = m_layout.CellLeft(cell->x) + m_layout.originX;
     const int top = m_layout.CellTop(cell->y) + m_layout.originY;
-    WriteThumbnail(*picSelect, Font(), CharVal, left, top);
+    WriteThumbnail(*picSelect, Font(), CharVal, left, top, IsSelected(CharVal));
     picSelect->RefreshRect(left, top, Font().Width(), Font().Height());
 }
 
@@ -181,8 +188,27 @@ void frmCharPicker::DrawBlankSquare(char32_t code)
     const int left = m_layout.CellLeft(cell->x);
     const int top = m_layout.CellTop(cell->y);
     const int inside = m_layout.pitch - 4;
-    picSelect->FillBox(left + 2, top + 2, inside, inside, ColorWhite);
+    picSelect->FillBox(left + 2, top + 2, inside, inside, PaperOf(code));
     picSelect->RefreshRect(left + 2, top + 2, inside + 1, inside + 1);
+}
+
+void frmCharPicker::DrawCell(char32_t code)
+{
+    const auto cell = CellOf(code);
+    if (!cell)
+        return;
+    const int left = m_layout.CellLeft(cell->x);
+    const int top = m_layout.CellTop(cell->y);
+    const int ring = m_layout.pitch - 2;
+    picSelect->FillBox(left + 1, top + 1, ring, ring, PaperOf(code));
+    if (Font().IsDefined(code))
+        WriteThumbnail(*picSelect, Font(), code, left + m_layout.originX, top + m_layout.originY,
+                       IsSelected(code));
+    else
+        DrawCross(code);
+    if (m_boxShown && *cell == PickerCell{ m_state.MarkX, m_state.MarkY })
+        picSelect->Box(left + 1, top + 1, ring, ring, ColorGrey);
+    picSelect->RefreshRect(left + 1, top + 1, ring + 1, ring + 1);
 }
 
 void frmCharPicker::DrawCross(char32_t code)
@@ -199,11 +225,11 @@ void frmCharPicker::DrawCross(char32_t code)
 
 void frmCharPicker::SelectChar(std::uint8_t OldX, std::uint8_t OldY)
 {
-    // The ring touches nothing else in the cell, so white erases it cleanly.
+    // The ring touches nothing else in the cell, so its paper erases it cleanly.
     const int ring = m_layout.pitch - 2;
     const int oldLeft = m_layout.CellLeft(m_state.MarkX);
     const int oldTop = m_layout.CellTop(m_state.MarkY);
-    picSelect->Box(oldLeft + 1, oldTop + 1, ring, ring, ColorWhite);
+    picSelect->Box(oldLeft + 1, oldTop + 1, ring, ring, PaperOf(CodeAt(m_state.MarkX, m_state.MarkY)));
     picSelect->RefreshRect(oldLeft + 1, oldTop + 1, ring + 1, ring + 1);
     m_state.MarkX = OldX;
     m_state.MarkY = OldY;
@@ -211,6 +237,7 @@ void frmCharPicker::SelectChar(std::uint8_t OldX, std::uint8_t OldY)
     const int top = m_layout.CellTop(OldY);
     picSelect->Box(left + 1, top + 1, ring, ring, ColorGrey);
     picSelect->RefreshRect(left + 1, top + 1, ring + 1, ring + 1);
+    m_boxShown = true;
 }
 
 void frmCharPicker::SelectCode(char32_t code)
@@ -221,6 +248,60 @@ void frmCharPicker::SelectCode(char32_t code)
         DrawCharsOnGrid();
     }
     const PickerCell cell = *CellOf(code);
+    SelectChar(static_cast<std::uint8_t>(cell.x), static_cast<std::uint8_t>(cell.y));
+}
+
+void frmCharPicker::ShowCurrentChar(char32_t code)
+{
+    m_state.Current = code;
+    if (m_state.Range && !m_state.Range->Contains(code))
+        SetRange(std::nullopt);
+    SelectCode(code);
+}
+
+void frmCharPicker::SetRange(std::optional<CodeRange> range)
+{
+    if (range == m_state.Range)
+        return;
+    const std::optional<CodeRange> old = m_state.Range;
+    m_state.Range = range;
+    // Only the cells that joined or left the selection change.
+    for (int offset = 0; offset < PickerPageSize; ++offset) {
+        const char32_t code = m_state.PageStart + char32_t(offset);
+        const bool was = old && old->Contains(code);
+        if (was != IsSelected(code))
+            DrawCell(code);
+    }
+    m_host.SelectionChanged();
+}
+
+void frmCharPicker::ExtendTo(char32_t code)
+{
+    if (!CanExtend() || !CellOf(code))
+        return;
+    const char32_t anchor = m_state.Range ? m_state.Range->anchor : *m_state.Current;
+    SetRange(anchor == code ? std::nullopt : std::optional(CodeRange{ anchor, code }));
+    const PickerCell cell = *CellOf(code);
+    SelectChar(static_cast<std::uint8_t>(cell.x), static_cast<std::uint8_t>(cell.y));
+}
+
+void frmCharPicker::SelectAllDefined()
+{
+    std::optional<char32_t> first;
+    std::optional<char32_t> last;
+    for (int offset = 0; offset < PickerPageSize; ++offset) {
+        const PickerCell cell = CellOfOffset(offset);
+        const char32_t code = CodeAt(cell.x, cell.y);
+        if (!Font().IsDefined(code) || IsBlocked(cell.x, cell.y))
+            continue;
+        if (!first)
+            first = code;
+        last = code;
+    }
+    if (!first)
+        return;
+    SetRange(*first == *last ? std::nullopt : std::optional(CodeRange{ *first, *last }));
+    const PickerCell cell = *CellOf(*last);
     SelectChar(static_cast<std::uint8_t>(cell.x), static_cast<std::uint8_t>(cell.y));
 }
 
@@ -301,11 +382,17 @@ void frmCharPicker::picSelect_MouseMove(int buttons, int, double x, double y)
     ShowPointStatus();
 }
 
-void frmCharPicker::picSelect_MouseUp(int, int, double, double)
+void frmCharPicker::picSelect_MouseUp(int, int shift, double, double)
 {
     // The cell pressed counts, not the one under the release.
-    if (!IsBlocked(m_state.PointX, m_state.PointY))
-        SelectChar(m_state.PointX, m_state.PointY);
+    if (IsBlocked(m_state.PointX, m_state.PointY))
+        return;
+    if (shift == ShiftState::Shift) {
+        ExtendTo(CodeAt(m_state.PointX, m_state.PointY));
+        return;
+    }
+    SetRange(std::nullopt);
+    SelectChar(m_state.PointX, m_state.PointY);
 }
 
 void frmCharPicker::picSelect_DblClick()
@@ -318,19 +405,34 @@ void frmCharPicker::picSelect_DblClick()
 
 void frmCharPicker::picSelect_KeyDown(int keyCode, int shift)
 {
-    if (shift != 0)
-        return;
-    if (keyCode == Vk::Prior || keyCode == Vk::Next) {
-        TurnPage(keyCode == Vk::Next ? 1 : -1);
+    const bool arrow = keyCode == Vk::Left || keyCode == Vk::Up || keyCode == Vk::Right
+            || keyCode == Vk::Down;
+    const bool page = keyCode == Vk::Prior || keyCode == Vk::Next;
+    if (shift == ShiftState::Ctrl && keyCode == Vk::KeyA)
+        return SelectAllDefined();
+    // The picker's own keys never reach the main window; a range stays on its page.
+    if ((shift == 0 || shift == ShiftState::Shift) && (arrow || page)) {
+        if (shift == 0 && page)
+            return TurnPage(keyCode == Vk::Next ? 1 : -1);
+        const auto target = ArrowTarget(keyCode, m_state.MarkX, m_state.MarkY, IsBlocked(0, 0));
+        if (!target)
+            return;
+        if (shift == ShiftState::Shift && !CanExtend())
+            return;
+        m_state.PointX = static_cast<std::uint8_t>(target->x);
+        m_state.PointY = static_cast<std::uint8_t>(target->y);
+        if (shift == ShiftState::Shift) {
+            ExtendTo(CodeAt(target->x, target->y));
+        } else {
+            SetRange(std::nullopt);
+            SelectChar(m_state.PointX, m_state.PointY);
+        }
+        ShowPointStatus();
         return;
     }
-    const auto target = ArrowTarget(keyCode, m_state.MarkX, m_state.MarkY, IsBlocked(0, 0));
-    if (!target)
-        return;
-    m_state.PointX = static_cast<std::uint8_t>(target->x);
-    m_state.PointY = static_cast<std::uint8_t>(target->y);
-    SelectChar(m_state.PointX, m_state.PointY);
-    ShowPointStatus();
+    // Enter is the picker's too, as a typed character.
+    if (keyCode != Vk::Return)
+        m_host.RunShortcut(keyCode, shift);
 }
 
 void frmCharPicker::picSelect_KeyPress(int charCode)
@@ -360,6 +462,8 @@ void frmCharPicker::ShowPicker()
 
 void frmCharPicker::HidePicker()
 {
+    // Commands act on no selection the user cannot see.
+    SetRange(std::nullopt);
     RememberPosition();
     hide();
     m_host.SetPickerButtonCaption(QString::fromLatin1(ShowPickerCaption));
@@ -404,6 +508,7 @@ bool frmCharPicker::event(QEvent *event)
 void frmCharPicker::closeEvent(QCloseEvent *event)
 {
     // Closing is never refused; WA_DeleteOnClose then destroys the window.
+    SetRange(std::nullopt);
     RememberPosition();
     m_host.SetPickerButtonCaption(QString::fromLatin1(ShowPickerCaption));
     event->accept();

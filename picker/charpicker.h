@@ -1,12 +1,14 @@
 #pragma once
 
 #include "bitmapfont.h"
+#include "colors.h"
 #include "pickergeometry.h"
 
 #include <QStringList>
 #include <QWidget>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace vesk {
@@ -16,8 +18,8 @@ class PickerHost;
 class Surface;
 struct WindowPlaces;
 
-// The pointed and highlighted cells. They outlive the picker window: the owner keeps them and
-// hands them to every new frmCharPicker.
+// The pointed and highlighted cells and the selection. They outlive the picker window: the owner
+// keeps them, hands them to every new frmCharPicker and reads the selection from them.
 struct PickerState
 {
     std::uint8_t PointX = 0;
@@ -26,6 +28,12 @@ struct PickerState
     std::uint8_t MarkY = 0;
     // The first code of the page of 256 shown.
     char32_t PageStart = 0;
+    // The editor's current character as last shown here, where a range grows from; none before
+    // the first.
+    std::optional<char32_t> Current;
+    // Several codes of the page shown, selected with Shift or Ctrl+A; none when the selection is
+    // the current character alone. Its end carries the highlight box.
+    std::optional<CodeRange> Range;
 };
 
 inline constexpr const char *ShowPickerCaption = "&Show Character Picker";
@@ -51,6 +59,14 @@ public:
     void SelectChar(std::uint8_t OldX, std::uint8_t OldY);
     // Shows the page of a code and highlights its cell.
     void SelectCode(char32_t code);
+    // The editor's current character, highlighted on its page; a range that does not hold it is
+    // dropped.
+    void ShowCurrentChar(char32_t code);
+    // Makes the range the selection (none: the current character alone) and shows it; the
+    // highlight box stays where it is.
+    void SetRange(std::optional<CodeRange> range);
+    // Every defined character of the page shown, as one range ending in the highlight box.
+    void SelectAllDefined();
     // One pixel of a thumbnail, shown at once; pColor is a colour number (0x000000 black,
     // 0xFFFFFF white).
     void SetPixel(char32_t SelChar, std::uint8_t SelX, std::uint8_t SelY, std::uint32_t pColor);
@@ -81,6 +97,21 @@ private:
     void SetPointFrom(double x, double y);
     void RememberPosition();
     void DrawCross(char32_t code);
+    // The whole inside of a code's cell anew: its paper, glyph or cross, and box.
+    void DrawCell(char32_t code);
+    bool IsSelected(char32_t code) const
+    {
+        return m_state.Range && m_state.Range->Contains(code);
+    }
+    QRgb PaperOf(char32_t code) const { return IsSelected(code) ? ColorSelection : ColorWhite; }
+    // A new range grows from the current character, so it must be on the page shown.
+    bool CanExtend() const
+    {
+        return m_state.Range || (m_state.Current && CellOf(*m_state.Current));
+    }
+    // Extends the range from its anchor, or from the current character, to a code of the page
+    // and moves the highlight box there.
+    void ExtendTo(char32_t code);
     void ShowGlyphChange(char32_t code, const QRect &pixels);
     void ShowGlyphsChange(const std::vector<char32_t> &codes);
     const BitmapFont &Font() const;
@@ -106,6 +137,8 @@ private:
     PickerLayout m_layout;
     PickerHost &m_host;
     QStringList m_statusLines;
+    // The highlight box is drawn: SelectChar since the last full redraw.
+    bool m_boxShown = false;
 };
 
 } // namespace vesk

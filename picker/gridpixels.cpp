@@ -15,19 +15,20 @@ namespace {
 using ByteTable = std::array<std::array<QRgb, 8>, 256>;
 
 // Built from the addressing rule's masks, so the thumbnails cannot disagree with the editor.
-constexpr ByteTable MakeByteTable()
+constexpr ByteTable MakeByteTable(QRgb paper)
 {
     ByteTable table{};
     for (int bits = 0; bits < 256; ++bits) {
         for (int x = 0; x < 8; ++x) {
             const std::uint8_t mask = PixelAddressOf(8, x, 0).mask;
-            table[bits][x] = (bits & mask) != 0 ? ColorBlack : ColorWhite;
+            table[bits][x] = (bits & mask) != 0 ? ColorBlack : paper;
         }
     }
     return table;
 }
 
-constexpr ByteTable ByteRows = MakeByteTable();
+constexpr ByteTable ByteRows = MakeByteTable(ColorWhite);
+constexpr ByteTable SelectedByteRows = MakeByteTable(ColorSelection);
 
 } // namespace
 
@@ -52,7 +53,8 @@ void WriteEmptyGrid(Surface &surface, const PickerLayout &layout)
     }
 }
 
-void WriteThumbnail(Surface &surface, const BitmapFont &font, char32_t code, int left, int top)
+void WriteThumbnail(Surface &surface, const BitmapFont &font, char32_t code, int left, int top,
+                    bool selected)
 {
     const int width = font.Width();
     const int height = font.Height();
@@ -60,6 +62,8 @@ void WriteThumbnail(Surface &surface, const BitmapFont &font, char32_t code, int
     if (!font.HasSize() || left < 0 || top < 0 || left + width > area.width()
         || top + height > area.height())
         return;
+    const ByteTable &rows = selected ? SelectedByteRows : ByteRows;
+    const QRgb paper = selected ? ColorSelection : ColorWhite;
     const std::span<const std::uint8_t> glyph = font.GlyphBytes(code);
     const int advance = font.Advance(code);
     const int rowBytes = font.RowBytes();
@@ -74,11 +78,11 @@ void WriteThumbnail(Surface &surface, const BitmapFont &font, char32_t code, int
         const int inked = std::min(width, advance);
         int x = 0;
         for (; x + 8 <= inked; x += 8)
-            std::memcpy(row + x, ByteRows[bits ? bits[x / 8] : 0].data(), 8 * sizeof(QRgb));
+            std::memcpy(row + x, rows[bits ? bits[x / 8] : 0].data(), 8 * sizeof(QRgb));
         for (; x < inked; ++x)
-            row[x] = ByteRows[bits ? bits[x / 8] : 0][x % 8];
+            row[x] = rows[bits ? bits[x / 8] : 0][x % 8];
         for (int x = std::max(advance, 0); x < width; ++x)
-            row[x] = ColorWhite;
+            row[x] = paper;
     }
 }
 

@@ -15,9 +15,10 @@ class Surface;
 // line ending one pixel before the far edge, exactly as drawing them as lines does.
 void WriteEmptyGrid(Surface &surface, const PickerLayout &layout);
 
-// The glyph of a code, black and white, with its top-left pixel at (left, top): the columns of
-// its advance width from its bytes, those beyond it white. Draws nothing for a glyph that would
-// not fit.
-void WriteThumbnail(Surface &surface, const BitmapFont &font, char32_t code, int left, int top);
+// The glyph of a code, black on white paper (the selection's paper when selected), with its
+// top-left pixel at (left, top): the columns of its advance width from its bytes, those beyond it
+// paper. Draws nothing for a glyph that would not fit.
+void WriteThumbnail(Surface &surface, const BitmapFont &font, char32_t code, int left, int top,
+                    bool selected = false);
 
 } // namespace vesk

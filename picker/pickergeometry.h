@@ -2,6 +2,7 @@
 
 #include "bitmapfont.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace vesk {
@@ -46,6 +47,20 @@ constexpr PickerLayout PickerLayoutOf(int width, int height)
     p.originY = 2 + (inside - height) / 2;
     return p;
 }
+
+// Contiguous codes from where a selection started to where it was extended, in either order,
+// both included.
+struct CodeRange
+{
+    char32_t anchor;
+    char32_t end;
+
+    constexpr char32_t First() const { return std::min(anchor, end); }
+    constexpr char32_t Last() const { return std::max(anchor, end); }
+    constexpr bool Contains(char32_t code) const { return code >= First() && code <= Last(); }
+
+    friend bool operator==(const CodeRange &, const CodeRange &) = default;
+};
 
 // The position of a code within its page of 256, and back.
 constexpr int OffsetOfCell(int x, int y) { return PickerCells * y + x; }

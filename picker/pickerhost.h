@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRect>
+#include <QtGlobal>
 #include <QString>
 
 #include <cstdint>
@@ -21,6 +22,16 @@ public:
     virtual QRect MainFrameGeometry() const = 0;
     // A font file dropped on the picker: the editor opens it as it opens any file.
     virtual void OpenDroppedFile(const QString &path) = 0;
+    // A key pressed in the picker that the picker has no use for, to run the command it is the
+    // shortcut of; true when one ran. A host without commands runs none.
+    virtual bool RunShortcut(int keyCode, int shift)
+    {
+        Q_UNUSED(keyCode);
+        Q_UNUSED(shift);
+        return false;
+    }
+    // The selected range began, changed or ended.
+    virtual void SelectionChanged() { }
 };
 
 } // namespace vesk

@@ -72,6 +72,15 @@ public:
         }
     }
 
+    // The whole inside of a cell, the ring's place included, in one colour: a selected cell's
+    // paper.
+    void Inside(int code, QRgb color)
+    {
+        for (int y = 1; y <= m_pitch - 1; ++y)
+            for (int x = 1; x <= m_pitch - 1; ++x)
+                m_image.setPixel(Left(code) + x, Top(code) + y, color);
+    }
+
     int GlyphHeight() const { return m_height; }
 
     // Top-left glyph pixel of a cell: centred in the cell's inside, which starts 2 pixels in.
@@ -81,13 +90,13 @@ public:
         return QPoint(Left(code) + 2 + (inside - m_width) / 2, Top(code) + 2 + (inside - m_height) / 2);
     }
 
-    // The whole glyph area, black where isSet and white elsewhere.
-    void Glyph(int code, const PixelSet &isSet)
+    // The whole glyph area, black where isSet and paper elsewhere.
+    void Glyph(int code, const PixelSet &isSet, QRgb paper = vesk::ColorWhite)
     {
         for (int y = 0; y < GlyphHeight(); ++y)
             for (int x = 0; x < m_width; ++x)
                 m_image.setPixel(GlyphOrigin(code) + QPoint(x, y),
-                    isSet(x, y) ? vesk::ColorBlack : vesk::ColorWhite);
+                    isSet(x, y) ? vesk::ColorBlack : paper);
     }
 
     // The glyph from its bytes: bit 7 - x of byte y, or for width 16 of byte 2y + x / 8.
