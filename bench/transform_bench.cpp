@@ -3,6 +3,7 @@
 #include "floor.h"
 #include "fullfont.h"
 #include "guiapp.h"
+#include "keys.h"
 #include "legacyfont.h"
 #include "mainwindow.h"
 #include "surface.h"
@@ -44,5 +45,32 @@ void BM_TransformAllGlyphs16(benchmark::State &state)
 BENCHMARK(BM_TransformAllGlyphs16);
 const bool transformCompared
     = bench::CompareWithFloor("BM_TransformAllGlyphs16", "BM_PickerDrawCharsOnGrid", 3);
+
+// The user's way to the same: Ctrl+A in the picker selects every character it can (all but
+// character 0), and Ctrl+I inverts the range, whose thumbnails are written on the selection's
+// paper.
+void BM_TransformSelectedRange16(benchmark::State &state)
+{
+    bench::EnsureGuiApplication();
+    Document document;
+    WindowPlaces places;
+    ScriptedDialogs dialogs;
+    auto window = std::make_unique<frmMain>(document, places, dialogs);
+    window->AdoptFont(FromFontStore(bench::FullFont16()), QString());
+    window->EditChar(0x41);
+    window->ExistingPicker()->SelectAllDefined();
+    for (auto _ : state) {
+        window->RunShortcut('I', ShiftState::Ctrl);
+        benchmark::DoNotOptimize(window->ExistingPicker()->picSelect->image().constBits());
+        benchmark::ClobberMemory();
+        state.PauseTiming();
+        document.Undo();
+        state.ResumeTiming();
+    }
+    state.counters["glyphs"] = double(window->SelectedCodes().size());
+}
+BENCHMARK(BM_TransformSelectedRange16);
+const bool rangeTransformCompared
+    = bench::CompareWithFloor("BM_TransformSelectedRange16", "BM_PickerDrawCharsOnGrid", 3);
 
 } // namespace

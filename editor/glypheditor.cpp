@@ -10,6 +10,7 @@
 #include <QLabel>
 
 #include <algorithm>
+#include <array>
 
 namespace vesk {
 
@@ -69,17 +70,27 @@ void frmMain::DrawGlyphArea(const QRect &pixels)
         return;
     const BitmapFont &font = Font();
     const int advance = font.Advance(CurrentChar);
+    const std::span<const std::uint8_t> glyph = font.GlyphBytes(CurrentChar);
     const QRect area = pixels & QRect(0, 0, font.Width(), font.Height());
+    std::array<QRgb, MaxCellSize> squares{};
     for (int y = area.top(); y <= area.bottom(); ++y) {
+        // One glyph row at a time: its squares share their image rows, which are written whole
+        // instead of square by square.
+        QRgb *preview = picPreview->ScanLine(m_previewLayout.top + y) + m_previewLayout.left;
         for (int x = area.left(); x <= area.right(); ++x) {
             const bool inside = x < advance;
-            const bool set = inside && font.PixelIsSet(CurrentChar, x, y);
+            const PixelAddress a = PixelAddressOf(font.Width(), x, y);
+            const bool set = inside && !glyph.empty() && (glyph[std::size_t(a.byteIndex)] & a.mask);
             // Columns beyond the advance width are not part of the glyph: band grey.
-            const QRgb square = set ? ColorBlack : inside ? ColorWhite : ColorLightGrey;
-            const GridSquare sq = SquareOf(m_grid, x, y);
-            picEdit->FillBox(sq.x, sq.y, sq.extent, sq.extent, square);
-            picPreview->Plot(m_previewLayout.left + x, m_previewLayout.top + y,
-                             set ? ColorBlack : ColorWhite);
+            squares[std::size_t(x)] = set ? ColorBlack : inside ? ColorWhite : ColorLightGrey;
+            preview[x] = set ? ColorBlack : ColorWhite;
+        }
+        const GridSquare first = SquareOf(m_grid, area.left(), y);
+        for (int row = first.y; row <= first.y + first.extent; ++row) {
+            QRgb *line = picEdit->ScanLine(row);
+            for (int x = area.left(); x <= area.right(); ++x)
+                std::fill_n(line + SquareOf(m_grid, x, y).x, first.extent + 1,
+                            squares[std::size_t(x)]);
         }
     }
     DrawKeyCursor(area);

@@ -98,9 +98,17 @@ void BitmapFont::SetGlyphBytes(char32_t code, std::span<const std::uint8_t> byte
 {
     if (!HasSize() || code > MaxCode)
         return;
-    // Copied first: the bytes may be another glyph's, which an insertion would move.
-    std::array<std::uint8_t, MaxGlyphBytes> copy{};
     const std::size_t n = std::min(bytes.size(), static_cast<std::size_t>(m_bytesPerChar));
+    if (const auto i = Find(code); i >= 0) {
+        // Nothing moves the pool, so even another glyph's bytes can go straight in.
+        std::uint8_t *to = BytesAt(static_cast<std::size_t>(i));
+        if (n > 0)
+            std::memmove(to, bytes.data(), n);
+        std::memset(to + n, 0, static_cast<std::size_t>(m_bytesPerChar) - n);
+        return;
+    }
+    // Copied first: the bytes may be another glyph's, which the insertion moves.
+    std::array<std::uint8_t, MaxGlyphBytes> copy{};
     if (n > 0)
         std::memcpy(copy.data(), bytes.data(), n);
     std::memcpy(BytesAt(FindOrInsert(code)), copy.data(), static_cast<std::size_t>(m_bytesPerChar));
