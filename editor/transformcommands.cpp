@@ -6,8 +6,6 @@
 
 #include <QAction>
 
-#include <algorithm>
-
 namespace vesk {
 
 void frmMain::TransformSelection(GlyphTransform transform, const QString &name)
@@ -19,12 +17,16 @@ void frmMain::TransformSelection(GlyphTransform transform, const QString &name)
 
 void frmMain::RefreshSquareRule()
 {
-    // A range rotates the glyphs of it that are square, so one is enough.
-    const std::vector<char32_t> codes = m_document.HasFont() ? SelectedCodes()
-                                                              : std::vector<char32_t>{};
-    const bool square = std::any_of(codes.begin(), codes.end(), [this](char32_t code) {
-        return Font().Advance(code) == Font().Height();
-    });
+    // A range rotates the glyphs of it that are square, so one is enough; it runs after every
+    // step, so it stops at the first.
+    bool square = false;
+    if (m_document.HasFont()) {
+        const CodeRange range = Selection();
+        for (char32_t code = range.First(); code <= range.Last() && !square; ++code) {
+            const bool selected = !m_pickerState.Range || Font().IsDefined(code);
+            square = selected && Font().Advance(code) == Font().Height();
+        }
+    }
     ActionFor(Command::RotateClockwise)->setEnabled(square);
     ActionFor(Command::RotateAnticlockwise)->setEnabled(square);
 }
