@@ -103,7 +103,9 @@ constexpr int FirstLines = int(std::size(ExpectedLines));
 
 // The sections that follow, in order.
 const char *const LaterSections[] = {
-    "Undo and Redo", "Glyph widths and pages", "Font file formats", "Open Recent", "Command line",
+    "Undo and Redo",        "Glyph widths and pages", "Glyph transforms",
+    "Drawing with the keyboard", "The system clipboard", "Ranges of characters",
+    "Font file formats",    "Open Recent",            "Command line",
 };
 
 QStringList HelpLines()
