@@ -46,6 +46,7 @@ void Document::Replace(const BitmapFont &font, const QString &fileName)
     m_font = font;
     m_fileName = fileName;
     emit HistoryChanged();
+    emit FontReplaced();
 }
 
 void Document::Define(char32_t code)

@@ -43,7 +43,8 @@ public:
     // The font as it is now has been saved.
     void MarkSaved();
 
-    // A font replacing the open one (New, Open): a fresh history, not modified.
+    // A font replacing the open one (New, Open): a fresh history, not modified. Views redraw
+    // from FontReplaced.
     void Replace(const BitmapFont &font, const QString &fileName);
 
     // Makes a character part of the font. Not a step of the history: it changes nothing a save
@@ -95,6 +96,8 @@ signals:
     void HistoryChanged();
     // Undo or Redo changed this character; the editor makes it current.
     void CharacterRevisited(char32_t code);
+    // Another font took the place of the open one: everything may have changed.
+    void FontReplaced();
 
 private:
     friend class FontCommand;

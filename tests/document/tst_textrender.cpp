@@ -11,6 +11,8 @@ private slots:
     void layout_data();
     void layout();
     void redrawingOneCharacterEqualsDrawingAgain();
+    void redrawingPixelsInEitherFormat_data();
+    void redrawingPixelsInEitherFormat();
     void nothingToDraw();
 };
 
@@ -85,6 +87,49 @@ void TestTextRender::redrawingOneCharacterEqualsDrawingAgain()
             DrawCharacter(image, font, placed, 3);
     }
     QCOMPARE(image, RenderText(font, text, 3));
+}
+
+void TestTextRender::redrawingPixelsInEitherFormat_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<uint>("code");
+    QTest::addColumn<QRect>("pixels");
+    const int mono = QImage::Format_Mono;
+    const int rgb32 = QImage::Format_RGB32;
+    QTest::newRow("mono, one pixel") << mono << 1u << QRect(5, 3, 1, 1);
+    QTest::newRow("RGB32, one pixel") << rgb32 << 1u << QRect(0, 0, 1, 1);
+    QTest::newRow("RGB32, a block") << rgb32 << 1u << QRect(1, 1, 4, 2);
+    QTest::newRow("RGB32, the whole cell") << rgb32 << 1u << QRect(0, 0, 6, 4);
+    // b draws two columns; its others stay as they are.
+    QTest::newRow("mono, across the advance") << mono << 2u << QRect(1, 0, 3, 4);
+    QTest::newRow("RGB32, beyond the advance") << rgb32 << 2u << QRect(3, 0, 3, 4);
+}
+
+void TestTextRender::redrawingPixelsInEitherFormat()
+{
+    QFETCH(int, format);
+    QFETCH(uint, code);
+    QFETCH(QRect, pixels);
+    BitmapFont font = ConsoleFont();
+    font.WritePixel(1, 2, 1, true);
+    font.WritePixel(2, 1, 2, true);
+    const QString text = QStringLiteral("aba\nba");
+    const auto draw = [&] {
+        return RenderLayout(font, LayOutText(font, text), 3, QImage::Format(format));
+    };
+    QImage image = draw();
+    QCOMPARE(image.format(), QImage::Format(format));
+    QCOMPARE(image.convertToFormat(QImage::Format_RGB32),
+        RenderText(font, text, 3).convertToFormat(QImage::Format_RGB32));
+
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+        for (int x = pixels.left(); x <= pixels.right(); ++x)
+            font.WritePixel(code, x, y, !font.PixelIsSet(code, x, y));
+    for (const PlacedCharacter &placed : LayOutText(font, text).characters) {
+        if (placed.code == code)
+            DrawCharacterPixels(image, font, placed, 3, pixels);
+    }
+    QCOMPARE(image, draw());
 }
 
 void TestTextRender::nothingToDraw()
