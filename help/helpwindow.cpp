@@ -42,10 +42,7 @@ frmHelp::frmHelp(WindowPlaces &places)
 
 void frmHelp::closeEvent(QCloseEvent *event)
 {
-    const QRect frame = frameGeometry();
-    m_places.HelpLeft = static_cast<float>(frame.x());
-    m_places.HelpTop = static_cast<float>(frame.y());
-    m_places.HelpPlaced = true;
+    RememberPlace(*this, { m_places.HelpLeft, m_places.HelpTop, m_places.HelpPlaced });
     event->accept();
 }
 
