@@ -1,5 +1,6 @@
 // The built program run as a user runs it from a shell: no display, no Qt platform plugin.
 #include "fontformat.h"
+#include "programrun.h"
 
 #include <QtTest>
 
@@ -34,30 +35,7 @@ namespace {
 
 const QString Unifont = QStringLiteral("/usr/share/unifont/unifont.hex");
 
-struct Run
-{
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run RunProgram(const QStringList &args, const QByteArray &input = {})
-{
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(VESK_PROGRAM), args);
-    if (!process.waitForStarted())
-        return {};
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return {};
-    return { process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError() };
-}
+using Run = ProgramRun;
 
 QByteArray ReadAll(const QString &path)
 {

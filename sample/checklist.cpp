@@ -1,0 +1,19 @@
+#include "checklist.h"
+
+#include "fontcheck.h"
+
+namespace vesk {
+
+std::vector<CheckRow> CheckRows(const BitmapFont &font)
+{
+    const std::vector<Finding> findings = CheckFont(font);
+    if (findings.empty())
+        return { { QStringLiteral("No problems found"), std::nullopt } };
+    std::vector<CheckRow> rows;
+    rows.reserve(findings.size());
+    for (const Finding &finding : findings)
+        rows.push_back({ QString::fromStdString(FindingLine(finding)), finding.code });
+    return rows;
+}
+
+} // namespace vesk

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+class QListWidget;
+class QListWidgetItem;
+
+namespace vesk {
+
+class Document;
+struct WindowPlaces;
+
+// The tool window "Check Font": what the check command finds in the open font, a row per
+// finding, checked again after every change. Double-clicking a finding about a glyph says which.
+// Closing it remembers its place and destroys it.
+class CheckWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    CheckWindow(Document &document, WindowPlaces &places, QWidget *owner);
+
+    // Shows it where it was last closed, else just below the main window's frame with the left
+    // edges aligned.
+    void ShowBeside(const QWidget &mainWindow);
+    // Checks the font now instead of once the current events are handled.
+    void Refresh();
+
+    QListWidget *lstFindings = nullptr;
+
+signals:
+    // A finding about a glyph was double-clicked: its code.
+    void CharacterChosen(char32_t code);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void RowChosen(QListWidgetItem *item);
+
+    Document &m_document;
+    WindowPlaces &m_places;
+    // A drag changes the font many times a second; the check runs once for all the changes
+    // that arrived together.
+    QTimer m_pending;
+};
+
+} // namespace vesk

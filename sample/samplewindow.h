@@ -1,0 +1,66 @@
+#pragma once
+
+#include "samplesheet.h"
+
+#include <QWidget>
+
+#include <vector>
+
+class QPlainTextEdit;
+class QScrollArea;
+class QSpinBox;
+
+namespace vesk {
+
+class Document;
+class SampleView;
+struct WindowPlaces;
+
+// The text users type, the first time.
+extern const char *const DefaultSampleText;
+// Where the text and the scale are kept between runs, in the application's settings.
+inline constexpr const char *SampleTextKey = "SampleText/Text";
+inline constexpr const char *SampleScaleKey = "SampleText/Scale";
+
+// The tool window "Sample Text": a text the user types, drawn below it with the open font as the
+// render command draws it, at a scale from 1 to 8. It follows the document's every change and
+// says which character was clicked. Closing it remembers its place and destroys it.
+class SampleWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    SampleWindow(Document &document, WindowPlaces &places, QWidget *owner);
+
+    // Shows it where it was last closed, else just right of the main window's frame with the
+    // top edges aligned.
+    void ShowBeside(const QWidget &mainWindow);
+
+    const SampleSheet &Sheet() const { return m_sheet; }
+
+    QPlainTextEdit *txtSample = nullptr;
+    QSpinBox *spnScale = nullptr;
+    QScrollArea *scrSample = nullptr;
+    SampleView *picSample = nullptr;
+
+signals:
+    // A character of the sample was clicked: the font code of its glyph.
+    void CharacterChosen(char32_t code);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void DrawAll();
+    void ShowPainted(std::span<const QRect> rects);
+    void ShowGlyphChange(char32_t code, const QRect &pixels);
+    void ShowGlyphsChange(const std::vector<char32_t> &codes);
+    void TextEdited();
+    void ScaleChosen(int scale);
+    void SampleClicked(QPoint point);
+
+    Document &m_document;
+    WindowPlaces &m_places;
+    SampleSheet m_sheet;
+};
+
+} // namespace vesk
