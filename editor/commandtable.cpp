@@ -53,6 +53,8 @@ constexpr std::array<CommandRow, CommandCount> Table{ {
     { ShiftLeft, "mnuGShiftLeft", Glyph, "Shift &Left\tAlt+Left", HasFont, { Vk::Left, Alt }, {} },
     { ShiftRight, "mnuGShiftRight", Glyph, "Shift Righ&t\tAlt+Right", HasFont, { Vk::Right, Alt },
       {} },
+    { SampleText, "mnuVSample", View, "&Sample Text\tCtrl+T", HasFont, { 'T', Ctrl }, {} },
+    { CheckFont, "mnuVCheck", View, "&Check Font", HasFont, {}, {} },
     { HelpContents, "mnuHContents", Help, "&Contents\tF1", Always, { Vk::F1, 0 }, {} },
     { HelpAbout, "mnuHAbout", Help, "&About...", Always, {}, {} },
 } };

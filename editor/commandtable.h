@@ -35,13 +35,15 @@ enum class Command {
     ShiftDown,
     ShiftLeft,
     ShiftRight,
+    SampleText,
+    CheckFont,
     HelpContents,
     HelpAbout,
 };
 inline constexpr int CommandCount = static_cast<int>(Command::HelpAbout) + 1;
 
 // Which menus an item sits in; New's items go in File > New.
-enum class MenuId { FileNew, File, Edit, Glyph, Help };
+enum class MenuId { FileNew, File, Edit, Glyph, View, Help };
 
 // When an item is enabled, from the editor's state.
 // SquareGlyph: the current glyph is as wide (its advance) as it is high.

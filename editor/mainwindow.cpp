@@ -98,8 +98,10 @@ frmMain::frmMain(Document &document, WindowPlaces &places, Dialogs &dialogs, QWi
 
 frmMain::~frmMain()
 {
-    // The picker refers to this window; it goes first.
+    // The tool windows refer to this window; they go first.
     delete m_picker;
+    delete m_sample;
+    delete m_check;
 }
 
 void frmMain::BuildControls(QWidget *client)
@@ -163,6 +165,8 @@ void frmMain::BuildMenus()
     mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
     mnuGlyph = menuBar()->addMenu(QStringLiteral("&Glyph"));
     mnuGlyph->setObjectName(QStringLiteral("mnuGlyph"));
+    mnuView = menuBar()->addMenu(QStringLiteral("&View"));
+    mnuView->setObjectName(QStringLiteral("mnuView"));
     mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
 
@@ -176,12 +180,14 @@ void frmMain::BuildMenus()
             return mnuEdit;
         case MenuId::Glyph:
             return mnuGlyph;
+        case MenuId::View:
+            return mnuView;
         case MenuId::Help:
             return mnuHelp;
         }
         return mnuHelp;
     };
-    std::array<int, 5> separators{};
+    std::array<int, 6> separators{};
     for (const CommandRow &row : Commands()) {
         QMenu *menu = menuOf(row.menu);
         if (row.separatorBefore) {
@@ -283,6 +289,10 @@ void frmMain::RunCommand(Command command)
         return TransformSelection(GlyphTransform::ShiftLeft, QStringLiteral("Shift Left"));
     case Command::ShiftRight:
         return TransformSelection(GlyphTransform::ShiftRight, QStringLiteral("Shift Right"));
+    case Command::SampleText:
+        return ShowSampleText();
+    case Command::CheckFont:
+        return ShowCheckFont();
     case Command::HelpContents:
         return m_help.ShowHelp(*this);
     case Command::HelpAbout:
@@ -466,6 +476,10 @@ void frmMain::closeEvent(QCloseEvent *event)
     event->accept();
     if (m_picker)
         m_picker->close();
+    if (m_sample)
+        m_sample->close();
+    if (m_check)
+        m_check->close();
 }
 
 QAction *frmMain::ActionFor(Command command) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "charpicker.h"
+#include "checkwindow.h"
 #include "codebox.h"
 #include "commandtable.h"
 #include "bitmapfont.h"
@@ -9,6 +10,7 @@
 #include "gridgeometry.h"
 #include "pickerhost.h"
 #include "recentfiles.h"
+#include "samplewindow.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -138,6 +140,7 @@ public:
     QAction *mnuEPaste = nullptr;
     QAction *mnuEClear = nullptr;
     QMenu *mnuGlyph = nullptr;
+    QMenu *mnuView = nullptr;
     QMenu *mnuHelp = nullptr;
     QAction *mnuHContents = nullptr;
     QAction *mnuHAbout = nullptr;
@@ -148,6 +151,14 @@ public:
     // The picker window if it exists now; null before the first drawing call and after it was
     // closed.
     frmCharPicker *ExistingPicker() const { return m_picker; }
+
+    // View menu: the sample text and the font check, each opened on demand or brought back to
+    // the front (viewwindows.cpp).
+    void ShowSampleText();
+    void ShowCheckFont();
+    // Null until first opened and after being closed.
+    SampleWindow *ExistingSample() const { return m_sample; }
+    CheckWindow *ExistingCheck() const { return m_check; }
 
     void ActivateMain() override;
     void SetPickerButtonCaption(const QString &caption) override;
@@ -293,6 +304,8 @@ private:
 
     PickerState m_pickerState;
     QPointer<frmCharPicker> m_picker;
+    QPointer<SampleWindow> m_sample;
+    QPointer<CheckWindow> m_check;
 };
 
 } // namespace vesk
