@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -39,8 +40,8 @@ BitmapFont SampleFont()
     return font;
 }
 
-// The shown sample window after one pixel of "o" changed: its seven squares redrawn in the image
-// and their repaint requests. The painting that follows is left out of the time.
+// The shown sample window after one pixel of "o" changed: the signal, its seven squares redrawn
+// in the image and the repaint request. The painting that follows is left out of the time.
 void BM_SampleAfterPixelEdit(benchmark::State &state)
 {
     bench::EnsureGuiApplication();
@@ -55,14 +56,16 @@ void BM_SampleAfterPixelEdit(benchmark::State &state)
     int pixel = 0;
     for (auto _ : state) {
         pixel = (pixel + 1) % (8 * 16);
+        const auto start = std::chrono::steady_clock::now();
         emit document.GlyphChanged(U'o', QRect(pixel % 8, pixel / 8, 1, 1));
         benchmark::DoNotOptimize(window.Sheet().Image().constBits());
-        state.PauseTiming();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        // Painting, as between two steps of a drag; PauseTiming would cost more than the update.
         QCoreApplication::processEvents();
-        state.ResumeTiming();
     }
 }
-BENCHMARK(BM_SampleAfterPixelEdit);
+BENCHMARK(BM_SampleAfterPixelEdit)->UseManualTime();
 
 // The floor: a fill of an image the size of that sample's, 320 x 128 RGB32.
 void BM_FillSampleImage(benchmark::State &state)

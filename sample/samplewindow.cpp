@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QRegion>
 #include <QScrollArea>
 #include <QSettings>
 #include <QSpinBox>
@@ -117,8 +118,11 @@ void SampleWindow::ShowPainted(std::span<const QRect> rects)
         picSample->ImageReplaced();
         return;
     }
+    // One repaint request for every place the glyph stands.
+    QRegion region;
     for (const QRect &rect : rects)
-        picSample->update(rect);
+        region += rect;
+    picSample->update(region);
 }
 
 void SampleWindow::ShowGlyphChange(char32_t code, const QRect &pixels)
