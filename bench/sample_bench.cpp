@@ -7,7 +7,9 @@
 
 #include <QCoreApplication>
 #include <QPlainTextEdit>
+#include <QSettings>
 #include <QSpinBox>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -45,6 +47,9 @@ BitmapFont SampleFont()
 void BM_SampleAfterPixelEdit(benchmark::State &state)
 {
     bench::EnsureGuiApplication();
+    // The window keeps its text in the settings: never in the user's own.
+    const QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     Document document;
     document.Replace(SampleFont(), QString());
     WindowPlaces places;

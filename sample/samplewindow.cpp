@@ -11,7 +11,6 @@
 #include <QPlainTextEdit>
 #include <QRegion>
 #include <QScrollArea>
-#include <QSettings>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -45,14 +44,13 @@ SampleWindow::SampleWindow(Document &document, WindowPlaces &places, QWidget *ow
     setWindowTitle(QStringLiteral("Sample Text"));
     setAttribute(Qt::WA_DeleteOnClose);
 
-    const QSettings settings;
     txtSample = new QPlainTextEdit(this);
     txtSample->setObjectName(QStringLiteral("txtSample"));
     // A line of the text is a line of the sample.
     txtSample->setLineWrapMode(QPlainTextEdit::NoWrap);
     txtSample->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     txtSample->setPlainText(
-        settings.value(QLatin1String(SampleTextKey), QString::fromUtf8(DefaultSampleText))
+        m_settings.value(QLatin1String(SampleTextKey), QString::fromUtf8(DefaultSampleText))
             .toString());
     txtSample->setFixedHeight(txtSample->fontMetrics().lineSpacing() * 5
         + 2 * (txtSample->frameWidth() + int(txtSample->document()->documentMargin())));
@@ -60,7 +58,7 @@ SampleWindow::SampleWindow(Document &document, WindowPlaces &places, QWidget *ow
     spnScale = new QSpinBox(this);
     spnScale->setObjectName(QStringLiteral("spnScale"));
     spnScale->setRange(MinScale, MaxScale);
-    spnScale->setValue(settings.value(QLatin1String(SampleScaleKey), DefaultScale).toInt());
+    spnScale->setValue(m_settings.value(QLatin1String(SampleScaleKey), DefaultScale).toInt());
     auto *scaleLabel = new QLabel(QStringLiteral("S&cale:"), this);
     scaleLabel->setBuddy(spnScale);
 
@@ -137,13 +135,13 @@ void SampleWindow::ShowGlyphsChange(const std::vector<char32_t> &codes)
 
 void SampleWindow::TextEdited()
 {
-    QSettings().setValue(QLatin1String(SampleTextKey), txtSample->toPlainText());
+    m_settings.setValue(QLatin1String(SampleTextKey), txtSample->toPlainText());
     DrawAll();
 }
 
 void SampleWindow::ScaleChosen(int scale)
 {
-    QSettings().setValue(QLatin1String(SampleScaleKey), scale);
+    m_settings.setValue(QLatin1String(SampleScaleKey), scale);
     DrawAll();
 }
 

@@ -2,6 +2,7 @@
 
 #include "samplesheet.h"
 
+#include <QSettings>
 #include <QWidget>
 
 #include <vector>
@@ -60,6 +61,8 @@ private:
 
     Document &m_document;
     WindowPlaces &m_places;
+    // Kept open, so that a burst of typing is written once.
+    QSettings m_settings;
     SampleSheet m_sheet;
 };
 
