@@ -150,7 +150,10 @@ void SampleWindow::SampleClicked(QPoint point)
     const std::optional<std::size_t> index = m_sheet.CharacterAt(point);
     if (!index)
         return;
-    if (const std::optional<char32_t> code = m_sheet.CodeOf(*index))
+    // A console font without a table takes any character as a position; only those the editor
+    // can reach are chosen, not one that would add thousands of positions.
+    const std::optional<char32_t> code = m_sheet.CodeOf(*index);
+    if (code && *code <= m_document.MaxCode())
         emit CharacterChosen(*code);
 }
 

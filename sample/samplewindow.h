@@ -44,7 +44,8 @@ public:
     SampleView *picSample = nullptr;
 
 signals:
-    // A character of the sample was clicked: the font code of its glyph.
+    // A character of the sample was clicked: the font code of its glyph, up to the highest code
+    // the font's meaning of codes allows.
     void CharacterChosen(char32_t code);
 
 protected:

@@ -236,6 +236,16 @@ void TestSampleWindow::clickChoosesTheCharacter()
     click(49, 17);
     QTest::mouseClick(window.picSample, Qt::RightButton, Qt::NoModifier, QPoint(1, 1));
     QCOMPARE(chosen.count(), 3);
+
+    // A console font of 256 positions without a table: the euro sign would be position 0x20AC.
+    BitmapFont console(8, 8, CodeMeaning::GlyphIndex);
+    console.Define(0xFF);
+    document.Replace(console, QString());
+    window.txtSample->setPlainText(QStringLiteral("\u00FF\u20AC"));
+    click(1, 1);
+    click(17, 1);
+    QCOMPARE(chosen.count(), 4);
+    QCOMPARE(chosen[3].at(0).value<char32_t>(), char32_t(0xFF));
 }
 
 QTEST_MAIN(TestSampleWindow)
