@@ -45,6 +45,7 @@ CheckWindow::CheckWindow(Document &document, WindowPlaces &places, QWidget *owne
     connect(&m_document, &Document::GlyphChanged, this, later);
     connect(&m_document, &Document::GlyphsChanged, this, later);
     connect(&m_document, &Document::CharacterDefined, this, later);
+    connect(&m_document, &Document::CharacterUndefined, this, later);
     connect(&m_document, &Document::FontReplaced, this, later);
 }
 

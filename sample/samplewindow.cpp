@@ -91,11 +91,14 @@ SampleWindow::SampleWindow(Document &document, WindowPlaces &places, QWidget *ow
     connect(&m_document, &Document::GlyphChanged, this, &SampleWindow::ShowGlyphChange);
     connect(&m_document, &Document::GlyphsChanged, this, &SampleWindow::ShowGlyphsChange);
     connect(&m_document, &Document::FontReplaced, this, &SampleWindow::DrawAll);
-    // A character that gets a glyph loses its box, and may change its width.
-    connect(&m_document, &Document::CharacterDefined, this, [this](char32_t code) {
+    // A character that gets a glyph loses its box and may change its width, and the other way
+    // round.
+    const auto definedOrNot = [this](char32_t code) {
         const BitmapFont &font = m_document.Font();
         ShowGlyphChange(code, QRect(0, 0, font.Width(), font.Height()));
-    });
+    };
+    connect(&m_document, &Document::CharacterDefined, this, definedOrNot);
+    connect(&m_document, &Document::CharacterUndefined, this, definedOrNot);
 }
 
 void SampleWindow::ShowBeside(const QWidget &mainWindow)

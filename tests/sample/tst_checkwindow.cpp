@@ -109,6 +109,12 @@ void TestCheckWindow::listFollowsTheFont()
     QCOMPARE(window.lstFindings->currentItem()->text(), FlawedLines[5]);
     document.Undo();
     QTRY_COMPARE(ListedRows(*window.lstFindings), FlawedLines);
+    // A paste that defines the missing A, and its undo, which takes it out again.
+    const std::vector<char32_t> a{ 0x41 };
+    document.SetGlyphs(a, b, QStringLiteral("Paste"), true);
+    QTRY_VERIFY(!ListedRows(*window.lstFindings).contains(FlawedLines[2]));
+    document.Undo();
+    QTRY_COMPARE(ListedRows(*window.lstFindings), FlawedLines);
 
     document.Replace(CleanFont(), QString());
     QTRY_COMPARE(ListedRows(*window.lstFindings), QStringList{ "No problems found" });

@@ -149,7 +149,7 @@ void TestSampleWindow::followsEditsUndoAndNewFonts()
     document.Replace(VkfFont(), QString());
     WindowPlaces places;
     SampleWindow window(document, places, nullptr);
-    const QString text = QStringLiteral("Hi!\niH");
+    const QString text = QStringLiteral("Hi!?\niH");
     window.txtSample->setPlainText(text);
     window.spnScale->setValue(3);
     window.show();
@@ -170,6 +170,14 @@ void TestSampleWindow::followsEditsUndoAndNewFonts()
     document.SetAdvance(U'!', 3);
     CompareShown(window, expectNow());
     document.Undo();
+    CompareShown(window, expectNow());
+    // A paste that defines "?" and "i", and its undo, which takes "?" out again.
+    const std::vector<char32_t> codes{ U'?', U'i' };
+    document.SetGlyphs(codes, std::vector<std::uint8_t>(16, 0x3C), QStringLiteral("Paste"), true);
+    QVERIFY(document.Font().IsDefined(U'?'));
+    CompareShown(window, expectNow());
+    document.Undo();
+    QVERIFY(!document.Font().IsDefined(U'?'));
     CompareShown(window, expectNow());
 
     // New: every character a box of the new cell.
