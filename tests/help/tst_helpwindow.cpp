@@ -105,7 +105,8 @@ constexpr int FirstLines = int(std::size(ExpectedLines));
 const char *const LaterSections[] = {
     "Undo and Redo",        "Glyph widths and pages", "Glyph transforms",
     "Drawing with the keyboard", "The system clipboard", "Ranges of characters",
-    "Font file formats",    "Open Recent",            "Command line",
+    "Font file formats",    "Open Recent",            "Sample text",
+    "Checking the font",    "Command line",
 };
 
 QStringList HelpLines()
