@@ -135,8 +135,9 @@ private:
 class Saver
 {
 public:
-    explicit Saver(const SaveFault &fault)
+    Saver(const SaveFault &fault, mode_t newFileMode)
         : m_fault(fault)
+        , m_newFileMode(newFileMode)
     {
     }
 
@@ -214,6 +215,7 @@ private:
     bool ReplaceInPlace(const Source &content, const std::string &tempPath, Failure &failure);
 
     const SaveFault &m_fault;
+    mode_t m_newFileMode;
     Fd m_dir; // the target's folder
     std::string m_folder;
     std::string m_name;
@@ -410,11 +412,11 @@ Saver::Outcome Saver::ReplaceAtomically(const Source &content, Failure &failure)
     RemoveStaleBesideFiles(m_dir.Get(), m_name, m_exists ? m_old.st_uid : ::geteuid());
     std::string beside;
     Fd out;
-    // A new target gets what the umask and the folder give any new file; a file that replaces
+    // A new target gets the mode asked for, less the umask; a file that replaces
     // an old one is owner-only until it carries the old one's owner and mode.
     int err = Fault(SaveStep::BesideCreate);
     if (!err)
-        err = CreateBesideFile(m_dir.Get(), m_name, m_exists ? 0600 : 0666, beside, out);
+        err = CreateBesideFile(m_dir.Get(), m_name, m_exists ? 0600 : m_newFileMode, beside, out);
     if (err) {
         if (m_exists && (err == EACCES || err == EPERM || err == EROFS))
             return Outcome::InPlace;
@@ -635,10 +637,11 @@ std::string SaveError::Message() const
 }
 
 bool SafeReplace(const std::string &target, std::span<const std::uint8_t> bytes,
-    const std::string &tempPath, SaveError *error, const SaveFault &fault)
+    const std::string &tempPath, SaveError *error, const SaveFault &fault, unsigned newFileMode)
 {
     Failure failure;
-    if (Saver(fault).Save(target, bytes, tempPath, failure))
+    const auto mode = static_cast<mode_t>(newFileMode & 07777);
+    if (Saver(fault, mode).Save(target, bytes, tempPath, failure))
         return true;
     if (error) {
         error->place = failure.place;

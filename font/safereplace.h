@@ -58,8 +58,11 @@ using SaveFault = std::function<int(SaveStep)>;
 // for a file with several hard links, the target is written in place instead, with its old
 // content kept in the temporary folder and written back on failure. Only a regular file or a
 // new name is written; a read-only file is refused with the system's reason.
+//
+// A new target gets newFileMode less the umask; a file only its owner should read asks for 0600.
 bool SafeReplace(const std::string &target, std::span<const std::uint8_t> bytes,
-    const std::string &tempPath, SaveError *error = nullptr, const SaveFault &fault = {});
+    const std::string &tempPath, SaveError *error = nullptr, const SaveFault &fault = {},
+    unsigned newFileMode = 0666);
 
 // Makes a write past the file-size limit fail with "File too large" instead of killing the
 // program, so that a save can report it and the unsaved font survives.

@@ -115,6 +115,8 @@ private slots:
     void keepsOwnerModeAndAttributes();
     void newFileHasItsFinalModeBeforeTheFirstByte_data();
     void newFileHasItsFinalModeBeforeTheFirstByte();
+    void newTargetTakesTheModeAskedFor_data();
+    void newTargetTakesTheModeAskedFor();
     void refusesReadOnlyTarget();
     void refusesSpecialTargets_data();
     void refusesSpecialTargets();
@@ -217,6 +219,41 @@ void TestSafeReplace::newFileHasItsFinalModeBeforeTheFirstByte()
     }
     QCOMPARE(StatOf(p.target).st_mode & 07777, mode_t(mode));
     QCOMPARE(ReadBytes(p.target), Q(NewFont));
+}
+
+void TestSafeReplace::newTargetTakesTheModeAskedFor_data()
+{
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("a document, umask 022") << 0666 << 022 << 0644;
+    QTest::newRow("owner-only, umask 022") << 0600 << 022 << 0600;
+    QTest::newRow("owner-only, umask 0") << 0600 << 0 << 0600;
+}
+
+// A file only its owner may read is never readable by others, not even before its first byte.
+void TestSafeReplace::newTargetTakesTheModeAskedFor()
+{
+    QFETCH(int, asked);
+    QFETCH(int, mask);
+    QFETCH(int, mode);
+    Place p;
+    mode_t besideMode = 07777;
+    const SaveFault look = [&](SaveStep step) {
+        if (step == SaveStep::BesideWrite && besideMode == 07777) {
+            for (const QString &name : Entries(p.fonts))
+                besideMode = StatOf(p.fonts + "/" + name).st_mode & 07777;
+        }
+        return 0;
+    };
+    const mode_t before = ::umask(mode_t(mask));
+    const bool saved = SafeReplace(S(p.target), NewFont, S(p.temp), nullptr, look, unsigned(asked));
+    ::umask(before);
+    QVERIFY(saved);
+    QCOMPARE(besideMode, mode_t(mode));
+    QCOMPARE(StatOf(p.target).st_mode & 07777, mode_t(mode));
+    QCOMPARE(ReadBytes(p.target), Q(NewFont));
+    QVERIFY(p.Clean());
 }
 
 void TestSafeReplace::refusesReadOnlyTarget()

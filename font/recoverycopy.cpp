@@ -1,0 +1,331 @@
+#include "recoverycopy.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
+
+namespace vesk {
+
+namespace {
+
+constexpr std::string_view Magic = "VESKRCVR";
+constexpr std::size_t HeaderSize = Magic.size() + 4 + 8;
+constexpr std::size_t ChecksumSize = 4;
+
+std::uint32_t Checksum(std::span<const std::uint8_t> bytes)
+{
+    return static_cast<std::uint32_t>(crc32_z(0, bytes.data(), bytes.size()));
+}
+
+class Writer
+{
+public:
+    void U8(std::uint8_t v) { m_out.push_back(v); }
+    void Flag(bool v) { U8(v ? 1 : 0); }
+    void U32(std::uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            U8(static_cast<std::uint8_t>(v >> (8 * i)));
+    }
+    void U64(std::uint64_t v)
+    {
+        for (int i = 0; i < 8; ++i)
+            U8(static_cast<std::uint8_t>(v >> (8 * i)));
+    }
+    void I32(std::int32_t v) { U32(static_cast<std::uint32_t>(v)); }
+    void Raw(std::span<const std::uint8_t> bytes)
+    {
+        m_out.insert(m_out.end(), bytes.begin(), bytes.end());
+    }
+    void Str(std::string_view s)
+    {
+        U32(static_cast<std::uint32_t>(s.size()));
+        m_out.insert(m_out.end(), s.begin(), s.end());
+    }
+    std::vector<std::uint8_t> &Out() { return m_out; }
+
+private:
+    std::vector<std::uint8_t> m_out;
+};
+
+// Reads from a span; any read past its end fails, and so does everything after it.
+class Reader
+{
+public:
+    explicit Reader(std::span<const std::uint8_t> bytes)
+        : m_bytes(bytes)
+    {
+    }
+    bool Ok() const { return m_ok; }
+    bool AtEnd() const { return m_pos == m_bytes.size(); }
+    std::size_t Left() const { return m_bytes.size() - m_pos; }
+
+    std::uint8_t U8()
+    {
+        if (!Need(1))
+            return 0;
+        return m_bytes[m_pos++];
+    }
+    bool Flag()
+    {
+        const std::uint8_t v = U8();
+        if (v > 1)
+            m_ok = false;
+        return v == 1;
+    }
+    std::uint32_t U32()
+    {
+        if (!Need(4))
+            return 0;
+        std::uint32_t v = 0;
+        for (int i = 0; i < 4; ++i)
+            v |= std::uint32_t{ m_bytes[m_pos++] } << (8 * i);
+        return v;
+    }
+    std::uint64_t U64()
+    {
+        if (!Need(8))
+            return 0;
+        std::uint64_t v = 0;
+        for (int i = 0; i < 8; ++i)
+            v |= std::uint64_t{ m_bytes[m_pos++] } << (8 * i);
+        return v;
+    }
+    std::int32_t I32() { return static_cast<std::int32_t>(U32()); }
+    std::span<const std::uint8_t> Raw(std::size_t n)
+    {
+        if (!Need(n))
+            return {};
+        const auto part = m_bytes.subspan(m_pos, n);
+        m_pos += n;
+        return part;
+    }
+    std::string Str()
+    {
+        const auto part = Raw(U32());
+        return std::string(part.begin(), part.end());
+    }
+    // A count of items of at least `itemBytes` each: more than the bytes left can hold fails,
+    // so that no count makes the reader reserve room the file does not back.
+    std::size_t Count(std::size_t itemBytes)
+    {
+        const std::uint32_t n = U32();
+        if (itemBytes > 0 && n > Left() / itemBytes)
+            m_ok = false;
+        return m_ok ? n : 0;
+    }
+    void Fail() { m_ok = false; }
+
+private:
+    bool Need(std::size_t n)
+    {
+        if (!m_ok || Left() < n)
+            m_ok = false;
+        return m_ok;
+    }
+
+    std::span<const std::uint8_t> m_bytes;
+    std::size_t m_pos = 0;
+    bool m_ok = true;
+};
+
+void WriteSource(Writer &w, const SourceInfo &source)
+{
+    w.Str(source.format);
+    w.Flag(source.gzip);
+    w.Flag(source.psf.has_value());
+    if (source.psf) {
+        w.I32(source.psf->version);
+        w.U8(source.psf->psf1Mode);
+        w.U32(source.psf->psf2Version);
+        w.U32(source.psf->psf2Flags);
+        w.U32(static_cast<std::uint32_t>(source.psf->headerExtra.size()));
+        w.Raw(source.psf->headerExtra);
+    }
+    w.Flag(source.bdf.has_value());
+    if (source.bdf) {
+        const BdfSource &b = *source.bdf;
+        for (const int v :
+            { b.width, b.height, b.xOffset, b.yOffset, b.pointSize, b.xResolution, b.yResolution })
+            w.I32(v);
+    }
+    w.Str(source.fontName);
+    w.U32(static_cast<std::uint32_t>(source.properties.size()));
+    for (const FontProperty &p : source.properties) {
+        w.Str(p.name);
+        w.Str(p.value);
+    }
+}
+
+SourceInfo ReadSource(Reader &r)
+{
+    SourceInfo source;
+    source.format = r.Str();
+    source.gzip = r.Flag();
+    if (r.Flag()) {
+        PsfSource psf;
+        psf.version = r.I32();
+        psf.psf1Mode = r.U8();
+        psf.psf2Version = r.U32();
+        psf.psf2Flags = r.U32();
+        const auto extra = r.Raw(r.U32());
+        psf.headerExtra.assign(extra.begin(), extra.end());
+        source.psf = std::move(psf);
+    }
+    if (r.Flag()) {
+        BdfSource b;
+        for (int *v : { &b.width, &b.height, &b.xOffset, &b.yOffset, &b.pointSize, &b.xResolution,
+                 &b.yResolution })
+            *v = r.I32();
+        source.bdf = b;
+    }
+    source.fontName = r.Str();
+    const std::size_t properties = r.Count(8);
+    for (std::size_t i = 0; i < properties && r.Ok(); ++i) {
+        FontProperty p;
+        p.name = r.Str();
+        p.value = r.Str();
+        source.properties.push_back(std::move(p));
+    }
+    return source;
+}
+
+std::optional<BitmapFont> ReadFont(Reader &r)
+{
+    const int width = r.U8();
+    const int height = r.U8();
+    const std::uint8_t meaning = r.U8();
+    if (!r.Ok() || !BitmapFont::IsValidSize(width, height)
+        || meaning > static_cast<std::uint8_t>(CodeMeaning::GlyphIndex))
+        return std::nullopt;
+    BitmapFont font(width, height, static_cast<CodeMeaning>(meaning));
+    const auto bytesPerChar = static_cast<std::size_t>(font.BytesPerChar());
+
+    const std::size_t glyphs = r.Count(6 + bytesPerChar);
+    {
+        GlyphLoader loader(font, glyphs);
+        std::optional<char32_t> previous;
+        for (std::size_t i = 0; i < glyphs && r.Ok(); ++i) {
+            const char32_t code = r.U32();
+            const int advance = r.U8();
+            const bool defined = r.Flag();
+            const auto bytes = r.Raw(bytesPerChar);
+            if (code > MaxCode || (previous && code <= *previous) || advance < 1 || advance > width)
+                r.Fail();
+            if (r.Ok())
+                loader.Add(code, bytes, advance, defined);
+            previous = code;
+        }
+    }
+
+    const bool hasTable = r.Flag();
+    const std::size_t tableCodes = r.Count(8);
+    if (tableCodes > 0 && !hasTable)
+        r.Fail();
+    font.SetHasUnicodeTable(hasTable);
+    std::optional<char32_t> previous;
+    std::u32string points;
+    for (std::size_t i = 0; i < tableCodes && r.Ok(); ++i) {
+        const char32_t code = r.U32();
+        const std::size_t entries = r.Count(5);
+        if ((previous && code <= *previous) || entries == 0)
+            r.Fail();
+        previous = code;
+        for (std::size_t e = 0; e < entries && r.Ok(); ++e) {
+            const bool sequence = r.Flag();
+            const std::size_t count = r.Count(4);
+            points.clear();
+            for (std::size_t p = 0; p < count && r.Ok(); ++p)
+                points.push_back(r.U32());
+            if (r.Ok())
+                font.AppendUnicodeEntry(code, points, sequence);
+        }
+    }
+    if (!r.Ok())
+        return std::nullopt;
+    font.Source() = ReadSource(r);
+    if (!r.Ok())
+        return std::nullopt;
+    return font;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> EncodeRecoveryCopy(const RecoveryCopy &copy)
+{
+    const BitmapFont &font = copy.font;
+    Writer w;
+    auto &out = w.Out();
+    out.reserve(
+        HeaderSize + 64 + font.GlyphCount() * (6 + static_cast<std::size_t>(font.BytesPerChar())));
+    out.insert(out.end(), Magic.begin(), Magic.end());
+    w.U32(RecoveryVersion);
+    w.U64(0); // the payload size, filled in below
+
+    w.U64(static_cast<std::uint64_t>(copy.savedAt));
+    w.Str(copy.fileName);
+    w.U8(static_cast<std::uint8_t>(font.Width()));
+    w.U8(static_cast<std::uint8_t>(font.Height()));
+    w.U8(static_cast<std::uint8_t>(font.Meaning()));
+    w.U32(static_cast<std::uint32_t>(font.GlyphCount()));
+    for (const char32_t code : font.Codes()) {
+        w.U32(code);
+        w.U8(static_cast<std::uint8_t>(font.Advance(code)));
+        w.Flag(font.IsDefined(code));
+        w.Raw(font.GlyphBytes(code));
+    }
+    w.Flag(font.HasUnicodeTable());
+    w.U32(static_cast<std::uint32_t>(font.UnicodeTableCodes().size()));
+    for (const char32_t code : font.UnicodeTableCodes()) {
+        const UnicodeEntries entries = font.UnicodeEntriesOf(code);
+        w.U32(code);
+        w.U32(static_cast<std::uint32_t>(entries.size()));
+        for (const UnicodeEntry &entry : entries) {
+            w.Flag(entry.sequence);
+            w.U32(static_cast<std::uint32_t>(entry.points.size()));
+            for (const char32_t point : entry.points)
+                w.U32(point);
+        }
+    }
+    WriteSource(w, font.Source());
+
+    const std::uint64_t payload = out.size() - HeaderSize;
+    for (int i = 0; i < 8; ++i)
+        out[Magic.size() + 4 + static_cast<std::size_t>(i)]
+            = static_cast<std::uint8_t>(payload >> (8 * i));
+    w.U32(Checksum(out));
+    return std::move(out);
+}
+
+RecoveryRead DecodeRecoveryCopy(std::span<const std::uint8_t> bytes, RecoveryCopy &copy)
+{
+    if (bytes.size() < HeaderSize + ChecksumSize
+        || !std::equal(Magic.begin(), Magic.end(), bytes.begin()))
+        return RecoveryRead::Malformed;
+    Reader header(bytes.subspan(Magic.size(), HeaderSize - Magic.size()));
+    const std::uint32_t version = header.U32();
+    const std::uint64_t payloadSize = header.U64();
+    if (version > RecoveryVersion)
+        return RecoveryRead::Newer;
+    if (version != RecoveryVersion || payloadSize != bytes.size() - HeaderSize - ChecksumSize)
+        return RecoveryRead::Malformed;
+    const auto body = bytes.first(bytes.size() - ChecksumSize);
+    Reader tail(bytes.last(ChecksumSize));
+    if (tail.U32() != Checksum(body))
+        return RecoveryRead::Malformed;
+
+    Reader r(body.subspan(HeaderSize));
+    RecoveryCopy read;
+    read.savedAt = static_cast<std::int64_t>(r.U64());
+    read.fileName = r.Str();
+    std::optional<BitmapFont> font = ReadFont(r);
+    if (!font || !r.AtEnd())
+        return RecoveryRead::Malformed;
+    read.font = std::move(*font);
+    copy = std::move(read);
+    return RecoveryRead::Good;
+}
+
+} // namespace vesk

@@ -1,0 +1,416 @@
+#include "recoverycopy.h"
+
+#include <QtTest>
+
+#include <zlib.h>
+
+#include <limits>
+#include <random>
+
+using namespace vesk;
+
+Q_DECLARE_METATYPE(RecoveryCopy)
+Q_DECLARE_METATYPE(RecoveryRead)
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+std::vector<std::uint8_t> Glyph(int size, int seed)
+{
+    std::vector<std::uint8_t> g(static_cast<std::size_t>(size));
+    for (int i = 0; i < size; ++i)
+        g[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(seed * 37 + i * 11 + 1);
+    return g;
+}
+
+// A console font as read from a PSF2 file: glyph positions, a table with single points, a
+// sequence, a one-point sequence and an empty one, and the header's choices.
+RecoveryCopy ConsoleFont()
+{
+    RecoveryCopy c;
+    c.font = BitmapFont(8, 16, CodeMeaning::GlyphIndex);
+    for (char32_t code = 0; code < 20; ++code) {
+        c.font.SetGlyphBytes(code, Glyph(16, int(code)));
+        c.font.Define(code);
+    }
+    c.font.AppendUnicodeEntry(0, std::u32string(U"\u263A"), false);
+    c.font.AppendUnicodeEntry(1, std::u32string(U"A"), false);
+    c.font.AppendUnicodeEntry(1, std::u32string(U"\u0391"), false);
+    c.font.AppendUnicodeEntry(2, std::u32string(U"e\u0301"), true);
+    c.font.AppendUnicodeEntry(3, std::u32string(U"\u00E9"), true);
+    c.font.AppendUnicodeEntry(4, std::u32string(), true);
+    c.font.AppendUnicodeEntry(19, std::u32string(U"\U0010FFFF"), false);
+    SourceInfo &s = c.font.Source();
+    s.format = "psf";
+    s.gzip = true;
+    s.psf = PsfSource{ 2, 0x05, 0, 0x1, { 0xDE, 0xAD, 0x00 } };
+    c.fileName = "/usr/share/consolefonts/Lat15-Fixed16.psf.gz";
+    c.savedAt = 1'700'000'000'123;
+    return c;
+}
+
+// A proportional Unicode font as read from BDF: advances, codes beyond the first plane,
+// properties in file order and a name in UTF-8.
+RecoveryCopy ProportionalFont()
+{
+    RecoveryCopy c;
+    c.font = BitmapFont(9, 13, CodeMeaning::Unicode);
+    const char32_t codes[] = { 0x20, 0x41, 0x6A, 0x3B1, 0x1F600, MaxCode };
+    int advance = 1;
+    for (const char32_t code : codes) {
+        c.font.SetGlyphBytes(code, Glyph(c.font.BytesPerChar(), int(code % 251)));
+        c.font.SetAdvance(code, advance);
+        c.font.Define(code);
+        advance = advance % 9 + 2;
+    }
+    SourceInfo &s = c.font.Source();
+    s.format = "bdf";
+    s.bdf = BdfSource{ 9, 13, -1, -3, 12, 75, 72 };
+    s.fontName = "-Misc-Fixed-Medium-R-Normal--13-120-75-75-C-90-ISO10646-1";
+    s.properties
+        = { { "FOUNDRY", "\"Misc\"" }, { "COPYRIGHT", "\"\xC2\xA9 public\"" }, { "EMPTY", "" } };
+    c.fileName = "/home/\xC3\xA5sa/fonts/caf\xC3\xA9.bdf";
+    c.savedAt = -5; // a clock before 1970 still reads back
+    return c;
+}
+
+// A .vkf font: ink beyond the four pixels of each row, and a glyph that holds bytes but is not
+// part of the font, as a cut record leaves it.
+RecoveryCopy NarrowFont()
+{
+    RecoveryCopy c;
+    c.font = BitmapFont(4, 8);
+    const std::uint8_t wide[8] = { 0xFF, 0x0F, 0x90, 0x01, 0xF1, 0x9F, 0x00, 0xFF };
+    c.font.SetGlyphBytes(0x41, wide);
+    c.font.Define(0x41);
+    c.font.SetGlyphBytes(0x42, Glyph(8, 3));
+    c.font.Define(0x43); // defined and blank
+    c.font.Source().format = "vkf";
+    return c;
+}
+
+// The largest cell, with its only glyph at the highest code; a table turned on but empty.
+RecoveryCopy LargestCell()
+{
+    RecoveryCopy c;
+    c.font = BitmapFont(64, 64, CodeMeaning::GlyphIndex);
+    c.font.SetGlyphBytes(MaxCode, Glyph(MaxGlyphBytes, 9));
+    c.font.SetAdvance(MaxCode, 63);
+    c.font.SetHasUnicodeTable(true);
+    c.savedAt = std::numeric_limits<std::int64_t>::max();
+    return c;
+}
+
+// The checksum of a copy's bytes, put right after a change to them.
+void Reseal(Bytes &bytes)
+{
+    const auto crc = static_cast<std::uint32_t>(crc32_z(0, bytes.data(), bytes.size() - 4));
+    for (int i = 0; i < 4; ++i)
+        bytes[bytes.size() - 4 + std::size_t(i)] = static_cast<std::uint8_t>(crc >> (8 * i));
+}
+
+// Writes the layout the header documents, field by field, so that a test can put one wrong
+// value into a copy that is otherwise whole and correctly sealed.
+class Layout
+{
+public:
+    void U8(int v) { m_payload.push_back(static_cast<std::uint8_t>(v)); }
+    void U32(std::uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            U8(int(v >> (8 * i)) & 0xFF);
+    }
+    void U64(std::uint64_t v)
+    {
+        U32(static_cast<std::uint32_t>(v));
+        U32(static_cast<std::uint32_t>(v >> 32));
+    }
+    void Str(std::string_view s)
+    {
+        U32(static_cast<std::uint32_t>(s.size()));
+        for (const char ch : s)
+            U8(static_cast<unsigned char>(ch));
+    }
+    Bytes Sealed(std::uint32_t version = RecoveryVersion, int sizeError = 0) const
+    {
+        Bytes out = { 'V', 'E', 'S', 'K', 'R', 'C', 'V', 'R' };
+        const auto put = [&](std::uint64_t v, int n) {
+            for (int i = 0; i < n; ++i)
+                out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+        };
+        put(version, 4);
+        put(m_payload.size() + std::uint64_t(sizeError), 8);
+        out.insert(out.end(), m_payload.begin(), m_payload.end());
+        put(0, 4);
+        Reseal(out);
+        return out;
+    }
+
+private:
+    Bytes m_payload;
+};
+
+// What a test can make wrong in an otherwise good copy.
+enum class Flaw {
+    None,
+    Width0,
+    Width65,
+    Height0,
+    Meaning3,
+    CodesDescend,
+    CodeTwice,
+    CodeTooHigh,
+    Advance0,
+    AdvanceWider,
+    DefinedFlag2,
+    GlyphCountTooHigh,
+    TableWithoutFlag,
+    TableCodeWithoutEntries,
+    TableCodesDescend,
+    SequenceFlag2,
+    PointCountTooHigh,
+    NameLongerThanTheFile,
+    PsfFlag2,
+    PropertyCountTooHigh,
+    TrailingByte,
+};
+
+// An 8 x 8 Windows-1252 font of two glyphs ("A" of advance 5 and an undefined "B"), a table
+// of one entry for "A" and a name, laid out by hand with one flaw.
+Bytes HandMade(Flaw flaw)
+{
+    Layout l;
+    l.U64(42);
+    if (flaw == Flaw::NameLongerThanTheFile)
+        l.U32(100000); // the rest of the payload is far shorter
+    else
+        l.Str("a.vkf");
+    l.U8(flaw == Flaw::Width0 ? 0 : flaw == Flaw::Width65 ? 65 : 8);
+    l.U8(flaw == Flaw::Height0 ? 0 : 8);
+    l.U8(flaw == Flaw::Meaning3 ? 3 : 0);
+    l.U32(flaw == Flaw::GlyphCountTooHigh ? 3 : 2);
+    const std::uint32_t first = flaw == Flaw::CodesDescend ? 0x43 : 0x41;
+    const std::uint32_t second = flaw == Flaw::CodeTwice ? first
+        : flaw == Flaw::CodeTooHigh                      ? 0x110000
+                                                         : 0x42;
+    l.U32(first);
+    l.U8(flaw == Flaw::Advance0 ? 0 : flaw == Flaw::AdvanceWider ? 9 : 5);
+    l.U8(flaw == Flaw::DefinedFlag2 ? 2 : 1);
+    for (int i = 0; i < 8; ++i)
+        l.U8(0x18 + i);
+    l.U32(second);
+    l.U8(8);
+    l.U8(0);
+    for (int i = 0; i < 8; ++i)
+        l.U8(0x80 >> i);
+    l.U8(flaw == Flaw::TableWithoutFlag ? 0 : 1);
+    l.U32(flaw == Flaw::TableCodeWithoutEntries || flaw == Flaw::TableCodesDescend ? 2 : 1);
+    l.U32(0x41);
+    l.U32(1);
+    l.U8(flaw == Flaw::SequenceFlag2 ? 2 : 0);
+    l.U32(flaw == Flaw::PointCountTooHigh ? 1000 : 1);
+    l.U32(0x41);
+    if (flaw == Flaw::TableCodeWithoutEntries) {
+        l.U32(0x42);
+        l.U32(0);
+    } else if (flaw == Flaw::TableCodesDescend) {
+        l.U32(0x40);
+        l.U32(1);
+        l.U8(0);
+        l.U32(1);
+        l.U32(0x40);
+    }
+    l.Str("vkf");
+    l.U8(0); // gzip
+    l.U8(flaw == Flaw::PsfFlag2 ? 2 : 0);
+    l.U8(0); // no BDF
+    l.Str("");
+    l.U32(flaw == Flaw::PropertyCountTooHigh ? 5 : 1);
+    l.Str("NAME");
+    l.Str("value");
+    if (flaw == Flaw::TrailingByte)
+        l.U8(0);
+    return l.Sealed();
+}
+
+RecoveryCopy HandMadeExpected()
+{
+    RecoveryCopy c;
+    c.savedAt = 42;
+    c.fileName = "a.vkf";
+    c.font = BitmapFont(8, 8);
+    const std::uint8_t a[8] = { 0x18, 0x19, 0x1A, 0x1B, 0x1C, 0x1D, 0x1E, 0x1F };
+    const std::uint8_t b[8] = { 0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01 };
+    c.font.SetGlyphBytes(0x41, a);
+    c.font.SetAdvance(0x41, 5);
+    c.font.Define(0x41);
+    c.font.SetGlyphBytes(0x42, b);
+    c.font.AppendUnicodeEntry(0x41, std::u32string(U"A"), false);
+    c.font.Source().format = "vkf";
+    c.font.Source().properties = { { "NAME", "value" } };
+    return c;
+}
+
+RecoveryRead Decode(const Bytes &bytes)
+{
+    RecoveryCopy copy;
+    return DecodeRecoveryCopy(bytes, copy);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Flaw)
+
+class TestRecoveryCopy : public QObject
+{
+    Q_OBJECT
+private slots:
+    void roundTripKeepsTheWholeDocument_data();
+    void roundTripKeepsTheWholeDocument();
+    void handMadeLayoutReads();
+    void flawedCopiesAreRefused_data();
+    void flawedCopiesAreRefused();
+    void tornAndDamagedCopiesAreRefused();
+    void laterVersionIsToldApart();
+    void randomBytesNeverPassForACopy();
+};
+
+void TestRecoveryCopy::roundTripKeepsTheWholeDocument_data()
+{
+    QTest::addColumn<RecoveryCopy>("copy");
+    QTest::newRow("console font with a table and its header") << ConsoleFont();
+    QTest::newRow("proportional font with BDF properties") << ProportionalFont();
+    QTest::newRow("ink beyond the width, glyph not in the font") << NarrowFont();
+    QTest::newRow("64 x 64 at the highest code, empty table") << LargestCell();
+    QTest::newRow("new font, never saved") << RecoveryCopy{ BitmapFont(8, 8), {}, 0 };
+}
+
+void TestRecoveryCopy::roundTripKeepsTheWholeDocument()
+{
+    QFETCH(RecoveryCopy, copy);
+    const Bytes bytes = EncodeRecoveryCopy(copy);
+    RecoveryCopy back;
+    QCOMPARE(DecodeRecoveryCopy(bytes, back), RecoveryRead::Good);
+    QVERIFY(back.font == copy.font);
+    QCOMPARE(back.font.Source(), copy.font.Source());
+    QCOMPARE(back.fileName, copy.fileName);
+    QCOMPARE(back.savedAt, copy.savedAt);
+    // The same document always gives the same bytes.
+    QCOMPARE(EncodeRecoveryCopy(back), bytes);
+}
+
+// The hand-made layout of the next tests is the one the writer makes: without a flaw it reads,
+// and writing what it read gives its bytes back.
+void TestRecoveryCopy::handMadeLayoutReads()
+{
+    const Bytes bytes = HandMade(Flaw::None);
+    RecoveryCopy back;
+    QCOMPARE(DecodeRecoveryCopy(bytes, back), RecoveryRead::Good);
+    QVERIFY(back == HandMadeExpected());
+    QCOMPARE(EncodeRecoveryCopy(back), bytes);
+}
+
+void TestRecoveryCopy::flawedCopiesAreRefused_data()
+{
+    QTest::addColumn<Flaw>("flaw");
+    QTest::newRow("width 0") << Flaw::Width0;
+    QTest::newRow("width 65") << Flaw::Width65;
+    QTest::newRow("height 0") << Flaw::Height0;
+    QTest::newRow("unknown meaning of codes") << Flaw::Meaning3;
+    QTest::newRow("codes descend") << Flaw::CodesDescend;
+    QTest::newRow("a code twice") << Flaw::CodeTwice;
+    QTest::newRow("code above 0x10FFFF") << Flaw::CodeTooHigh;
+    QTest::newRow("advance 0") << Flaw::Advance0;
+    QTest::newRow("advance wider than the cell") << Flaw::AdvanceWider;
+    QTest::newRow("defined flag 2") << Flaw::DefinedFlag2;
+    QTest::newRow("more glyphs than the bytes hold") << Flaw::GlyphCountTooHigh;
+    QTest::newRow("table entries without a table") << Flaw::TableWithoutFlag;
+    QTest::newRow("table code without entries") << Flaw::TableCodeWithoutEntries;
+    QTest::newRow("table codes descend") << Flaw::TableCodesDescend;
+    QTest::newRow("sequence flag 2") << Flaw::SequenceFlag2;
+    QTest::newRow("more points than the bytes hold") << Flaw::PointCountTooHigh;
+    QTest::newRow("string longer than the file") << Flaw::NameLongerThanTheFile;
+    QTest::newRow("PSF flag 2") << Flaw::PsfFlag2;
+    QTest::newRow("more properties than the bytes hold") << Flaw::PropertyCountTooHigh;
+    QTest::newRow("a byte after the last field") << Flaw::TrailingByte;
+}
+
+// Each flaw sits behind a correct checksum, so it is the reader's own checks that catch it.
+void TestRecoveryCopy::flawedCopiesAreRefused()
+{
+    QFETCH(Flaw, flaw);
+    RecoveryCopy untouched = NarrowFont();
+    QCOMPARE(DecodeRecoveryCopy(HandMade(flaw), untouched), RecoveryRead::Malformed);
+    QVERIFY(untouched == NarrowFont());
+}
+
+// A copy cut short anywhere, one byte longer, or with any one bit changed is never taken.
+void TestRecoveryCopy::tornAndDamagedCopiesAreRefused()
+{
+    const Bytes good = EncodeRecoveryCopy(ConsoleFont());
+    for (std::size_t n = 0; n < good.size(); ++n)
+        QVERIFY2(Decode(Bytes(good.begin(), good.begin() + std::ptrdiff_t(n)))
+                == RecoveryRead::Malformed,
+            qPrintable(QString("cut to %1 bytes").arg(n)));
+    Bytes longer = good;
+    longer.push_back(0);
+    QCOMPARE(Decode(longer), RecoveryRead::Malformed);
+    for (std::size_t i = 0; i < good.size(); ++i) {
+        for (int bit = 0; bit < 8; ++bit) {
+            Bytes flipped = good;
+            flipped[i] ^= static_cast<std::uint8_t>(1 << bit);
+            QVERIFY2(Decode(flipped) != RecoveryRead::Good,
+                qPrintable(QString("bit %1 of byte %2").arg(bit).arg(i)));
+        }
+    }
+    Layout empty;
+    QCOMPARE(Decode(empty.Sealed(RecoveryVersion, 1)), RecoveryRead::Malformed);
+    QCOMPARE(Decode(empty.Sealed(0)), RecoveryRead::Malformed);
+}
+
+// A copy of a later editor is not damaged: it is left for that editor.
+void TestRecoveryCopy::laterVersionIsToldApart()
+{
+    Layout l;
+    l.Str("anything a later version writes");
+    QCOMPARE(Decode(l.Sealed(RecoveryVersion + 1)), RecoveryRead::Newer);
+    Bytes ours = EncodeRecoveryCopy(NarrowFont());
+    ours[8] = static_cast<std::uint8_t>(RecoveryVersion + 1);
+    Reseal(ours);
+    QCOMPARE(Decode(ours), RecoveryRead::Newer);
+}
+
+// Sealed random payloads: the reader never crashes or reads past them (the sanitizers watch),
+// and whatever it does take, it writes back to the same bytes.
+void TestRecoveryCopy::randomBytesNeverPassForACopy()
+{
+    std::mt19937 rng(11);
+    const Bytes seed = HandMade(Flaw::None);
+    int taken = 0;
+    for (int round = 0; round < 4000; ++round) {
+        Bytes bytes = seed;
+        // Mostly small changes to a good copy, so that reading goes deep; some pure noise.
+        if (round % 4 == 0) {
+            bytes.resize(24 + rng() % 200);
+            for (std::size_t i = 20; i < bytes.size(); ++i)
+                bytes[i] = static_cast<std::uint8_t>(rng());
+            const std::uint64_t size = bytes.size() - 24;
+            for (int i = 0; i < 8; ++i)
+                bytes[12 + std::size_t(i)] = static_cast<std::uint8_t>(size >> (8 * i));
+        } else {
+            for (int changes = 1 + int(rng() % 3); changes > 0; --changes)
+                bytes[20 + rng() % (bytes.size() - 24)] = static_cast<std::uint8_t>(rng());
+        }
+        Reseal(bytes);
+        RecoveryCopy copy;
+        if (DecodeRecoveryCopy(bytes, copy) == RecoveryRead::Good) {
+            ++taken;
+            QCOMPARE(EncodeRecoveryCopy(copy), bytes);
+        }
+    }
+    QVERIFY(taken > 0); // some changes only touch pixels, which any value may hold
+}
+
+QTEST_APPLESS_MAIN(TestRecoveryCopy)
+#include "tst_recoverycopy.moc"
