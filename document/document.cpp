@@ -49,6 +49,12 @@ void Document::Replace(const BitmapFont &font, const QString &fileName)
     emit FontReplaced();
 }
 
+void Document::MarkModified()
+{
+    EndStroke();
+    m_undo.resetClean();
+}
+
 void Document::Define(char32_t code)
 {
     if (m_font.IsDefined(code))
@@ -66,7 +72,13 @@ void Document::StrokePixel(char32_t code, int x, int y, bool set)
     m_undo.push(new StrokeCommand(*this, m_stroke, code, x, y, set));
 }
 
-void Document::EndStroke() { m_strokeOpen = false; }
+void Document::EndStroke()
+{
+    if (!m_strokeOpen)
+        return;
+    m_strokeOpen = false;
+    emit StrokeEnded();
+}
 
 void Document::SetGlyph(char32_t code, std::span<const std::uint8_t> glyph, const QString &name)
 {

@@ -46,6 +46,9 @@ public:
     // A font replacing the open one (New, Open): a fresh history, not modified. Views redraw
     // from FontReplaced.
     void Replace(const BitmapFont &font, const QString &fileName);
+    // The font holds changes that no file has (a recovered font): modified until saved, with
+    // nothing to undo.
+    void MarkModified();
 
     // Makes a character part of the font. Not a step of the history: it changes nothing a save
     // writes, and it leaves the modified state alone.
@@ -56,6 +59,8 @@ public:
     // edit: the user acted on the glyph.
     void StrokePixel(char32_t code, int x, int y, bool set);
     void EndStroke();
+    // A stroke is under way: the glyph is between two states the user meant.
+    bool StrokeOpen() const { return m_strokeOpen; }
 
     // Whole-glyph edits, one undo step each, named as the menu shows them ("Paste", "Cut"). A
     // glyph given shorter than the font's is padded with zeros, a longer one cut.
@@ -92,6 +97,8 @@ signals:
     // Undo took a character out of the font that the undone step had put in.
     void CharacterUndefined(char32_t code);
     void ModifiedChanged(bool modified);
+    // The open stroke ended.
+    void StrokeEnded();
     // The undo and redo texts or their availability changed.
     void HistoryChanged();
     // Undo or Redo changed this character; the editor makes it current.

@@ -49,6 +49,7 @@ private slots:
     void signalsNameTheChangedPixels();
     void modifiedFollowsTheSavedPoint();
     void replaceStartsAFreshHistory();
+    void recoveredFontIsModifiedWithNothingToUndo();
     void wholeGlyphEditsMoveAllBytes();
     void undoAndRedoReportTheCharacter();
 };
@@ -159,6 +160,30 @@ void TestDocument::replaceStartsAFreshHistory()
     QCOMPARE(doc.History().count(), 1);
     QCOMPARE(Byte(doc, 0x21, 0), 0x80);
     QCOMPARE(Byte(doc, 0x21, 1), 0x80);
+}
+
+void TestDocument::recoveredFontIsModifiedWithNothingToUndo()
+{
+    Document doc;
+    doc.Replace(NewFont(8, 8), QStringLiteral("a.vkf"));
+    QSignalSpy modified(&doc, &Document::ModifiedChanged);
+    QSignalSpy strokeEnded(&doc, &Document::StrokeEnded);
+    doc.StrokePixel(0x21, 0, 0, true);
+    QVERIFY(doc.StrokeOpen());
+    doc.Undo(); // back to the saved state, with a stroke that ends on the way
+    QVERIFY(!doc.StrokeOpen());
+    QCOMPARE(strokeEnded.count(), 1);
+    modified.clear();
+
+    doc.MarkModified();
+    QVERIFY(doc.IsModified());
+    QCOMPARE(modified.count(), 1);
+    QCOMPARE(modified.first().first().toBool(), true);
+    QVERIFY(!doc.CanUndo());
+    doc.MarkSaved();
+    QVERIFY(!doc.IsModified());
+    QCOMPARE(modified.last().first().toBool(), false);
+    QCOMPARE(strokeEnded.count(), 1); // only a stroke that was open ends
 }
 
 void TestDocument::wholeGlyphEditsMoveAllBytes()
