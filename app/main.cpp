@@ -3,6 +3,8 @@
 #include "document.h"
 #include "mainwindow.h"
 #include "memorytuning.h"
+#include "recoverykeeper.h"
+#include "recoveryquestion.h"
 #include "safereplace.h"
 #include "windowplaces.h"
 
@@ -27,12 +29,20 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("vesk-font-editor"));
 
     vesk::Document document;
+    // Outlives the window, so that a normal exit removes the copy after the last question.
+    vesk::RecoveryKeeper keeper(document, vesk::DefaultRecoveryFolder());
     vesk::WindowPlaces places;
     vesk::QtDialogs dialogs;
     vesk::frmMain window(document, places, dialogs);
     window.show();
-    // Opened once the window is up, so a refusal is reported over it.
-    if (const std::optional<QString> file = vesk::cli::EditorFile(QApplication::arguments()))
-        QTimer::singleShot(0, &window, [&window, file] { window.OpenPath(*file); });
+    // Once the window is up, so that the questions and a refusal show over it: first the copies
+    // a crash left, then the file named on the command line, which asks before it replaces a
+    // recovered font.
+    const std::optional<QString> file = vesk::cli::EditorFile(QApplication::arguments());
+    QTimer::singleShot(0, &window, [&window, &keeper, &dialogs, file] {
+        vesk::OfferRecoveredFonts(window, keeper, dialogs);
+        if (file)
+            window.OpenPath(*file);
+    });
     return app.exec();
 }
