@@ -8,7 +8,7 @@ SHOTS_DIR := build/screenshots
 DEB_DIR := build/deb
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps run release test bench fuzz screenshots deb clean
+.PHONY: deps run release test crashtest bench fuzz screenshots deb clean
 
 deps:
 	@scripts/install-deps.sh
@@ -24,6 +24,16 @@ test: deps
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DVESK_SANITIZE=ON -DVESK_WERROR=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# Kills the editor with SIGKILL at CRASH_KILLS random moments while it draws, saves and writes
+# recovery copies, and a save as many times; each kill is checked for torn, lost and stray files.
+CRASH_KILLS ?= 1000
+crashtest: deps
+	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DVESK_SANITIZE=ON -DVESK_WERROR=ON
+	cmake --build $(TEST_DIR) --target tst_recoverykill tst_fontsave -j $(JOBS)
+	cd $(TEST_DIR) && QT_QPA_PLATFORM=offscreen VESK_RECOVERY_KILLS=$(CRASH_KILLS) \
+		tests/editor/tst_recoverykill
+	cd $(TEST_DIR) && VESK_KILL_ROUNDS=$(CRASH_KILLS) tests/font/tst_fontsave killedSaveLeavesOneWholeFont
 
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DVESK_BUILD_TESTS=OFF -DVESK_BUILD_BENCH=ON

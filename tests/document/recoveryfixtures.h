@@ -10,7 +10,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstring>
 #include <optional>
+#include <string>
 #include <vector>
 
 // Sorted by code unit, as Sorted sorts what a test expects.
@@ -85,4 +87,44 @@ inline vesk::RecoveryCopy SmallCopy(int seed, std::int64_t savedAt, const std::s
     c.fileName = fileName;
     c.savedAt = savedAt;
     return c;
+}
+
+inline std::uint64_t Fnv(
+    const void *data, std::size_t size, std::uint64_t hash = 14695981039346656037ull)
+{
+    const auto *p = static_cast<const unsigned char *>(data);
+    for (std::size_t i = 0; i < size; ++i)
+        hash = (hash ^ p[i]) * 1099511628211ull;
+    return hash;
+}
+
+// What a user would see or save of a document, hashed through the model's own accessors, so
+// that two documents compare without the recovery copy's own encoding.
+inline std::uint64_t DocumentHash(const vesk::BitmapFont &font, const std::string &fileName)
+{
+    std::uint64_t h = Fnv(fileName.data(), fileName.size());
+    const auto add = [&h](std::uint64_t v) { h = Fnv(&v, sizeof v, h); };
+    add(std::uint64_t(font.Width()));
+    add(std::uint64_t(font.Height()));
+    add(std::uint64_t(font.Meaning()));
+    for (const char32_t code : font.Codes()) {
+        add(code);
+        add(std::uint64_t(font.Advance(code)));
+        add(font.IsDefined(code) ? 1 : 0);
+        const auto bytes = font.GlyphBytes(code);
+        h = Fnv(bytes.data(), bytes.size(), h);
+    }
+    add(font.HasUnicodeTable() ? 1 : 0);
+    for (const auto &[code, entries] : font.UnicodeTable()) {
+        add(code);
+        for (const vesk::UnicodeEntry &e : entries) {
+            add(e.sequence ? 1 : 0);
+            add(e.points.size());
+            h = Fnv(e.points.data(), e.points.size() * sizeof(char32_t), h);
+        }
+    }
+    const vesk::SourceInfo &s = font.Source();
+    h = Fnv(s.format.data(), s.format.size(), h);
+    add(s.gzip ? 1 : 0);
+    return h;
 }
