@@ -24,6 +24,9 @@
 #include "windowplaces.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 
@@ -170,6 +173,10 @@ int main(int argc, char *argv[])
     g_log = ::open(argv[3], O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (g_log < 0)
         return 2;
+    // Recent files and window places go beside the log, never into the user's settings.
+    const QString settings = QFileInfo(QString::fromLocal8Bit(argv[3])).dir().filePath("settings");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings);
 
     Document doc;
     RecoveryKeeper keeper(doc, folder, std::atoi(argv[5]));

@@ -1,6 +1,6 @@
 #include "../document/recoveryfixtures.h"
 #include "editorfixture.h"
-#include "fontfile.h"
+#include "fontformat.h"
 #include "recoverykeeper.h"
 #include "recoveryquestion.h"
 
@@ -150,13 +150,14 @@ void TestRecovery::yesOpensTheCopyAsModified()
     QVERIFY(f.AskedAtTheNextStart().isEmpty());
 }
 
+// Save after Yes writes the file the user was editing, in its own format and compression.
 void TestRecovery::savedRecoveredFontGoesWhereTheUserMeant()
 {
     StartFixture f;
-    const QString target = f.dir.filePath("fonts/a.vkf");
+    const QString target = f.dir.filePath("fonts/font.psf.gz");
     QVERIFY(QDir().mkpath(f.dir.filePath("fonts")));
-    RecoveryCopy copy = SmallCopy(5, Noon, target.toStdString());
-    copy.font.Source().format = "vkf";
+    RecoveryCopy copy = ConsoleCopy();
+    copy.fileName = target.toStdString();
     QVERIFY(LeaveDeadEditor(f.folder, "8-00c0ffee", copy));
     f.Start({ MessageAnswer::Yes });
     QVERIFY(f.window->Dirty());
@@ -164,9 +165,14 @@ void TestRecovery::savedRecoveredFontGoesWhereTheUserMeant()
     QCOMPARE(f.window->SaveFont(false), SaveOutcome::Saved);
     QVERIFY(f.dialogs.fileRequests.empty());
     QVERIFY(!f.window->Dirty());
-    FontStore saved;
-    QVERIFY(ReadFontFile(saved, target.toStdString()));
-    QVERIFY(saved == *ToFontStore(copy.font));
+    const QByteArray file = ReadFileBytes(target);
+    QVERIFY(file.startsWith("\x1f\x8b")); // gzip
+    const Result<BitmapFont> saved = DecodeFont(
+        { reinterpret_cast<const std::uint8_t *>(file.constData()), std::size_t(file.size()) },
+        target.toStdString());
+    QVERIFY(saved);
+    QCOMPARE(saved->Source().format, std::string("psf"));
+    QCOMPARE(DocumentHash(*saved, ""), DocumentHash(copy.font, ""));
     QCOMPARE(FolderEntries(f.folder), QStringList{ f.Own(".lock") });
 }
 

@@ -1,6 +1,7 @@
 #include "../document/recoveryfixtures.h"
 #include "dialogs.h"
 #include "document.h"
+#include "editorfixture.h"
 #include "fontfile.h"
 #include "mainwindow.h"
 #include "recoverykeeper.h"
@@ -225,6 +226,7 @@ class TestRecoveryKill : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { TestSettingsFolder(); }
     void runningEditorsCopyIsNotTaken();
     void killedEditorLosesNothing();
 };
