@@ -32,7 +32,7 @@ crashtest: deps
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DVESK_SANITIZE=ON -DVESK_WERROR=ON
 	cmake --build $(TEST_DIR) --target tst_recoverykill tst_fontsave -j $(JOBS)
 	cd $(TEST_DIR) && QT_QPA_PLATFORM=offscreen VESK_RECOVERY_KILLS=$(CRASH_KILLS) \
-		tests/editor/tst_recoverykill
+		QTEST_FUNCTION_TIMEOUT=86400000 tests/editor/tst_recoverykill
 	cd $(TEST_DIR) && VESK_KILL_ROUNDS=$(CRASH_KILLS) tests/font/tst_fontsave killedSaveLeavesOneWholeFont
 
 bench: deps

@@ -123,6 +123,21 @@ public:
     // The stored codes in ascending order.
     std::span<const char32_t> Codes() const { return m_codes; }
 
+    // Stored glyph number `index` in code order (below GlyphCount), for walking every glyph
+    // without a search for each.
+    struct GlyphView
+    {
+        char32_t code;
+        int advance;
+        bool defined;
+        std::span<const std::uint8_t> bytes;
+    };
+    GlyphView GlyphAt(std::size_t index) const
+    {
+        return { m_codes[index], m_meta[index].advance, m_meta[index].defined,
+            { BytesAt(index), static_cast<std::size_t>(m_bytesPerChar) } };
+    }
+
     bool HasGlyph(char32_t code) const { return Find(code) >= 0; }
     bool IsDefined(char32_t code) const;
     // Makes the code part of the font; a code without bytes gets a blank glyph.

@@ -3,6 +3,8 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -24,16 +26,8 @@ class Writer
 public:
     void U8(std::uint8_t v) { m_out.push_back(v); }
     void Flag(bool v) { U8(v ? 1 : 0); }
-    void U32(std::uint32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            U8(static_cast<std::uint8_t>(v >> (8 * i)));
-    }
-    void U64(std::uint64_t v)
-    {
-        for (int i = 0; i < 8; ++i)
-            U8(static_cast<std::uint8_t>(v >> (8 * i)));
-    }
+    void U32(std::uint32_t v) { Little<4>(v); }
+    void U64(std::uint64_t v) { Little<8>(v); }
     void I32(std::int32_t v) { U32(static_cast<std::uint32_t>(v)); }
     void Raw(std::span<const std::uint8_t> bytes)
     {
@@ -47,6 +41,14 @@ public:
     std::vector<std::uint8_t> &Out() { return m_out; }
 
 private:
+    template <int N> void Little(std::uint64_t v)
+    {
+        std::array<std::uint8_t, N> bytes;
+        for (int i = 0; i < N; ++i)
+            bytes[std::size_t(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+        m_out.insert(m_out.end(), bytes.begin(), bytes.end());
+    }
+
     std::vector<std::uint8_t> m_out;
 };
 
@@ -270,11 +272,17 @@ std::vector<std::uint8_t> EncodeRecoveryCopy(const RecoveryCopy &copy)
     w.U8(static_cast<std::uint8_t>(font.Height()));
     w.U8(static_cast<std::uint8_t>(font.Meaning()));
     w.U32(static_cast<std::uint32_t>(font.GlyphCount()));
-    for (const char32_t code : font.Codes()) {
-        w.U32(code);
-        w.U8(static_cast<std::uint8_t>(font.Advance(code)));
-        w.Flag(font.IsDefined(code));
-        w.Raw(font.GlyphBytes(code));
+    // Records of one size, written in place: the bulk of a large font's copy.
+    const std::size_t record = 6 + static_cast<std::size_t>(font.BytesPerChar());
+    std::size_t at = out.size();
+    out.resize(at + font.GlyphCount() * record);
+    for (std::size_t i = 0; i < font.GlyphCount(); ++i, at += record) {
+        const BitmapFont::GlyphView glyph = font.GlyphAt(i);
+        for (int b = 0; b < 4; ++b)
+            out[at + std::size_t(b)] = static_cast<std::uint8_t>(glyph.code >> (8 * b));
+        out[at + 4] = static_cast<std::uint8_t>(glyph.advance);
+        out[at + 5] = glyph.defined ? 1 : 0;
+        std::memcpy(out.data() + at + 6, glyph.bytes.data(), glyph.bytes.size());
     }
     w.Flag(font.HasUnicodeTable());
     w.U32(static_cast<std::uint32_t>(font.UnicodeTableCodes().size()));

@@ -4,7 +4,8 @@
 // file it logs what the file may hold, so that the test can tell after a kill what each file
 // must hold.
 //
-// Usage: recovery_killdriver FOLDER TARGET LOG SEED DELAY_MS
+// Usage: recovery_killdriver FOLDER TARGET LOG SEED DELAY_MS [draw]
+// With "draw" it only draws and moves between characters, so its copy, once written, stays.
 // Log lines (hashes are FNV-1a of the bytes, in hex):
 //   T doc        a copy was taken of the open font, whose DocumentHash is doc
 //   W h / D h / F h   the copy's bytes h are being written / were written / failed
@@ -59,18 +60,20 @@ std::string Hex(std::uint64_t h)
 class Driver : public QObject
 {
 public:
-    Driver(frmMain &window, Document &doc, ScriptedDialogs &dialogs, QString target, unsigned seed)
+    Driver(frmMain &window, Document &doc, ScriptedDialogs &dialogs, QString target, unsigned seed,
+        bool drawOnly)
         : m_window(window)
         , m_doc(doc)
         , m_dialogs(dialogs)
         , m_target(std::move(target))
         , m_rng(seed)
+        , m_drawOnly(drawOnly)
     {
     }
 
     void Step()
     {
-        const int pick = Random(0, 99);
+        const int pick = Random(0, m_drawOnly ? 81 : 99);
         if (pick < 70)
             Stroke(Random(0, 6));
         else if (pick < 82)
@@ -156,6 +159,7 @@ private:
     ScriptedDialogs &m_dialogs;
     QString m_target;
     std::mt19937 m_rng;
+    bool m_drawOnly;
     bool m_strokeOpen = false;
 };
 
@@ -163,8 +167,8 @@ private:
 
 int main(int argc, char *argv[])
 {
-    if (argc != 6) {
-        std::fprintf(stderr, "usage: %s FOLDER TARGET LOG SEED DELAY_MS\n", argv[0]);
+    if (argc != 6 && argc != 7) {
+        std::fprintf(stderr, "usage: %s FOLDER TARGET LOG SEED DELAY_MS [draw]\n", argv[0]);
         return 2;
     }
     QApplication app(argc, argv);
@@ -199,7 +203,8 @@ int main(int argc, char *argv[])
     if (!doc.HasFont())
         return 2;
 
-    Driver driver(window, doc, dialogs, target, static_cast<unsigned>(std::atoi(argv[4])));
+    Driver driver(window, doc, dialogs, target, static_cast<unsigned>(std::atoi(argv[4])),
+        argc == 7 && std::string(argv[6]) == "draw");
     // A driver the test failed to kill does not run on.
     QTimer::singleShot(60'000, &app, [] { ::_exit(3); });
     Log("G");

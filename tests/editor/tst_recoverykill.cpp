@@ -173,15 +173,18 @@ public:
     QProcess driver;
     std::string initialTarget;
 
-    bool Start(unsigned seed, int delayMs)
+    bool Start(unsigned seed, int delayMs, bool drawOnly = false)
     {
         if (!QDir().mkpath(fonts)
             || !WriteFontFile(StartFont(), target.toStdString(), fonts.toStdString()))
             return false;
         initialTarget = HashOfFile(target);
         driver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        driver.start(QStringLiteral(VESK_KILL_DRIVER),
-            { folder, target, log, QString::number(seed), QString::number(delayMs) });
+        QStringList arguments{ folder, target, log, QString::number(seed),
+            QString::number(delayMs) };
+        if (drawOnly)
+            arguments << QStringLiteral("draw");
+        driver.start(QStringLiteral(VESK_KILL_DRIVER), arguments);
         return driver.waitForStarted();
     }
     // Waits until the log holds `text`, or the driver ended.
@@ -232,11 +235,11 @@ private slots:
 };
 
 // Two editors at once, in two processes: the one starting while the other draws is not asked
-// about the other's copy; once the other is killed, the next start is.
+// about the other's copy, which stays; once the other is killed, the next start is.
 void TestRecoveryKill::runningEditorsCopyIsNotTaken()
 {
     Round r;
-    QVERIFY(r.Start(1, 5));
+    QVERIFY(r.Start(1, 5, true));
     QVERIFY(r.WaitFor("\nD "));
     std::uint64_t hash = 0;
     bool modified = false;
@@ -244,13 +247,10 @@ void TestRecoveryKill::runningEditorsCopyIsNotTaken()
     QVERIFY(!modified);
     QCOMPARE(QDir(r.folder).entryList({ "*.recovery" }).size(), 1);
     QVERIFY(r.Kill());
-    // Killed, it may have just saved; a copy it left is offered now.
-    const bool left = !QDir(r.folder).entryList({ "*.recovery" }).isEmpty();
     const QStringList asked = r.NextStart(hash, modified);
-    QCOMPARE(asked.size(), left ? 1 : 0);
-    QCOMPARE(modified, left);
-    if (left)
-        QVERIFY(asked[0].startsWith("Recover unsaved changes to font.vkf from "));
+    QCOMPARE(asked.size(), 1);
+    QVERIFY(asked[0].startsWith("Recover unsaved changes to font.vkf from "));
+    QVERIFY(modified);
 }
 
 // The editor is killed at random moments while it draws, saves and writes copies; after each
@@ -319,8 +319,9 @@ void TestRecoveryKill::killedEditorLosesNothing()
         // The next start ended normally: nothing is left of either editor.
         QCOMPARE(FolderEntries(r.folder), QStringList());
     }
-    qInfo("%d kills: %d during a copy's write, %d during a save, %d while a copy was being "
-          "removed; %d copies recovered equal to the font when they were taken; %d torn or lost "
+    qInfo("%d kills: %d during a copy's write, %d during a save, %d inside a save, undo or "
+          "open that may remove the copy; %d copies recovered equal to the font when they were "
+          "taken; %d torn or lost "
           "files; %d kills left a file beside the copy, %d beside the font file, none more "
           "(%d copies and %d saves written in all)",
         t.kills, t.duringCopy, t.duringSave, t.duringRemoval, t.recovered, t.tornOrLost,
