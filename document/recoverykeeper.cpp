@@ -29,6 +29,7 @@ RecoveryKeeper::RecoveryKeeper(
     connect(&document, &Document::GlyphChanged, this, &RecoveryKeeper::Changed);
     connect(&document, &Document::GlyphsChanged, this, &RecoveryKeeper::Changed);
     connect(&document, &Document::CharacterDefined, this, &RecoveryKeeper::Changed);
+    connect(&document, &Document::CharacterUndefined, this, &RecoveryKeeper::Changed);
     connect(&document, &Document::HistoryChanged, this, &RecoveryKeeper::Changed);
     connect(&document, &Document::ModifiedChanged, this, &RecoveryKeeper::Changed);
     connect(&document, &Document::StrokeEnded, this, [this] {
