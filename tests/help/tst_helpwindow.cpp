@@ -106,7 +106,7 @@ const char *const LaterSections[] = {
     "Undo and Redo",        "Glyph widths and pages", "Glyph transforms",
     "Drawing with the keyboard", "The system clipboard", "Ranges of characters",
     "Font file formats",    "Open Recent",            "Sample text",
-    "Checking the font",    "Command line",
+    "Checking the font",    "Recovering unsaved changes", "Command line",
 };
 
 QStringList HelpLines()
