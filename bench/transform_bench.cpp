@@ -18,18 +18,31 @@ namespace {
 
 using namespace vesk;
 
+// The main window on the full 16 x 16 font with "A" current, as both benchmarks start.
+struct FullFontWindow
+{
+    Document document;
+    WindowPlaces places;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<frmMain> window;
+
+    FullFontWindow()
+    {
+        bench::EnsureGuiApplication();
+        window = std::make_unique<frmMain>(document, places, dialogs);
+        window->AdoptFont(FromFontStore(bench::FullFont16()), QString());
+        window->EditChar(0x41);
+    }
+};
+
 // Invert of all 256 glyphs of the full 16 x 16 font as one command, with what the signals
 // redraw: the picker's 256 thumbnails and the current glyph's grid and preview. The undo that
 // keeps the history short is left out of the time.
 void BM_TransformAllGlyphs16(benchmark::State &state)
 {
-    bench::EnsureGuiApplication();
-    Document document;
-    WindowPlaces places;
-    ScriptedDialogs dialogs;
-    auto window = std::make_unique<frmMain>(document, places, dialogs);
-    window->AdoptFont(FromFontStore(bench::FullFont16()), QString());
-    window->EditChar(0x41);
+    FullFontWindow f;
+    Document &document = f.document;
+    frmMain *window = f.window.get();
     std::vector<char32_t> codes(256);
     for (char32_t c = 0; c < 256; ++c)
         codes[c] = c;
@@ -51,13 +64,9 @@ const bool transformCompared
 // paper.
 void BM_TransformSelectedRange16(benchmark::State &state)
 {
-    bench::EnsureGuiApplication();
-    Document document;
-    WindowPlaces places;
-    ScriptedDialogs dialogs;
-    auto window = std::make_unique<frmMain>(document, places, dialogs);
-    window->AdoptFont(FromFontStore(bench::FullFont16()), QString());
-    window->EditChar(0x41);
+    FullFontWindow f;
+    Document &document = f.document;
+    frmMain *window = f.window.get();
     window->ExistingPicker()->SelectAllDefined();
     for (auto _ : state) {
         window->RunShortcut('I', ShiftState::Ctrl);

@@ -111,14 +111,9 @@ SaveOutcome frmMain::SaveFont(bool AskName, std::string *reason)
     WriteOptions options;
     if (named)
         options.gzip = path.endsWith(QLatin1String(".gz"), Qt::CaseInsensitive);
-    switch (WriteFontAs(path, choice, options, reason)) {
-    case SaveOutcome::Cancelled:
-        return SaveOutcome::Cancelled;
-    case SaveOutcome::Failed:
-        return SaveOutcome::Failed;
-    case SaveOutcome::Saved:
-        break;
-    }
+    if (const SaveOutcome written = WriteFontAs(path, choice, options, reason);
+        written != SaveOutcome::Saved)
+        return written;
     m_document.MarkSaved();
     ShowFileCaption();
     m_recent.Add(path);
@@ -287,10 +282,7 @@ void frmMain::OpenDroppedFile(const QString &path)
 
 void frmMain::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (DroppedFile(event->mimeData()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    dragMoveEvent(event);
 }
 
 void frmMain::dragMoveEvent(QDragMoveEvent *event)
