@@ -300,6 +300,15 @@ std::size_t BitmapFont::StorageBytes() const
         + m_points.capacity() * sizeof(char32_t);
 }
 
+UnicodeTableLoader::UnicodeTableLoader(
+    BitmapFont &font, std::size_t glyphs, std::size_t expectedPoints)
+    : m_font(font)
+{
+    font.m_hasTable = true;
+    font.ReserveUnicodeTable(font.m_tableCodes.size() + glyphs,
+        font.m_entryEnds.size() + expectedPoints, font.m_points.size() + expectedPoints);
+}
+
 GlyphLoader::GlyphLoader(BitmapFont &font, std::size_t expectedGlyphs)
     : m_font(font)
 {

@@ -209,6 +209,7 @@ public:
 
 private:
     friend class GlyphLoader;
+    friend class UnicodeTableLoader;
 
     struct GlyphMeta
     {
@@ -280,6 +281,40 @@ private:
     BitmapFont &m_font;
     bool m_inOrder = true;
     bool m_finished = false;
+};
+
+// Bulk loading of a Unicode table for readers, point by point without a copy per entry: each
+// glyph's entries come together, glyphs in ascending code above every code that has entries.
+class UnicodeTableLoader
+{
+public:
+    // Turns the table on and makes room for about `expectedPoints` points and entries.
+    UnicodeTableLoader(BitmapFont &font, std::size_t glyphs, std::size_t expectedPoints);
+
+    void StartGlyph(char32_t code)
+    {
+        m_code = code;
+        m_glyphFirstEntry = m_font.m_entryEnds.size();
+    }
+    void AddPoint(char32_t point) { m_font.m_points.push_back(point); }
+    // Ends the entry made of the points added since the last entry ended.
+    void EndEntry(bool sequence)
+    {
+        m_font.m_entryEnds.push_back({ static_cast<std::uint32_t>(m_font.m_points.size()), sequence });
+    }
+    // A glyph with no entry is left out of the table, as AppendUnicodeEntry would.
+    void EndGlyph()
+    {
+        if (m_font.m_entryEnds.size() == m_glyphFirstEntry)
+            return;
+        m_font.m_tableCodes.push_back(m_code);
+        m_font.m_tableEnds.push_back(static_cast<std::uint32_t>(m_font.m_entryEnds.size()));
+    }
+
+private:
+    BitmapFont &m_font;
+    char32_t m_code = 0;
+    std::size_t m_glyphFirstEntry = 0;
 };
 
 } // namespace vesk

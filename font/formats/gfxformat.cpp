@@ -71,7 +71,9 @@ Result<Bytes> WriteGfx(const BitmapFont &font, const WriteOptions &options)
             for (int x = ink.left; x < ink.left + ink.width; ++x) {
                 byte = byte << 1 | (font.PixelIsSet(code, x, y) ? 1u : 0u);
                 if (++bit % 8 == 0) {
-                    bitmaps += " " + CHex(byte, 2) + ",";
+                    bitmaps += ' ';
+                    bitmaps += CHex(byte, 2);
+                    bitmaps += ',';
                     byte = 0;
                 }
             }

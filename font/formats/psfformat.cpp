@@ -60,92 +60,103 @@ BitmapFont GlyphsOf(ByteView data, int width, int height, std::size_t count)
     return font;
 }
 
-// Reads one glyph's entries into the font until its separator. A start-of-sequence mark opens
-// an entry that the following points join, as kbd reads it; an entry never spans glyphs.
-struct TableReader
-{
-    BitmapFont &font;
-    ByteView table;
-    bool utf8 = false;
-    std::string place;
-    std::size_t tableStart = 0; // offset of the table in the file, for messages
-    std::size_t pos = 0;
-    std::u32string sequence; // the open sequence's points
+// One unit of a table: a code point, a glyph's separator or a sequence's start.
+enum class Mark { Point, Separator, StartSequence };
 
-    // False at the end of the table before the glyph's separator.
-    Result<bool> ReadEntry(char32_t code)
+// PSF1 tables are little-endian UCS-2.
+struct Psf1Units
+{
+    static constexpr const char *Place = "PSF1 Unicode table";
+    static constexpr FormatErrorKind Broken = FormatErrorKind::Truncated;
+    // False when no unit can be read at `pos`; `why` then says why.
+    static bool Next(ByteView t, std::size_t &pos, Mark &mark, char32_t &point, const char *&why)
     {
-        bool inSequence = false;
-        const auto close = [&] {
-            if (inSequence)
-                font.AppendUnicodeEntry(code, sequence, true);
-            sequence.clear();
-        };
-        while (pos < table.size()) {
-            char32_t point = 0;
-            bool separator = false;
-            bool startSequence = false;
-            if (utf8) {
-                const std::uint8_t b = table[pos];
-                separator = b == Psf2Separator;
-                startSequence = b == Psf2StartSeq;
-                if (separator || startSequence) {
-                    ++pos;
-                } else {
-                    const auto decoded = DecodeUtf8(table.subspan(pos));
-                    if (decoded.length == 0)
-                        return FormatError::AtByte(
-                            FormatErrorKind::BadData, place, tableStart + pos, "invalid UTF-8");
-                    point = decoded.point;
-                    pos += decoded.length;
-                }
-            } else {
-                if (table.size() - pos < 2)
-                    return FormatError::AtByte(FormatErrorKind::Truncated, place, tableStart + pos,
-                        "the table ends inside a character");
-                point = static_cast<char16_t>(table[pos] | table[pos + 1] << 8);
-                pos += 2;
-                separator = point == Psf1Separator;
-                startSequence = point == Psf1StartSeq;
-            }
-            if (separator) {
-                close();
-                return true;
-            }
-            if (startSequence) {
-                close();
-                inSequence = true;
-            } else if (inSequence) {
-                sequence.push_back(point);
-            } else {
-                font.AppendUnicodeEntry(code, { &point, 1 }, false);
-            }
+        if (t.size() - pos < 2) {
+            why = "the table ends inside a character";
+            return false;
         }
-        close();
-        return false;
+        const auto unit = static_cast<char16_t>(t[pos] | t[pos + 1] << 8);
+        pos += 2;
+        mark = unit == Psf1Separator ? Mark::Separator
+            : unit == Psf1StartSeq   ? Mark::StartSequence
+                                     : Mark::Point;
+        point = unit;
+        return true;
     }
 };
 
-// Reads the table after the glyphs. A table that ends early leaves the last glyphs without
-// entries (some fonts drop separators); data after the last separator is refused, as kbd does.
-std::optional<FormatError> ReadTable(
-    BitmapFont &font, ByteView file, std::size_t start, std::size_t count, bool utf8)
+// PSF2 tables are UTF-8 with two bytes no UTF-8 holds as marks.
+struct Psf2Units
 {
-    TableReader reader{ font, file.subspan(start), utf8,
-        std::string(utf8 ? "PSF2" : "PSF1") + " Unicode table", start, 0, {} };
-    font.SetHasUnicodeTable(true);
-    // Room for a usual table, capped by the glyph count so that a hostile one cannot make it huge.
-    const std::size_t bound = std::min((file.size() - start) / 2, count * 16);
-    font.ReserveUnicodeTable(count, bound, bound);
-    for (std::size_t i = 0; i < count && reader.pos < reader.table.size(); ++i) {
-        const auto ended = reader.ReadEntry(static_cast<char32_t>(i));
-        if (!ended)
-            return ended.Error();
+    static constexpr const char *Place = "PSF2 Unicode table";
+    static constexpr FormatErrorKind Broken = FormatErrorKind::BadData;
+    static bool Next(ByteView t, std::size_t &pos, Mark &mark, char32_t &point, const char *&why)
+    {
+        const std::uint8_t b = t[pos];
+        if (b < 0x80) {
+            ++pos;
+            mark = Mark::Point;
+            point = b;
+            return true;
+        }
+        if (b == Psf2Separator || b == Psf2StartSeq) {
+            ++pos;
+            mark = b == Psf2Separator ? Mark::Separator : Mark::StartSequence;
+            return true;
+        }
+        const auto decoded = DecodeUtf8(t.subspan(pos));
+        if (decoded.length == 0) {
+            why = "invalid UTF-8";
+            return false;
+        }
+        pos += decoded.length;
+        mark = Mark::Point;
+        point = decoded.point;
+        return true;
     }
-    if (reader.pos < reader.table.size())
-        return FormatError::AtByte(FormatErrorKind::BadData, reader.place, start + reader.pos,
-            Counted(reader.table.size() - reader.pos, "byte", "bytes")
-                + " after the entry of the last glyph");
+};
+
+// Reads the table after the glyphs, each glyph's entries up to its separator. A start-of-sequence
+// mark opens an entry that the following points join, as kbd reads it; an entry never spans
+// glyphs. A table that ends early leaves the last glyphs without entries (some fonts drop
+// separators); data after the last separator is refused, as kbd does.
+template <class Units>
+std::optional<FormatError> ReadTable(
+    BitmapFont &font, ByteView file, std::size_t start, std::size_t count)
+{
+    const ByteView table = file.subspan(start);
+    // Room for a usual table, capped by the glyph count so that a hostile one cannot make it huge.
+    UnicodeTableLoader loader(font, count, std::min(table.size() / 2, count * 16));
+    std::size_t pos = 0;
+    for (std::size_t i = 0; i < count && pos < table.size(); ++i) {
+        loader.StartGlyph(static_cast<char32_t>(i));
+        bool inSequence = false;
+        while (pos < table.size()) {
+            Mark mark;
+            char32_t point = 0;
+            const char *why = nullptr;
+            const std::size_t at = pos;
+            if (!Units::Next(table, pos, mark, point, why))
+                return FormatError::AtByte(Units::Broken, Units::Place, start + at, why);
+            if (mark == Mark::Separator)
+                break;
+            if (mark == Mark::StartSequence) {
+                if (inSequence)
+                    loader.EndEntry(true);
+                inSequence = true;
+                continue;
+            }
+            loader.AddPoint(point);
+            if (!inSequence)
+                loader.EndEntry(false);
+        }
+        if (inSequence)
+            loader.EndEntry(true);
+        loader.EndGlyph();
+    }
+    if (pos < table.size())
+        return FormatError::AtByte(FormatErrorKind::BadData, Units::Place, start + pos,
+            Counted(table.size() - pos, "byte", "bytes") + " after the entry of the last glyph");
     return std::nullopt;
 }
 
@@ -174,7 +185,7 @@ Result<BitmapFont> ReadPsf1(ByteView b)
     BitmapFont font = GlyphsOf(b.subspan(Psf1HeaderSize, glyphBytes), 8, height, count);
     const std::size_t tableStart = Psf1HeaderSize + glyphBytes;
     if (mode & (Psf1ModeHasTab | Psf1ModeHasSeq)) {
-        if (auto error = ReadTable(font, b, tableStart, count, false))
+        if (auto error = ReadTable<Psf1Units>(font, b, tableStart, count))
             return *error;
     } else if (tableStart < b.size()) {
         return FormatError::AtByte(FormatErrorKind::BadData, "PSF1 glyphs", tableStart,
@@ -231,7 +242,7 @@ Result<BitmapFont> ReadPsf2(ByteView b)
     BitmapFont font = GlyphsOf(b.subspan(headerSize, glyphBytes), w, h, length);
     const std::size_t tableStart = headerSize + glyphBytes;
     if (flags & Psf2HasTable) {
-        if (auto error = ReadTable(font, b, tableStart, length, true))
+        if (auto error = ReadTable<Psf2Units>(font, b, tableStart, length))
             return *error;
     } else if (tableStart < b.size()) {
         return FormatError::AtByte(FormatErrorKind::BadData, "PSF2 glyphs", tableStart,

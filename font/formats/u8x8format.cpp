@@ -39,7 +39,9 @@ Result<Bytes> WriteU8x8(const BitmapFont &font, const WriteOptions &options)
             unsigned column = 0;
             for (int y = 0; y < 8; ++y)
                 column |= (font.IsDefined(code) && font.PixelIsSet(code, x, y) ? 1u : 0u) << y;
-            t += " " + CHex(column, 2) + ",";
+            t += ' ';
+            t += CHex(column, 2);
+            t += ',';
         }
         t += " /* " + CodeLabel(code) + " */\n";
     }
