@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string_view>
 #include <utility>
@@ -23,9 +24,27 @@ namespace vesk {
 
 namespace {
 
-// Writes go in pieces of this size, so that a failure part-way is a case the in-place path
-// meets (and its tests can make).
-constexpr std::size_t ChunkSize = 4096;
+// Writes go in pieces that start at FirstPiece bytes and double up to LastPiece: a small font
+// still goes in several, so that a failure part-way is a case the in-place path meets (and its
+// tests can make), and a large one costs few calls.
+constexpr std::size_t FirstPiece = 4096;
+constexpr std::size_t LastPiece = 1024 * 1024;
+
+// The size of the piece that starts at `offset` of a write, `left` bytes before its end.
+std::size_t PieceAt(std::size_t offset, std::size_t left)
+{
+    std::size_t piece = FirstPiece;
+    while (piece < LastPiece && offset >= piece)
+        piece *= 2;
+    return std::min(piece, left);
+}
+
+// Room for the largest piece of a copy of `size` bytes.
+std::unique_ptr<std::uint8_t[]> PieceBuffer(std::size_t size)
+{
+    return std::make_unique_for_overwrite<std::uint8_t[]>(std::max<std::size_t>(
+        1, std::min(size, LastPiece)));
+}
 constexpr int MaxLinkHops = 40; // as the kernel allows
 constexpr std::string_view BesideSuffix = ".tmp";
 constexpr int BesideRandomChars = 6;
@@ -105,13 +124,15 @@ public:
     }
     std::size_t Size() const { return m_bytes.size(); }
 
-    // Reads the piece at offset into buf; 0 or the errno.
-    int Read(std::size_t offset, std::uint8_t *buf, std::size_t n) const
+    // Points `data` at the piece at offset, read into buf from the temporary copy when there is
+    // one; 0 or the errno.
+    int Read(std::size_t offset, std::uint8_t *buf, std::size_t n, const std::uint8_t *&data) const
     {
         if (m_tempFd < 0) {
-            std::memcpy(buf, m_bytes.data() + offset, n);
+            data = m_bytes.data() + offset;
             return 0;
         }
+        data = buf;
         while (n > 0) {
             const ssize_t r = ::pread(m_tempFd, buf, n, static_cast<off_t>(offset));
             if (r < 0 && errno == EINTR)
@@ -154,7 +175,7 @@ private:
         while (n > 0) {
             if (const int err = Fault(step))
                 return err;
-            const ssize_t w = ::pwrite(fd, p, std::min(n, ChunkSize), static_cast<off_t>(offset));
+            const ssize_t w = ::pwrite(fd, p, PieceAt(offset, n), static_cast<off_t>(offset));
             if (w < 0 && errno == EINTR)
                 continue;
             if (w < 0)
@@ -170,13 +191,15 @@ private:
 
     int CopyOut(const Source &from, int to, SaveStep step)
     {
-        std::array<std::uint8_t, ChunkSize> buf;
-        for (std::size_t at = 0; at < from.Size(); at += buf.size()) {
-            const std::size_t n = std::min(buf.size(), from.Size() - at);
-            if (const int err = from.Read(at, buf.data(), n))
+        const auto buf = PieceBuffer(from.Size());
+        for (std::size_t at = 0; at < from.Size();) {
+            const std::size_t n = PieceAt(at, from.Size() - at);
+            const std::uint8_t *data = nullptr;
+            if (const int err = from.Read(at, buf.get(), n, data))
                 return err;
-            if (const int err = PwriteAll(to, buf.data(), n, at, step))
+            if (const int err = PwriteAll(to, data, n, at, step))
                 return err;
+            at += n;
         }
         return 0;
     }
@@ -185,18 +208,17 @@ private:
     // on the reading side.
     int CopyFile(int from, int to, std::size_t size, SaveStep step, bool &readErr)
     {
-        std::array<std::uint8_t, ChunkSize> buf;
+        const auto buf = PieceBuffer(size);
         readErr = false;
         for (std::size_t at = 0; at < size;) {
-            const ssize_t r = ::pread(
-                from, buf.data(), std::min(buf.size(), size - at), static_cast<off_t>(at));
+            const ssize_t r = ::pread(from, buf.get(), PieceAt(at, size - at), static_cast<off_t>(at));
             if (r < 0 && errno == EINTR)
                 continue;
             if (r <= 0) {
                 readErr = true;
                 return r < 0 ? errno : EIO;
             }
-            if (const int err = PwriteAll(to, buf.data(), static_cast<std::size_t>(r), at, step))
+            if (const int err = PwriteAll(to, buf.get(), static_cast<std::size_t>(r), at, step))
                 return err;
             at += static_cast<std::size_t>(r);
         }
@@ -257,7 +279,9 @@ int ResolveLinks(const std::string &fileName, std::string &resolved)
 std::string BesidePrefix(const std::string &name)
 {
     // Leaves room for the rest within the longest name a folder takes.
-    return "." + name.substr(0, std::min<std::size_t>(name.size(), NAME_MAX - 12)) + ".";
+    std::string prefix = ".";
+    prefix.append(name, 0, std::min<std::size_t>(name.size(), NAME_MAX - 12));
+    return prefix += '.';
 }
 
 bool IsBesideName(std::string_view entry, const std::string &prefix)

@@ -28,7 +28,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Three pieces of the writer's 4096 bytes, so a failure can come part-way.
+// More than the writer's first piece of 4096 bytes, so a failure can come part-way.
 const Bytes OldFont = FontFileBytes(FullFont(2, 1));
 const Bytes NewFont = FontFileBytes(FullFont(2, 2));
 const Bytes SmallFont = FontFileBytes(FullFont(0, 3)); // one piece
