@@ -202,7 +202,9 @@ bool WriteOutput(const QString &path, ByteView bytes, Console &console)
         return true;
     }
     SaveError error;
-    if (!SafeReplace(path.toStdString(), bytes, FindTempPath(), &error)) {
+    // The copy in the temporary folder would write a large font's bytes twice for nothing.
+    if (!SafeReplace(
+            path.toStdString(), bytes, FindTempPath(), &error, {}, 0666, TempCopy::Skipped)) {
         Complain(console, Text(error.Message()));
         return false;
     }

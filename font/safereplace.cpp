@@ -156,9 +156,10 @@ private:
 class Saver
 {
 public:
-    Saver(const SaveFault &fault, mode_t newFileMode)
+    Saver(const SaveFault &fault, mode_t newFileMode, TempCopy tempCopy)
         : m_fault(fault)
         , m_newFileMode(newFileMode)
+        , m_tempCopy(tempCopy)
     {
     }
 
@@ -238,6 +239,7 @@ private:
 
     const SaveFault &m_fault;
     mode_t m_newFileMode;
+    TempCopy m_tempCopy;
     Fd m_dir; // the target's folder
     std::string m_folder;
     std::string m_name;
@@ -619,7 +621,7 @@ bool Saver::Save(const std::string &fileName, std::span<const std::uint8_t> byte
 
     // A temporary folder that is full, read-only or gone does not stop the save: the file
     // beside the target is written from the bytes instead.
-    const Fd temp = MakeTempCopy(tempPath, bytes);
+    const Fd temp = m_tempCopy == TempCopy::Made ? MakeTempCopy(tempPath, bytes) : Fd();
     const Source content(bytes, temp.Get());
 
     // Several links to one file stay one file only when it is written in place.
@@ -661,11 +663,12 @@ std::string SaveError::Message() const
 }
 
 bool SafeReplace(const std::string &target, std::span<const std::uint8_t> bytes,
-    const std::string &tempPath, SaveError *error, const SaveFault &fault, unsigned newFileMode)
+    const std::string &tempPath, SaveError *error, const SaveFault &fault, unsigned newFileMode,
+    TempCopy tempCopy)
 {
     Failure failure;
     const auto mode = static_cast<mode_t>(newFileMode & 07777);
-    if (Saver(fault, mode).Save(target, bytes, tempPath, failure))
+    if (Saver(fault, mode, tempCopy).Save(target, bytes, tempPath, failure))
         return true;
     if (error) {
         error->place = failure.place;

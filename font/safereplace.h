@@ -44,14 +44,19 @@ enum class SaveStep {
 // Called before each step; a nonzero errno makes the step fail as the system would.
 using SaveFault = std::function<int(SaveStep)>;
 
+// Whether the content goes to a copy in the temporary folder before the file beside the target.
+// The editor makes one; a command writing a large font skips it, as it adds nothing to the
+// safety of the rename and costs a second write of every byte.
+enum class TempCopy { Made, Skipped };
+
 // Saves bytes as the file `target` so that it holds either its old content or all of the new.
 // On false *error (if given) says what failed and where, and the old content is there (or, when
 // even writing it back failed, in the file error->keptOldContent names); the one exception is a
 // folder that could not be flushed after the rename, when the new content is in place but its
 // name may not survive a power cut.
 //
-// The content goes first to a temporary copy in tempPath (or, when that folder cannot take it,
-// straight to the file beside the target), then to a new hidden file beside the target, named
+// The content goes first to a temporary copy in tempPath (unless skipped, or when that folder
+// cannot take it: straight to the file beside the target), then to a new hidden file beside the target, named
 // from it, which is flushed and renamed over the target. A symbolic link is followed, also to a
 // file still to be made. The old file's mode, owner, group and extended attributes are kept;
 // where the system does not let a new file carry them, where the folder takes no new file, and
@@ -62,7 +67,7 @@ using SaveFault = std::function<int(SaveStep)>;
 // A new target gets newFileMode less the umask; a file only its owner should read asks for 0600.
 bool SafeReplace(const std::string &target, std::span<const std::uint8_t> bytes,
     const std::string &tempPath, SaveError *error = nullptr, const SaveFault &fault = {},
-    unsigned newFileMode = 0666);
+    unsigned newFileMode = 0666, TempCopy tempCopy = TempCopy::Made);
 
 // Makes a write past the file-size limit fail with "File too large" instead of killing the
 // program, so that a save can report it and the unsaved font survives.

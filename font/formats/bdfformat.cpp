@@ -401,32 +401,32 @@ Result<BitmapFont> ReadBdf(ByteView bytes, const ReadOptions &)
 
 // Writing ----------------------------------------------------------------------------------------
 
+// The file's bytes as they are made, kept in the vector the writer returns.
 class Text
 {
 public:
     explicit Text(std::size_t reserve) { m_out.reserve(reserve); }
     Text &operator<<(std::string_view s)
     {
-        m_out.append(s);
+        m_out.insert(m_out.end(), s.begin(), s.end());
         return *this;
     }
     Text &operator<<(char c)
     {
-        m_out.push_back(c);
+        m_out.push_back(static_cast<std::uint8_t>(c));
         return *this;
     }
     Text &operator<<(long long n)
     {
         std::array<char, 24> buf{};
         const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), n);
-        m_out.append(buf.data(), r.ptr);
-        return *this;
+        return *this << std::string_view(buf.data(), r.ptr);
     }
     Text &operator<<(int n) { return *this << static_cast<long long>(n); }
-    std::string &Out() { return m_out; }
+    Bytes &Out() { return m_out; }
 
 private:
-    std::string m_out;
+    Bytes m_out;
 };
 
 std::string Quoted(std::string_view s)
@@ -516,20 +516,26 @@ std::vector<FontProperty> PropertiesToWrite(const BitmapFont &font, bool sameCel
     return out;
 }
 
-std::string GlyphNameOf(const BitmapFont &font, char32_t code)
+// Writes the glyph's name at p ("uni0041", "u1F600", "char65"); returns the end.
+char *PutGlyphName(char *p, CodeMeaning meaning, char32_t code)
 {
-    std::array<char, 12> buf{};
-    if (font.Meaning() == CodeMeaning::Unicode) {
-        const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), std::uint32_t(code), 16);
-        std::string digits(buf.data(), r.ptr);
-        for (char &c : digits)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (code > 0xFFFF)
-            return "u" + digits;
-        return "uni" + std::string(4 - digits.size(), '0') + digits;
+    if (meaning != CodeMeaning::Unicode) {
+        std::memcpy(p, "char", 4);
+        return std::to_chars(p + 4, p + 16, std::uint32_t(code)).ptr;
     }
-    const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), std::uint32_t(code));
-    return "char" + std::string(buf.data(), r.ptr);
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    int digits = 4;
+    while (digits < 8 && code >> (4 * digits) != 0)
+        ++digits;
+    if (code > 0xFFFF) {
+        *p++ = 'u';
+    } else {
+        std::memcpy(p, "uni", 3);
+        p += 3;
+    }
+    for (int i = digits - 1; i >= 0; --i)
+        *p++ = Digits[code >> (4 * i) & 15];
+    return p;
 }
 
 Result<Bytes> WriteBdf(const BitmapFont &font, const WriteOptions &)
@@ -547,29 +553,29 @@ Result<Bytes> WriteBdf(const BitmapFont &font, const WriteOptions &)
         size[0] = source.bdf->pointSize, size[1] = source.bdf->xResolution,
         size[2] = source.bdf->yResolution;
 
-    std::vector<char32_t> codes;
-    codes.reserve(font.GlyphCount());
+    // The defined glyphs by their place in the font, walked without a search for each.
+    std::vector<std::size_t> glyphs;
+    glyphs.reserve(font.GlyphCount());
     long long advanceSum = 0;
     bool allFull = true, allEqual = true;
-    for (const char32_t code : font.Codes()) {
-        if (!font.IsDefined(code))
+    for (std::size_t i = 0; i < font.GlyphCount(); ++i) {
+        const BitmapFont::GlyphView g = font.GlyphAt(i);
+        if (!g.defined)
             continue;
-        const int advance = font.Advance(code);
-        allFull = allFull && advance == width;
-        allEqual = allEqual && (codes.empty() || advance == font.Advance(codes.front()));
-        advanceSum += advance + xOffset;
-        codes.push_back(code);
+        allFull = allFull && g.advance == width;
+        allEqual = allEqual && (glyphs.empty() || g.advance == font.GlyphAt(glyphs[0]).advance);
+        advanceSum += g.advance + xOffset;
+        glyphs.push_back(i);
     }
     const std::string_view spacing = allFull && xOffset == 0 ? "C" : allEqual ? "M" : "P";
-    const long long averageWidth = codes.empty()
-        ? 10LL * width
-        : (advanceSum * 20 + static_cast<long long>(codes.size()))
-            / (2 * static_cast<long long>(codes.size()));
+    const auto count = static_cast<long long>(glyphs.size());
+    const long long averageWidth
+        = count == 0 ? 10LL * width : (advanceSum * 20 + count) / (2 * count);
     const auto properties = PropertiesToWrite(
         font, sameCell, height + yOffset, -yOffset, size, spacing, averageWidth);
 
     const int rowBytes = font.RowBytes();
-    Text t(codes.size() * static_cast<std::size_t>(110 + height * (rowBytes * 2 + 1)) + 4096);
+    Text t(glyphs.size() * static_cast<std::size_t>(110 + height * (rowBytes * 2 + 1)) + 4096);
     t << "STARTFONT 2.1\nFONT ";
     if (IsOneLine(source.fontName)) {
         t << source.fontName;
@@ -585,7 +591,7 @@ Result<Bytes> WriteBdf(const BitmapFont &font, const WriteOptions &)
       << static_cast<long long>(properties.size()) << '\n';
     for (const FontProperty &p : properties)
         t << p.name << ' ' << p.value << '\n';
-    t << "ENDPROPERTIES\nCHARS " << static_cast<long long>(codes.size()) << '\n';
+    t << "ENDPROPERTIES\nCHARS " << count << '\n';
 
     // The lines between ENCODING and BITMAP depend on the advance alone.
     std::array<std::string, MaxCellSize + 1> metrics;
@@ -594,11 +600,11 @@ Result<Bytes> WriteBdf(const BitmapFont &font, const WriteOptions &)
     static constexpr char Digits[] = "0123456789ABCDEF";
     // The last byte of a row keeps only the bits inside the cell.
     const auto lastMask = static_cast<std::uint8_t>(0xFF << (7 - (width - 1) % 8));
-    for (const char32_t code : codes) {
-        const int advance = font.Advance(code);
-        std::string &m = metrics[static_cast<std::size_t>(advance)];
+    for (const std::size_t i : glyphs) {
+        const BitmapFont::GlyphView g = font.GlyphAt(i);
+        std::string &m = metrics[static_cast<std::size_t>(g.advance)];
         if (m.empty()) {
-            const long long d = advance + xOffset;
+            const long long d = g.advance + xOffset;
             const long long scale = static_cast<long long>(size[0]) * size[1];
             const long long s = d * 72000;
             const long long swidth = (s >= 0 ? 2 * s + scale : 2 * s - scale) / (2 * scale);
@@ -606,25 +612,23 @@ Result<Bytes> WriteBdf(const BitmapFont &font, const WriteOptions &)
                 + box;
         }
         // Straight into the buffer: this loop is most of the time of a large font's save.
-        const std::string name = GlyphNameOf(font, code);
-        std::string &out = t.Out();
-        std::size_t used = out.size();
-        out.resize(used + 40 + name.size() + m.size()
-            + static_cast<std::size_t>(height * (rowBytes * 2 + 1)));
-        char *p = out.data() + used;
+        Bytes &out = t.Out();
+        const std::size_t used = out.size();
+        out.resize(used + 64 + m.size() + static_cast<std::size_t>(height * (rowBytes * 2 + 1)));
+        char *const start = reinterpret_cast<char *>(out.data() + used);
+        char *p = start;
         const auto put = [&p](std::string_view s) {
             std::memcpy(p, s.data(), s.size());
             p += s.size();
         };
         put("STARTCHAR ");
-        put(name);
+        p = PutGlyphName(p, font.Meaning(), g.code);
         put("\nENCODING ");
-        p = std::to_chars(p, p + 12, static_cast<std::uint32_t>(code)).ptr;
+        p = std::to_chars(p, p + 12, static_cast<std::uint32_t>(g.code)).ptr;
         *p++ = '\n';
         put(m);
-        const auto bytes = font.GlyphBytes(code);
         for (int y = 0; y < height; ++y) {
-            const std::uint8_t *row = bytes.data() + y * rowBytes;
+            const std::uint8_t *row = g.bytes.data() + y * rowBytes;
             for (int b = 0; b < rowBytes - 1; ++b) {
                 *p++ = Digits[row[b] >> 4];
                 *p++ = Digits[row[b] & 15];
@@ -635,11 +639,10 @@ Result<Bytes> WriteBdf(const BitmapFont &font, const WriteOptions &)
             *p++ = '\n';
         }
         put("ENDCHAR\n");
-        out.resize(static_cast<std::size_t>(p - out.data()));
+        out.resize(used + static_cast<std::size_t>(p - start));
     }
     t << "ENDFONT\n";
-    const std::string &s = t.Out();
-    return Bytes(s.begin(), s.end());
+    return std::move(t.Out());
 }
 
 bool RecogniseBdf(ByteView bytes)

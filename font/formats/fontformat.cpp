@@ -193,12 +193,13 @@ WriteCheck CheckWrite(const BitmapFont &font, const FontFormat &format)
     }
     std::size_t beyond = 0;
     std::size_t narrow = 0;
-    for (const char32_t code : font.Codes()) {
-        if (!font.IsDefined(code))
+    for (std::size_t i = 0; i < font.GlyphCount(); ++i) {
+        const BitmapFont::GlyphView g = font.GlyphAt(i);
+        if (!g.defined)
             continue;
-        if (code > h.lastCode)
+        if (g.code > h.lastCode)
             ++beyond;
-        else if (!h.advanceWidths && font.Advance(code) != font.Width())
+        else if (!h.advanceWidths && g.advance != font.Width())
             ++narrow;
     }
     if (beyond > 0)
