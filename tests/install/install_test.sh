@@ -60,5 +60,18 @@ for size in 16 32; do
     fi
 done
 
+# The editor and the drawing live in a module the program loads from its place relative to the
+# installed executable: a drawing made by the installed program, with no display, shows it is
+# found there.
+module=$(find "$prefix" -name vesk-font-editor-gui.so -print -quit)
+[ -n "$module" ] || fail "no editor module installed"
+printf '\x08\x08\x08\x41\x18\x24\x42\x7e\x42\x42\x42\x00\xff' >"$prefix/a.vkf"
+if ! (unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+      "$bin" render "$prefix/a.vkf" --text A -o "$prefix/a.png") 2>"$prefix/render.err"; then
+    fail "the installed program cannot draw: $(cat "$prefix/render.err")"
+elif [ "$(od -An -tx1 -N8 "$prefix/a.png" | tr -d ' ')" != 89504e470d0a1a0a ]; then
+    fail "the installed program's drawing is not a PNG"
+fi
+
 [ "$failures" -eq 0 ] || exit 1
-echo "installed program, desktop entry and icons check out"
+echo "installed program, desktop entry, icons and editor module check out"
