@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstring>
@@ -131,6 +132,8 @@ private slots:
     void fileSizeLimitFailsTheSave();
     void unusableTempFolderFallsBackBesideTheTarget_data();
     void unusableTempFolderFallsBackBesideTheTarget();
+    void contentArrivesWholeWithOrWithoutTheTempCopy_data();
+    void contentArrivesWholeWithOrWithoutTheTempCopy();
     void failureNamesThePlaceThatFailed();
     void swappedTempFilesNeverReachAnotherFile_data();
     void swappedTempFilesNeverReachAnotherFile();
@@ -562,6 +565,42 @@ void TestSafeReplace::unusableTempFolderFallsBackBesideTheTarget()
     QCOMPARE(Entries(p.fonts), QStringList{ "font.vkf" });
     if (how != "gone")
         QVERIFY(Entries(p.temp).isEmpty());
+}
+
+void TestSafeReplace::contentArrivesWholeWithOrWithoutTheTempCopy_data()
+{
+    QTest::addColumn<bool>("tempCopy");
+    QTest::addColumn<int>("size");
+    // Several MiB go in pieces of growing size, past the largest.
+    QTest::newRow("font, temp copy") << true << int(NewFont.size());
+    QTest::newRow("font, no temp copy") << false << int(NewFont.size());
+    QTest::newRow("3 MiB, temp copy") << true << (3 << 20) + 77;
+    QTest::newRow("3 MiB, no temp copy") << false << (3 << 20) + 77;
+}
+
+void TestSafeReplace::contentArrivesWholeWithOrWithoutTheTempCopy()
+{
+    QFETCH(bool, tempCopy);
+    QFETCH(int, size);
+    Place p;
+    QVERIFY(p.WriteOld());
+    Bytes content = NewFont;
+    content.resize(static_cast<std::size_t>(size));
+    for (std::size_t i = NewFont.size(); i < content.size(); ++i)
+        content[i] = static_cast<std::uint8_t>(i * 7 + i / 4099);
+    auto steps = std::make_shared<std::vector<SaveStep>>();
+    const SaveFault record = [steps](SaveStep s) {
+        steps->push_back(s);
+        return 0;
+    };
+    SaveError e;
+    QVERIFY2(SafeReplace(S(p.target), content, S(p.temp), &e, record, 0666,
+                 tempCopy ? TempCopy::Made : TempCopy::Skipped),
+        e.Message().c_str());
+    QCOMPARE(ReadBytes(p.target), Q(content));
+    QCOMPARE(std::count(steps->begin(), steps->end(), SaveStep::TempCopy) > 0, tempCopy);
+    QVERIFY(std::count(steps->begin(), steps->end(), SaveStep::BesideWrite) > 0);
+    QVERIFY(p.Clean());
 }
 
 // When both folders fail, the message is about the one that matters: the target's.
