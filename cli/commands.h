@@ -58,6 +58,13 @@ QString FormatIds();
 std::optional<BitmapFont> ReadFontArgument(const QString &path, const QCommandLineParser &parser,
     const FontInputOptions &options, Console &console);
 
+// The start of a command whose one operand is a FONT and that has no options of its own (info,
+// check): parses ARGS with the command's description and FONT's help, then reads the font.
+// Nothing when the command ends there; *status is then its exit status (--help, --version, a
+// usage error or a font that cannot be read, each already reported).
+std::optional<BitmapFont> ParseFontOnlyCommand(const QStringList &args, const QString &command,
+    const QString &description, const QString &fontHelp, Console &console, int &status);
+
 // Writes BYTES to the file PATH through the safe replace, or to standard output for "-";
 // complains and gives false when it cannot.
 bool WriteOutput(const QString &path, ByteView bytes, Console &console);

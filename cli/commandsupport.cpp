@@ -191,6 +191,25 @@ std::optional<BitmapFont> ReadFontArgument(const QString &path, const QCommandLi
     return std::move(*font);
 }
 
+std::optional<BitmapFont> ParseFontOnlyCommand(const QStringList &args, const QString &command,
+    const QString &description, const QString &fontHelp, Console &console, int &status)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(description);
+    parser.addPositionalArgument(QStringLiteral("FONT"), fontHelp, command + QStringLiteral(" FONT"));
+    const FontInputOptions input;
+    input.AddTo(parser);
+    if (const std::optional<int> ended = ParseCommand(parser, args, 1, console)) {
+        status = *ended;
+        return std::nullopt;
+    }
+    std::optional<BitmapFont> font
+        = ReadFontArgument(parser.positionalArguments().at(1), parser, input, console);
+    if (!font)
+        status = Failure;
+    return font;
+}
+
 bool WriteOutput(const QString &path, ByteView bytes, Console &console)
 {
     if (path == QLatin1String("-")) {

@@ -23,21 +23,14 @@ QString FormatLine(const BitmapFont &font)
 
 int RunInfo(const QStringList &args, Console &console)
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Describes the font FONT, one line each: its format, cell size, number "
-                       "of glyphs, lowest and highest code, what its codes mean and whether it "
-                       "has a Unicode table."));
-    parser.addPositionalArgument(QStringLiteral("FONT"),
-        QStringLiteral("The font to describe; - for standard input."), QStringLiteral("info FONT"));
-    const FontInputOptions input;
-    input.AddTo(parser);
-    if (const std::optional<int> status = ParseCommand(parser, args, 1, console))
-        return *status;
-    const std::optional<BitmapFont> font
-        = ReadFontArgument(parser.positionalArguments().at(1), parser, input, console);
+    int status = Success;
+    const std::optional<BitmapFont> font = ParseFontOnlyCommand(args, QStringLiteral("info"),
+        QStringLiteral("Describes the font FONT, one line each: its format, cell size, number of "
+                       "glyphs, lowest and highest code, what its codes mean and whether it has a "
+                       "Unicode table."),
+        QStringLiteral("The font to describe; - for standard input."), console, status);
     if (!font)
-        return Failure;
+        return status;
 
     std::optional<char32_t> first;
     std::optional<char32_t> last;
