@@ -1,7 +1,11 @@
 // libFuzzer target for the GNU Unifont .hex reader: built and run by `make fuzz`.
-#include "formatfuzz.h"
+#include "rewritefuzz.h"
+
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    return FuzzFormat("hex", data, size);
+    if (CheckRewrite("hex", { data, size }, {}, Sameness::WholeFont))
+        std::abort();
+    return 0;
 }

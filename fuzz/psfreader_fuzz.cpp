@@ -1,7 +1,11 @@
 // libFuzzer target for the console font reader (PSF1, PSF2, gzip): built and run by `make fuzz`.
-#include "formatfuzz.h"
+#include "rewritefuzz.h"
+
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    return FuzzFormat("psf", data, size);
+    if (CheckRewrite("psf", { data, size }, {}, Sameness::WholeFont))
+        std::abort();
+    return 0;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
-// The property the readers of formats whose writer rewrites what it read (BDF recomputes its
-// metric properties) are fuzzed for: no crash, no hang, a refusal says why, and whatever is read
-// writes to bytes that read back to the same glyphs and then write to the same bytes again.
+// The property every format reader is fuzzed for: no crash, no hang, a refusal says why, and
+// whatever is read writes to bytes that read back to the same font and then write to the same
+// bytes again. "The same font" is the whole font for the formats that give back what they read
+// (PSF, .hex), and its glyphs for those whose writer rewrites it (BDF recomputes its metric
+// properties).
 #include "fontformat.h"
 
 #include <algorithm>
@@ -36,9 +38,11 @@ inline bool SameGlyphs(const vesk::BitmapFont &a, const vesk::BitmapFont &b)
     return true;
 }
 
+enum class Sameness { Glyphs, WholeFont };
+
 // Empty when the property holds, else what broke it.
-inline const char *CheckRewrite(
-    const char *id, vesk::ByteView data, const vesk::ReadOptions &options = {})
+inline const char *CheckRewrite(const char *id, vesk::ByteView data,
+    const vesk::ReadOptions &options = {}, Sameness sameness = Sameness::Glyphs)
 {
     using namespace vesk;
     const FontFormat &format = *FindFormat(id);
@@ -53,8 +57,8 @@ inline const char *CheckRewrite(
     const auto again = DecodeFontAs(format, *written, options);
     if (!again)
         return "what was written does not read";
-    if (!SameGlyphs(*again, *font))
-        return "what was written reads to other glyphs";
+    if (sameness == Sameness::WholeFont ? !(*again == *font) : !SameGlyphs(*again, *font))
+        return "what was written reads to another font";
     const auto rewritten = EncodeFont(*again, format);
     if (!rewritten || *rewritten != *written)
         return "what was written writes differently";

@@ -1,14 +1,13 @@
 #include "fontfixtures.h"
-#include "fontformat.h"
+#include "rewritefuzz.h"
 
 #include <QDir>
 #include <QtTest>
 
 using namespace vesk;
 
-// Replays the fuzzing corpus of each format reader (fuzz/corpus-<id>), with the property the
-// fuzz targets check: a refusal says why; whatever is read writes back to bytes that read to the
-// same font and write to the same bytes again.
+// Replays the fuzzing corpus of each format reader (fuzz/corpus-<id>) with the property its fuzz
+// target checks (fuzz/rewritefuzz.h).
 class TestFormatCorpus : public QObject
 {
     Q_OBJECT
@@ -21,7 +20,7 @@ void TestFormatCorpus::corpus_data()
 {
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("path");
-    for (const char *id : { "psf", "hex" }) {
+    for (const char *id : { "psf", "hex", "bdf", "raw", "png", "c" }) {
         const QDir dir(QString(VESK_FUZZ_DIR) + "/corpus-" + id);
         const QStringList names = dir.entryList(QDir::Files, QDir::Name);
         if (names.isEmpty())
@@ -38,23 +37,16 @@ void TestFormatCorpus::corpus()
     if (path.isEmpty())
         QFAIL("the corpus folder is missing or empty");
     const QByteArray file = ReadBytes(path);
-    const FontFormat &format = *FindFormat(id.toStdString());
-    const auto font = DecodeFontAs(format,
-        { reinterpret_cast<const std::uint8_t *>(file.constData()), std::size_t(file.size()) });
-    if (!font) {
-        QVERIFY(!font.Error().Message().empty());
-        return;
-    }
-    if (CheckWrite(*font, format).refusal)
-        return;
-    const auto written = EncodeFont(*font, format);
-    QVERIFY(written.Ok());
-    const auto again = DecodeFontAs(format, *written);
-    QVERIFY(again.Ok());
-    QVERIFY(*again == *font);
-    const auto rewritten = EncodeFont(*again, format);
-    QVERIFY(rewritten.Ok());
-    QCOMPARE(ToQByteArray(*rewritten), ToQByteArray(*written));
+    const ByteView data{ reinterpret_cast<const std::uint8_t *>(file.constData()),
+        std::size_t(file.size()) };
+    const char *fault = nullptr;
+    if (id == "raw" || id == "png") // their inputs start with the cell size the reader is given
+        fault = CheckRewriteSized(qPrintable(id), data);
+    else if (id == "psf" || id == "hex")
+        fault = CheckRewrite(qPrintable(id), data, {}, Sameness::WholeFont);
+    else
+        fault = CheckRewrite(qPrintable(id), data);
+    QVERIFY2(!fault, fault);
 }
 
 QTEST_APPLESS_MAIN(TestFormatCorpus)
