@@ -65,27 +65,13 @@ int RunProgramOptions(const QStringList &args, Console &console)
         lines.append(QStringLiteral("  %1 %2").arg(ProgramName, command.summary));
     description += lines.join(QLatin1Char('\n'));
     parser.setApplicationDescription(description);
-    const QCommandLineOption help(HelpNames, QStringLiteral("Show this help and exit."));
-    const QCommandLineOption version(VersionNames, QStringLiteral("Show the version and exit."));
-    parser.addOption(help);
-    parser.addOption(version);
     parser.addPositionalArgument(QStringLiteral("FILE"),
         QStringLiteral("The font file to open in the editor."), QStringLiteral("[FILE]"));
 
     const QString tryHelp
         = QStringLiteral("Try '%1 --help' for more information.").arg(QLatin1String(ProgramName));
-    if (!parser.parse(args)) {
-        Complain(console, parser.errorText() + QLatin1Char('\n') + tryHelp);
-        return UsageError;
-    }
-    if (parser.isSet(help)) {
-        console.out.write(HelpText(parser).toUtf8());
-        return Success;
-    }
-    if (parser.isSet(version)) {
-        console.out.write(QStringLiteral("%1 %2\n").arg(ProgramName, ProgramVersion).toUtf8());
-        return Success;
-    }
+    if (const std::optional<int> ended = ParseWithHelpAndVersion(parser, args, tryHelp, console))
+        return *ended;
     Complain(console, QStringLiteral("nothing to do on the command line\n") + tryHelp);
     return UsageError;
 }

@@ -44,6 +44,11 @@ struct FontInputOptions
     QCommandLineOption height;
 };
 
+// Adds --help and --version to PARSER and parses ARGS: the exit status when a usage error
+// (reported with TRYHELP), --help or --version ends the run there, else nothing.
+std::optional<int> ParseWithHelpAndVersion(
+    QCommandLineParser &parser, const QStringList &args, const QString &tryHelp, Console &console);
+
 // Parses ARGS (program, command, then the command's own) for a command that takes `operands`
 // file names after its name. Empty when the command should go on; else the exit status of
 // --help, --version or a usage error, already reported.

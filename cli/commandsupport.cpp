@@ -89,8 +89,8 @@ void FontInputOptions::AddTo(QCommandLineParser &parser) const
     parser.addOption(height);
 }
 
-std::optional<int> ParseCommand(
-    QCommandLineParser &parser, const QStringList &args, qsizetype operands, Console &console)
+std::optional<int> ParseWithHelpAndVersion(
+    QCommandLineParser &parser, const QStringList &args, const QString &tryHelp, Console &console)
 {
     const QCommandLineOption help({ QStringLiteral("h"), QStringLiteral("help") },
         QStringLiteral("Show this help and exit."));
@@ -98,10 +98,6 @@ std::optional<int> ParseCommand(
         QStringLiteral("Show the version and exit."));
     parser.addOption(help);
     parser.addOption(version);
-
-    const QString command = args.value(1);
-    const QString tryHelp
-        = QStringLiteral("Try '%1 %2 --help' for more information.").arg(ProgramName, command);
     if (!parser.parse(args)) {
         Complain(console, parser.errorText() + QLatin1Char('\n') + tryHelp);
         return Failure;
@@ -114,6 +110,17 @@ std::optional<int> ParseCommand(
         console.out.write(QStringLiteral("%1 %2\n").arg(ProgramName, ProgramVersion).toUtf8());
         return Success;
     }
+    return std::nullopt;
+}
+
+std::optional<int> ParseCommand(
+    QCommandLineParser &parser, const QStringList &args, qsizetype operands, Console &console)
+{
+    const QString command = args.value(1);
+    const QString tryHelp
+        = QStringLiteral("Try '%1 %2 --help' for more information.").arg(ProgramName, command);
+    if (const std::optional<int> ended = ParseWithHelpAndVersion(parser, args, tryHelp, console))
+        return ended;
     // The first positional argument is the command itself.
     const qsizetype given = parser.positionalArguments().size() - 1;
     if (given != operands) {
