@@ -1,4 +1,5 @@
 // The built program run as a user runs it from a shell: no display, no Qt platform plugin.
+#include "../font/fontfixtures.h"
 #include "fontformat.h"
 #include "programrun.h"
 
@@ -36,19 +37,6 @@ namespace {
 const QString Unifont = QStringLiteral("/usr/share/unifont/unifont.hex");
 
 using Run = ProgramRun;
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 bool HasFormat(const char *id) { return vesk::FindFormat(id) != nullptr; }
 
@@ -304,13 +292,13 @@ void TestCliProgram::refusedConversionKeepsTheTarget()
     QCOMPARE(run.status, 2);
     QVERIFY2(run.err.contains("1 glyph above code 0xFF") && run.err.contains("--lossy"),
         run.err.constData());
-    QCOMPARE(ReadAll(target), m_clean);
+    QCOMPARE(ReadBytes(target), m_clean);
 
     run = RunProgram({ "convert", Path("wide.hex"), target, "--lossy" });
     QCOMPARE(run.status, 0);
     QVERIFY2(run.err.contains("left out of " + target.toUtf8() + ": 1 glyph above code 0xFF"),
         run.err.constData());
-    const QByteArray written = ReadAll(target);
+    const QByteArray written = ReadBytes(target);
     QCOMPARE(written.left(3), QByteArray("\x10\x10\x20", 3)); // .hex reads as 16 x 16
     QCOMPARE(written.size(), 3 + 1 + 32 + 1); // A alone, then the end byte
 }
@@ -459,7 +447,7 @@ void TestCliProgram::consoleFonts()
     // Written under a PSF name it keeps its version and every byte.
     run = RunProgram({ "convert", font, Path("copy.psf") });
     QVERIFY2(run.status == 0, run.err.constData());
-    QCOMPARE(ReadAll(Path("copy.psf")), Gunzip(font));
+    QCOMPARE(ReadBytes(Path("copy.psf")), Gunzip(font));
 
     // --to psf2 asks for version 2 whatever the name; a gzip name compresses.
     run = RunProgram({ "convert", font, Path("v2.psfu.gz"), "--to", "psf2" });
@@ -467,7 +455,7 @@ void TestCliProgram::consoleFonts()
     QCOMPARE(Gunzip(Path("v2.psfu.gz")).left(4).toHex(), QByteArray("72b54a86"));
 
     // A console font through standard input and out, recognised by its content.
-    run = RunProgram({ "convert", "-", "-", "--to", "psf1" }, ReadAll(font));
+    run = RunProgram({ "convert", "-", "-", "--to", "psf1" }, ReadBytes(font));
     if (psf1Magic == QLatin1String("3604")) {
         QVERIFY2(run.status == 0, run.err.constData());
         QCOMPARE(run.out, Gunzip(font));
@@ -494,9 +482,9 @@ void TestCliProgram::unifont()
         run.out.constData());
 
     // Through standard input, .hex is known by its content.
-    run = RunProgram({ "convert", "-", "-", "--to", "hex" }, ReadAll(Unifont));
+    run = RunProgram({ "convert", "-", "-", "--to", "hex" }, ReadBytes(Unifont));
     QVERIFY2(run.status == 0, run.err.constData());
-    QCOMPARE(run.out, ReadAll(Unifont));
+    QCOMPARE(run.out, ReadBytes(Unifont));
 }
 
 QTEST_GUILESS_MAIN(TestCliProgram)

@@ -3,6 +3,7 @@
 // Helpers of the recovery tests: what a folder of copies holds, and the files an editor leaves
 // when it is killed.
 
+#include "../font/fontfixtures.h"
 #include "recoverycopy.h"
 
 #include <QDir>
@@ -30,18 +31,6 @@ inline QStringList Sorted(QStringList names)
     return names;
 }
 
-inline bool WriteFileBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-inline QByteArray ReadFileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 inline QByteArray EncodedCopy(const vesk::RecoveryCopy &copy)
 {
     const std::vector<std::uint8_t> bytes = vesk::EncodeRecoveryCopy(copy);
@@ -51,7 +40,7 @@ inline QByteArray EncodedCopy(const vesk::RecoveryCopy &copy)
 // The copy in a file, when the file holds a whole one.
 inline std::optional<vesk::RecoveryCopy> CopyIn(const QString &path)
 {
-    const QByteArray bytes = ReadFileBytes(path);
+    const QByteArray bytes = ReadBytes(path);
     vesk::RecoveryCopy copy;
     if (vesk::DecodeRecoveryCopy({ reinterpret_cast<const std::uint8_t *>(bytes.constData()),
                                      std::size_t(bytes.size()) },
@@ -66,12 +55,12 @@ inline std::optional<vesk::RecoveryCopy> CopyIn(const QString &path)
 inline bool LeaveDeadEditor(const QString &folder, const QString &id,
     const std::optional<vesk::RecoveryCopy> &copy, const QByteArray &bytes = {})
 {
-    if (!QDir().mkpath(folder) || !WriteFileBytes(folder + "/" + id + ".lock", {}))
+    if (!QDir().mkpath(folder) || !WriteBytes(folder + "/" + id + ".lock", {}))
         return false;
     if (copy)
-        return WriteFileBytes(folder + "/" + id + ".recovery", EncodedCopy(*copy));
+        return WriteBytes(folder + "/" + id + ".recovery", EncodedCopy(*copy));
     if (!bytes.isNull())
-        return WriteFileBytes(folder + "/" + id + ".recovery", bytes);
+        return WriteBytes(folder + "/" + id + ".recovery", bytes);
     return true;
 }
 

@@ -237,7 +237,7 @@ void TestRecoveryKeeper::failedWriteIsTriedAgain()
 void TestRecoveryKeeper::unusableFolderKeepsNothing()
 {
     QTemporaryDir root;
-    QVERIFY(WriteFileBytes(root.filePath("file"), "x"));
+    QVERIFY(WriteBytes(root.filePath("file"), "x"));
     Document doc;
     doc.Replace(BitmapFont(8, 8), QString());
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^No recovery copies: "));
@@ -284,16 +284,15 @@ void TestRecoveryKeeper::orphansAreClaimedNewestFirst()
     const QString folder = root.filePath("recovery");
     QVERIFY(LeaveDeadEditor(folder, "101-aaaaaaaa", SmallCopy(1, 1000, "old.vkf")));
     QVERIFY(LeaveDeadEditor(folder, "102-bbbbbbbb", SmallCopy(2, 3000, "")));
-    QVERIFY(WriteFileBytes(folder + "/.102-bbbbbbbb.recovery.k3x9q1.tmp", "half"));
+    QVERIFY(WriteBytes(folder + "/.102-bbbbbbbb.recovery.k3x9q1.tmp", "half"));
     QVERIFY(LeaveDeadEditor(folder, "103-cccccccc", std::nullopt)); // ended before a copy
-    QVERIFY(WriteFileBytes(folder + "/.103-cccccccc.recovery.a1b2c3.tmp", "half"));
+    QVERIFY(WriteBytes(folder + "/.103-cccccccc.recovery.a1b2c3.tmp", "half"));
     QVERIFY(LeaveDeadEditor(folder, "104-dddddddd", std::nullopt, "not a copy"));
     QByteArray later = EncodedCopy(SmallCopy(4, 9000, "later.vkf"));
     later[8] = char(RecoveryVersion + 1);
     QVERIFY(LeaveDeadEditor(folder, "105-eeeeeeee", std::nullopt, later));
     // A copy whose lock file is gone belongs to no one either.
-    QVERIFY(
-        WriteFileBytes(folder + "/106-ffffffff.recovery", EncodedCopy(SmallCopy(6, 2000, "x"))));
+    QVERIFY(WriteBytes(folder + "/106-ffffffff.recovery", EncodedCopy(SmallCopy(6, 2000, "x"))));
 
     Document doc;
     RecoveryKeeper keeper(doc, folder, Delay);

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "../font/fontfixtures.h"
 #include "colors.h"
 #include "dialogs.h"
 #include "document.h"
 #include "fontstore.h"
 #include "legacyfont.h"
-#include "windowplaces.h"
 #include "mainwindow.h"
 #include "surface.h"
+#include "windowplaces.h"
 
 #include <QFile>
 #include <QSettings>
@@ -15,19 +16,6 @@
 #include <QtTest>
 
 #include <memory>
-
-inline QByteArray ReadAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-inline void WriteAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 // The settings of a test process live in a folder of its own, never in the user's.
 inline QString TestSettingsFolder()

@@ -186,8 +186,8 @@ void TestFileCommands::openAsksAboutUnsavedChanges()
     QCOMPARE(f.window->Dirty(), !opened);
     QCOMPARE(int(f.Store().FontWidth), opened ? 4 : 8);
     // Yes wrote the modified font under its name before the other file was read.
-    QCOMPARE(ReadAll(mine), savedFirst ? Bytes({ 8, 8, 8, 0x21, 0x80, 0, 0, 0, 0, 0, 0, 0, 0xFF })
-                                       : QByteArray());
+    QCOMPARE(ReadBytes(mine),
+        savedFirst ? Bytes({ 8, 8, 8, 0x21, 0x80, 0, 0, 0, 0, 0, 0, 0, 0xFF }) : QByteArray());
 }
 
 void TestFileCommands::failedOpenKeepsTheOpenFont_data()
@@ -250,8 +250,8 @@ void TestFileCommands::saveOfAnOpenedFontNeedsNoDialog()
     f.Key(Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(f.dialogs.fileRequests.size(), std::size_t(1)); // only the Open's
     QVERIFY(!f.window->Dirty());
-    QCOMPARE(ReadAll(path), Bytes({ 0x04, 0x08, 0x08, 0x41, 0x60, 0x90, 0x90, 0xF0, 0x90, 0x90, 0x80,
-                                    0x00, 0xFF }));
+    QCOMPARE(ReadBytes(path),
+        Bytes({ 0x04, 0x08, 0x08, 0x41, 0x60, 0x90, 0x90, 0xF0, 0x90, 0x90, 0x80, 0x00, 0xFF }));
     QCOMPARE(f.window->windowTitle(), QStringLiteral("VESK Font Editor - a.vkf"));
 }
 
@@ -268,7 +268,7 @@ void TestFileCommands::saveOfANewFontAsksForAName()
     QCOMPARE(r.title, QStringLiteral("Save VESK Font File"));
     QCOMPARE(r.initialName, QString());
     QCOMPARE(r.defaultExtension, QStringLiteral("vkf"));
-    QCOMPARE(ReadAll(path), Bytes({ 8, 8, 8, 0x21, 0x80, 0, 0, 0, 0, 0, 0, 0, 0xFF }));
+    QCOMPARE(ReadBytes(path), Bytes({ 8, 8, 8, 0x21, 0x80, 0, 0, 0, 0, 0, 0, 0, 0xFF }));
     QCOMPARE(f.window->FontFileName(), path);
     QVERIFY(!f.window->Dirty());
     QCOMPARE(f.window->windowTitle(), QStringLiteral("VESK Font Editor - new.vkf"));
@@ -278,7 +278,7 @@ void TestFileCommands::saveOfANewFontAsksForAName()
     f.window->mnuFSaveAs->trigger();
     QCOMPARE(f.dialogs.fileRequests.size(), std::size_t(2));
     QCOMPARE(f.dialogs.fileRequests[1].initialName, path);
-    QCOMPARE(ReadAll(f.Path("copy.vkf")), ReadAll(path));
+    QCOMPARE(ReadBytes(f.Path("copy.vkf")), ReadBytes(path));
     QCOMPARE(f.window->windowTitle(), QStringLiteral("VESK Font Editor - copy.vkf"));
     QVERIFY(f.dialogs.messages.empty());
 }
@@ -291,7 +291,7 @@ void TestFileCommands::saveAsCancelledChangesNothing()
     QCOMPARE(f.window->FontFileName(), path);
     QCOMPARE(f.window->windowTitle(), QStringLiteral("VESK Font Editor - a.vkf"));
     QVERIFY(f.window->Dirty());
-    QCOMPARE(ReadAll(path), LetterA);
+    QCOMPARE(ReadBytes(path), LetterA);
 }
 
 void TestFileCommands::failedSaveAsIsReported()
@@ -312,7 +312,7 @@ void TestFileCommands::failedSaveAsIsReported()
     QCOMPARE(f.window->FontFileName(), unreachable);
     QCOMPARE(f.window->windowTitle(), QStringLiteral("VESK Font Editor - a.vkf"));
     QVERIFY(f.window->Dirty());
-    QCOMPARE(ReadAll(path), LetterA);
+    QCOMPARE(ReadBytes(path), LetterA);
 }
 
 void TestFileCommands::failedSaveNamesThePlace()

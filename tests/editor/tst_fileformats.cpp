@@ -265,7 +265,7 @@ void TestFileFormats::saveWritesBackInTheSourceFormat()
     QVERIFY(f.dialogs.fileRequests.empty());
     QVERIFY(f.dialogs.messages.empty());
     QVERIFY(!f.window->Dirty());
-    const QByteArray saved = ReadAll(path);
+    const QByteArray saved = ReadBytes(path);
     QVERIFY(saved.startsWith("\x1f\x8b"));
     const Result<BitmapFont> back = DecodeFont(ViewOf(saved), path.toStdString());
     QVERIFY(back);
@@ -356,7 +356,7 @@ void TestFileFormats::lossesAreAskedAbout()
     QCOMPARE(QFile::exists(path), yes);
     QCOMPARE(f.window->FontFileName(), yes ? path : f.Path("uni.bdf"));
     if (yes)
-        QCOMPARE(ReadAll(path), QByteArray("\x08\x08\x08\x41\xff\0\0\0\0\0\0\0\xff", 13));
+        QCOMPARE(ReadBytes(path), QByteArray("\x08\x08\x08\x41\xff\0\0\0\0\0\0\0\xff", 13));
 }
 
 void TestFileFormats::sizeTheFormatCannotHoldIsRefused()
@@ -381,7 +381,7 @@ void TestFileFormats::sizeTheFormatCannotHoldIsRefused()
     QCOMPARE(f.dialogs.messages[0].text,
              QStringLiteral("File not saved due to error.\nVKF font: it holds only cells of 4 x 8, "
                             "8 x 8 or 16 x 16, not 5 x 8"));
-    QVERIFY(!QFile::exists(path));
+    QVERIFY(QDir(f.dir.path()).isEmpty());
     QVERIFY(f.window->FontFileName().isEmpty());
     QVERIFY(f.window->Dirty());
 }
@@ -422,7 +422,7 @@ void TestFileFormats::exportWritesCSourcesOnly()
     if (id == "u8x8")
         options.symbolName = "font8";
     // Whatever the write leaves out it leaves out after the question, as a save would.
-    QCOMPARE(ReadAll(path), Encoded(expected, id.toLatin1().constData(), options));
+    QCOMPARE(ReadBytes(path), Encoded(expected, id.toLatin1().constData(), options));
     // The font keeps its name, format and modified state.
     QCOMPARE(f.window->FontFileName(), fontPath);
     QVERIFY(f.window->Dirty());

@@ -165,7 +165,7 @@ void TestRecovery::savedRecoveredFontGoesWhereTheUserMeant()
     QCOMPARE(f.window->SaveFont(false), SaveOutcome::Saved);
     QVERIFY(f.dialogs.fileRequests.empty());
     QVERIFY(!f.window->Dirty());
-    const QByteArray file = ReadFileBytes(target);
+    const QByteArray file = ReadBytes(target);
     QVERIFY(file.startsWith("\x1f\x8b")); // gzip
     const Result<BitmapFont> saved = DecodeFont(
         { reinterpret_cast<const std::uint8_t *>(file.constData()), std::size_t(file.size()) },

@@ -37,7 +37,7 @@ std::string HashOfFile(const QString &path)
 {
     if (!QFileInfo::exists(path))
         return Absent;
-    const QByteArray bytes = ReadFileBytes(path);
+    const QByteArray bytes = ReadBytes(path);
     return Hex(Fnv(bytes.constData(), std::size_t(bytes.size())));
 }
 
@@ -191,7 +191,7 @@ public:
     bool WaitFor(const char *text)
     {
         for (int i = 0; i < 60000; ++i) {
-            if (ReadFileBytes(log).contains(text))
+            if (ReadBytes(log).contains(text))
                 return true;
             if (driver.state() == QProcess::NotRunning)
                 return false;
@@ -271,7 +271,7 @@ void TestRecoveryKill::killedEditorLosesNothing()
         ++t.kills;
 
         Allowed allowed(r.initialTarget);
-        allowed.Read(ReadFileBytes(r.log));
+        allowed.Read(ReadBytes(r.log));
         t.duringCopy += allowed.WritingCopy() ? 1 : 0;
         t.duringSave += allowed.targetUnderWay.empty() ? 0 : 1;
         t.duringRemoval += allowed.removing ? 1 : 0;

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QTest>
 
 #include <random>
 #include <vector>
@@ -122,6 +123,12 @@ inline QByteArray ReadBytes(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Writes the file or fails the test.
+inline void WriteAll(const QString &path, const QByteArray &bytes)
+{
+    QVERIFY2(WriteBytes(path, bytes), qPrintable(path));
 }
 
 inline QByteArray ToQByteArray(const std::vector<std::uint8_t> &v)
