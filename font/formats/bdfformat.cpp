@@ -523,7 +523,6 @@ char *PutGlyphName(char *p, CodeMeaning meaning, char32_t code)
         std::memcpy(p, "char", 4);
         return std::to_chars(p + 4, p + 16, std::uint32_t(code)).ptr;
     }
-    static constexpr char Digits[] = "0123456789ABCDEF";
     int digits = 4;
     while (digits < 8 && code >> (4 * digits) != 0)
         ++digits;
@@ -534,7 +533,7 @@ char *PutGlyphName(char *p, CodeMeaning meaning, char32_t code)
         p += 3;
     }
     for (int i = digits - 1; i >= 0; --i)
-        *p++ = Digits[code >> (4 * i) & 15];
+        *p++ = HexDigits[code >> (4 * i) & 15];
     return p;
 }
 
@@ -597,7 +596,6 @@ Result<Bytes> WriteBdf(const BitmapFont &font, const WriteOptions &)
     std::array<std::string, MaxCellSize + 1> metrics;
     const std::string box = "BBX " + std::to_string(width) + ' ' + std::to_string(height) + ' '
         + std::to_string(xOffset) + ' ' + std::to_string(yOffset) + "\nBITMAP\n";
-    static constexpr char Digits[] = "0123456789ABCDEF";
     // The last byte of a row keeps only the bits inside the cell.
     const auto lastMask = static_cast<std::uint8_t>(0xFF << (7 - (width - 1) % 8));
     for (const std::size_t i : glyphs) {
@@ -630,12 +628,12 @@ Result<Bytes> WriteBdf(const BitmapFont &font, const WriteOptions &)
         for (int y = 0; y < height; ++y) {
             const std::uint8_t *row = g.bytes.data() + y * rowBytes;
             for (int b = 0; b < rowBytes - 1; ++b) {
-                *p++ = Digits[row[b] >> 4];
-                *p++ = Digits[row[b] & 15];
+                *p++ = HexDigits[row[b] >> 4];
+                *p++ = HexDigits[row[b] & 15];
             }
             const std::uint8_t last = row[rowBytes - 1] & lastMask;
-            *p++ = Digits[last >> 4];
-            *p++ = Digits[last & 15];
+            *p++ = HexDigits[last >> 4];
+            *p++ = HexDigits[last & 15];
             *p++ = '\n';
         }
         put("ENDCHAR\n");

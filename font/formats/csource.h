@@ -34,10 +34,9 @@ inline FormatError NotASymbol(std::string_view place, const WriteOptions &option
 
 inline std::string CHex(unsigned value, int digits)
 {
-    static constexpr char Digits[] = "0123456789ABCDEF";
     std::string text = "0x";
     for (int d = digits - 1; d >= 0; --d)
-        text += Digits[(value >> (4 * d)) & 15];
+        text += HexDigits[(value >> (4 * d)) & 15];
     return text;
 }
 

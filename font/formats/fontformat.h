@@ -97,6 +97,8 @@ struct FontFormat
 
 // "Windows-1252 characters", "Unicode code points", "glyph positions".
 std::string_view MeaningText(CodeMeaning meaning);
+// Hexadecimal digits as the text formats write them, upper case.
+inline constexpr char HexDigits[] = "0123456789ABCDEF";
 // "0x41", "0x1A5": the way every code is shown.
 std::string HexCode(char32_t code);
 

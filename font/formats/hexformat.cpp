@@ -128,7 +128,6 @@ bool IsNarrow(const BitmapFont &font, char32_t code)
 
 Result<Bytes> WriteHex(const BitmapFont &font, const WriteOptions &)
 {
-    static constexpr char Digits[] = "0123456789ABCDEF";
     Bytes out;
     out.reserve(font.DefinedCount() * (7 + WideDigits));
     const int rowBytes = font.RowBytes();
@@ -143,8 +142,8 @@ Result<Bytes> WriteHex(const BitmapFont &font, const WriteOptions &)
         for (int y = 0; y < Height; ++y) {
             for (int i = 0; i < take; ++i) {
                 const std::uint8_t v = bytes[static_cast<std::size_t>(y * rowBytes + i)];
-                out.push_back(static_cast<std::uint8_t>(Digits[v >> 4]));
-                out.push_back(static_cast<std::uint8_t>(Digits[v & 15]));
+                out.push_back(static_cast<std::uint8_t>(HexDigits[v >> 4]));
+                out.push_back(static_cast<std::uint8_t>(HexDigits[v & 15]));
             }
         }
         out.push_back('\n');
