@@ -42,8 +42,8 @@ std::size_t PieceAt(std::size_t offset, std::size_t left)
 // Room for the largest piece of a copy of `size` bytes.
 std::unique_ptr<std::uint8_t[]> PieceBuffer(std::size_t size)
 {
-    return std::make_unique_for_overwrite<std::uint8_t[]>(std::max<std::size_t>(
-        1, std::min(size, LastPiece)));
+    return std::make_unique_for_overwrite<std::uint8_t[]>(
+        std::max<std::size_t>(1, std::min(size, LastPiece)));
 }
 constexpr int MaxLinkHops = 40; // as the kernel allows
 constexpr std::string_view BesideSuffix = ".tmp";
@@ -123,16 +123,12 @@ public:
     {
     }
     std::size_t Size() const { return m_bytes.size(); }
+    bool InTempCopy() const { return m_tempFd >= 0; }
+    std::span<const std::uint8_t> Bytes() const { return m_bytes; }
 
-    // Points `data` at the piece at offset, read into buf from the temporary copy when there is
-    // one; 0 or the errno.
-    int Read(std::size_t offset, std::uint8_t *buf, std::size_t n, const std::uint8_t *&data) const
+    // Reads the piece at offset of the temporary copy into buf; 0 or the errno.
+    int Read(std::size_t offset, std::uint8_t *buf, std::size_t n) const
     {
-        if (m_tempFd < 0) {
-            data = m_bytes.data() + offset;
-            return 0;
-        }
-        data = buf;
         while (n > 0) {
             const ssize_t r = ::pread(m_tempFd, buf, n, static_cast<off_t>(offset));
             if (r < 0 && errno == EINTR)
@@ -192,13 +188,14 @@ private:
 
     int CopyOut(const Source &from, int to, SaveStep step)
     {
+        if (!from.InTempCopy())
+            return PwriteAll(to, from.Bytes().data(), from.Size(), 0, step);
         const auto buf = PieceBuffer(from.Size());
         for (std::size_t at = 0; at < from.Size();) {
             const std::size_t n = PieceAt(at, from.Size() - at);
-            const std::uint8_t *data = nullptr;
-            if (const int err = from.Read(at, buf.get(), n, data))
+            if (const int err = from.Read(at, buf.get(), n))
                 return err;
-            if (const int err = PwriteAll(to, data, n, at, step))
+            if (const int err = PwriteAll(to, buf.get(), n, at, step))
                 return err;
             at += n;
         }
@@ -212,7 +209,8 @@ private:
         const auto buf = PieceBuffer(size);
         readErr = false;
         for (std::size_t at = 0; at < size;) {
-            const ssize_t r = ::pread(from, buf.get(), PieceAt(at, size - at), static_cast<off_t>(at));
+            const ssize_t r
+                = ::pread(from, buf.get(), PieceAt(at, size - at), static_cast<off_t>(at));
             if (r < 0 && errno == EINTR)
                 continue;
             if (r <= 0) {
