@@ -17,8 +17,8 @@ int main(int argc, char *argv[])
     std::string error;
     const vesk::GuiEntries *gui = vesk::LoadGuiModule(&error);
     if (!gui) {
-        std::fprintf(stderr, "%s: cannot start the editor: %s\n", vesk::cli::ProgramName,
-            error.c_str());
+        std::fprintf(
+            stderr, "%s: cannot start the editor: %s\n", vesk::cli::ProgramName, error.c_str());
         return 1;
     }
     return gui->runEditor(argc, argv);

@@ -203,7 +203,8 @@ std::optional<BitmapFont> ParseFontOnlyCommand(const QStringList &args, const QS
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(description);
-    parser.addPositionalArgument(QStringLiteral("FONT"), fontHelp, command + QStringLiteral(" FONT"));
+    parser.addPositionalArgument(
+        QStringLiteral("FONT"), fontHelp, command + QStringLiteral(" FONT"));
     const FontInputOptions input;
     input.AddTo(parser);
     if (const std::optional<int> ended = ParseCommand(parser, args, 1, console)) {

@@ -300,7 +300,8 @@ public:
     // Ends the entry made of the points added since the last entry ended.
     void EndEntry(bool sequence)
     {
-        m_font.m_entryEnds.push_back({ static_cast<std::uint32_t>(m_font.m_points.size()), sequence });
+        m_font.m_entryEnds.push_back(
+            { static_cast<std::uint32_t>(m_font.m_points.size()), sequence });
     }
     // A glyph with no entry is left out of the table, as AppendUnicodeEntry would.
     void EndGlyph()

@@ -56,11 +56,11 @@ enum class TempCopy { Made, Skipped };
 // name may not survive a power cut.
 //
 // The content goes first to a temporary copy in tempPath (unless skipped, or when that folder
-// cannot take it: straight to the file beside the target), then to a new hidden file beside the target, named
-// from it, which is flushed and renamed over the target. A symbolic link is followed, also to a
-// file still to be made. The old file's mode, owner, group and extended attributes are kept;
-// where the system does not let a new file carry them, where the folder takes no new file, and
-// for a file with several hard links, the target is written in place instead, with its old
+// cannot take it: straight to the file beside the target), then to a new hidden file beside the
+// target, named from it, which is flushed and renamed over the target. A symbolic link is followed,
+// also to a file still to be made. The old file's mode, owner, group and extended attributes are
+// kept; where the system does not let a new file carry them, where the folder takes no new file,
+// and for a file with several hard links, the target is written in place instead, with its old
 // content kept in the temporary folder and written back on failure. Only a regular file or a
 // new name is written; a read-only file is refused with the system's reason.
 //
