@@ -6,7 +6,7 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
-#include <filesystem>
+#include <deque>
 #include <memory>
 #include <random>
 #include <string_view>
@@ -247,32 +247,135 @@ private:
     Fd m_oldFd; // the old target, opened for writing: proof that it may be written
 };
 
-// Follows symbolic links to the file they name, whether it exists or not.
-int ResolveLinks(const std::string &fileName, std::string &resolved)
+// The names of a path, without the empty ones that doubled and trailing slashes leave.
+std::deque<std::string> Components(std::string_view path)
 {
-    std::filesystem::path p = fileName;
-    for (int hop = 0; hop <= MaxLinkHops; ++hop) {
-        struct stat st = {};
-        if (::lstat(p.c_str(), &st) != 0) {
-            if (errno != ENOENT)
-                return errno;
-            resolved = p.string(); // a new name; its folder is checked when the file is made
-            return 0;
-        }
-        if (!S_ISLNK(st.st_mode)) {
-            resolved = p.string();
-            return 0;
-        }
-        std::array<char, PATH_MAX + 1> link;
-        const ssize_t n = ::readlink(p.c_str(), link.data(), link.size());
-        if (n < 0)
-            return errno;
-        if (static_cast<std::size_t>(n) >= link.size())
-            return ENAMETOOLONG;
-        const std::filesystem::path next(std::string(link.data(), static_cast<std::size_t>(n)));
-        p = next.is_absolute() ? next : p.parent_path() / next;
+    std::deque<std::string> names;
+    for (std::size_t at = 0; at < path.size();) {
+        std::size_t end = path.find('/', at);
+        if (end == std::string_view::npos)
+            end = path.size();
+        if (end > at)
+            names.emplace_back(path.substr(at, end - at));
+        at = end + 1;
     }
-    return ELOOP;
+    return names;
+}
+
+// The path of `name` in `folder` as the user would write it: "" is the working folder.
+std::string Join(const std::string &folder, std::string_view name)
+{
+    if (folder.empty())
+        return std::string(name);
+    return folder + (folder.back() == '/' ? "" : "/") + std::string(name);
+}
+
+// Where following the links of a target ends: its folder, open, and its name there.
+struct Resolved
+{
+    Fd folder; // opened only as a place to look up names in, which needs no right to read it
+    std::string folderPath;
+    std::string name;
+    std::string path; // the target as written, after links
+};
+
+// Follows the links of every step of fileName, as the kernel would, to the folder and name it
+// ends at; the file itself need not exist. Each step is looked up from the folder held open, so
+// that no name swapped behind the check is followed, and every link is checked with
+// MayFollowLink: the kernel checks only what it follows itself, and only when the machine
+// asks it to.
+bool ResolveTarget(const std::string &fileName, Resolved &out, Failure &failure)
+{
+    std::deque<std::string> pending = Components(fileName);
+    std::string done = fileName.starts_with('/') ? "/" : "";
+    // A name that ends in a slash, or in nothing at all, names a folder.
+    if (pending.empty() || fileName.ends_with('/')) {
+        failure = SystemFailure(SavePlace::Target, fileName, EISDIR);
+        return false;
+    }
+    Fd folder(::open(done.empty() ? "." : "/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder) {
+        failure = SystemFailure(SavePlace::TargetFolder, done.empty() ? "." : done, errno);
+        return false;
+    }
+    // The folder the final name will be in, as far as it is known, for a message.
+    const auto finalFolder = [&](const std::string &from) {
+        std::string path = from;
+        for (std::size_t i = 0; i + 1 < pending.size(); ++i)
+            path = Join(path, pending[i]);
+        return path.empty() ? std::string(".") : path;
+    };
+    const uid_t caller = ::geteuid();
+    int hops = 0;
+    while (true) {
+        const std::string name = std::move(pending.front());
+        pending.pop_front();
+        const bool last = pending.empty();
+        const std::string shown = Join(done, name);
+        Fd entry(::openat(folder.Get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        struct stat st = {};
+        if (!entry || ::fstat(entry.Get(), &st) != 0) {
+            const int err = errno;
+            if (err == ENOENT && last) {
+                // A new name; its folder is checked when the file is made.
+                out = { std::move(folder), done.empty() ? "." : done, name, shown };
+                return true;
+            }
+            failure = last ? SystemFailure(SavePlace::Target, shown, err)
+                           : SystemFailure(SavePlace::TargetFolder, finalFolder(shown), err);
+            return false;
+        }
+        if (S_ISLNK(st.st_mode)) {
+            struct stat holder = {};
+            if (::fstat(folder.Get(), &holder) != 0) {
+                failure = SystemFailure(SavePlace::TargetFolder, done.empty() ? "." : done, errno);
+                return false;
+            }
+            if (!MayFollowLink(holder, st, caller)) {
+                failure = { SavePlace::None, shown, 0,
+                    shown + " is a link planted by another user in a shared folder", {} };
+                return false;
+            }
+            if (++hops > MaxLinkHops) {
+                failure = SystemFailure(SavePlace::Target, fileName, ELOOP);
+                return false;
+            }
+            // Read from the link that was checked, not from whatever its name is now.
+            std::array<char, PATH_MAX + 1> link;
+            const ssize_t n = ::readlinkat(entry.Get(), "", link.data(), link.size());
+            if (n < 0 || static_cast<std::size_t>(n) >= link.size()) {
+                failure = SystemFailure(SavePlace::Target, shown, n < 0 ? errno : ENAMETOOLONG);
+                return false;
+            }
+            const std::string_view target(link.data(), static_cast<std::size_t>(n));
+            std::deque<std::string> names = Components(target);
+            if (target.starts_with('/')) {
+                folder = Fd(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+                done = "/";
+                if (!folder) {
+                    failure = SystemFailure(SavePlace::TargetFolder, done, errno);
+                    return false;
+                }
+            }
+            // A link to a folder, as the last step, names no file.
+            if (last && (names.empty() || target.ends_with('/'))) {
+                failure = SystemFailure(SavePlace::Target, shown, EISDIR);
+                return false;
+            }
+            pending.insert(pending.begin(), names.begin(), names.end());
+            continue;
+        }
+        if (last) {
+            out = { std::move(folder), done.empty() ? "." : done, name, shown };
+            return true;
+        }
+        if (!S_ISDIR(st.st_mode)) {
+            failure = SystemFailure(SavePlace::TargetFolder, finalFolder(shown), ENOTDIR);
+            return false;
+        }
+        folder = std::move(entry);
+        done = shown;
+    }
 }
 
 // The hidden files beside a target start with this, then carry random letters and the suffix.
@@ -566,18 +669,18 @@ bool Saver::Save(const std::string &fileName, std::span<const std::uint8_t> byte
         failure = SystemFailure(SavePlace::Target, fileName, ENOENT);
         return false;
     }
-    if (const int err = ResolveLinks(fileName, m_path)) {
-        failure = SystemFailure(SavePlace::Target, fileName, err);
+    Resolved target;
+    if (!ResolveTarget(fileName, target, failure))
         return false;
-    }
-    const std::filesystem::path path(m_path);
-    m_name = path.filename().string();
-    m_folder = path.has_parent_path() ? path.parent_path().string() : std::string(".");
-    if (m_name.empty() || m_name == "." || m_name == "..") {
+    m_path = std::move(target.path);
+    m_name = std::move(target.name);
+    m_folder = std::move(target.folderPath);
+    if (m_name == "." || m_name == "..") {
         failure = SystemFailure(SavePlace::Target, m_path, EISDIR);
         return false;
     }
-    m_dir = Fd(::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // The folder the links led to, opened again to write in and flush.
+    m_dir = Fd(::openat(target.folder.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!m_dir) {
         failure = SystemFailure(SavePlace::TargetFolder, m_folder, errno);
         return false;
@@ -676,6 +779,12 @@ bool SafeReplace(const std::string &target, std::span<const std::uint8_t> bytes,
         error->keptOldContent = std::move(failure.kept);
     }
     return false;
+}
+
+bool MayFollowLink(const struct stat &folder, const struct stat &link, uid_t caller)
+{
+    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    return !shared || link.st_uid == caller || link.st_uid == folder.st_uid;
 }
 
 void IgnoreFileSizeSignal()

@@ -5,6 +5,9 @@
 #include <span>
 #include <string>
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 namespace vesk {
 
 // Where a save went wrong: the place the user has to look at.
@@ -58,16 +61,24 @@ enum class TempCopy { Made, Skipped };
 // The content goes first to a temporary copy in tempPath (unless skipped, or when that folder
 // cannot take it: straight to the file beside the target), then to a new hidden file beside the
 // target, named from it, which is flushed and renamed over the target. A symbolic link is followed,
-// also to a file still to be made. The old file's mode, owner, group and extended attributes are
-// kept; where the system does not let a new file carry them, where the folder takes no new file,
-// and for a file with several hard links, the target is written in place instead, with its old
-// content kept in the temporary folder and written back on failure. Only a regular file or a
-// new name is written; a read-only file is refused with the system's reason.
+// also to a file still to be made, unless MayFollowLink says no at any step of the path: then
+// nothing is written and error->reason says which link it was. The old file's mode, owner, group
+// and extended attributes are kept; where the system does not let a new file carry them, where the
+// folder takes no new file, and for a file with several hard links, the target is written in place
+// instead, with its old content kept in the temporary folder and written back on failure. Only a
+// regular file or a new name is written; a read-only file is refused with the system's reason.
 //
 // A new target gets newFileMode less the umask; a file only its owner should read asks for 0600.
 bool SafeReplace(const std::string &target, std::span<const std::uint8_t> bytes,
     const std::string &tempPath, SaveError *error = nullptr, const SaveFault &fault = {},
     unsigned newFileMode = 0666, TempCopy tempCopy = TempCopy::Made);
+
+// Whether a save follows a symbolic link `link` found in `folder` for the user `caller`: the
+// kernel's rule for links in shared folders (fs.protected_symlinks), applied whatever the
+// machine's setting. In a sticky folder anyone may write, only the caller's own links and the
+// folder owner's are followed; another user's link there is one planted to make the caller
+// write a file of the caller's choosing, and the save is refused.
+bool MayFollowLink(const struct stat &folder, const struct stat &link, uid_t caller);
 
 // Makes a write past the file-size limit fail with "File too large" instead of killing the
 // program, so that a save can report it and the unsaved font survives.

@@ -13,7 +13,9 @@ struct ProgramRun
     QByteArray err;
 };
 
-inline ProgramRun RunProgram(const QStringList &args, const QByteArray &input = {})
+// Runs `program` with `args`, giving it `input` on standard input.
+inline ProgramRun RunProcess(
+    const QString &program, const QStringList &args, const QByteArray &input = {})
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -21,7 +23,7 @@ inline ProgramRun RunProgram(const QStringList &args, const QByteArray &input = 
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     process.setProcessEnvironment(env);
-    process.start(QStringLiteral(VESK_PROGRAM), args);
+    process.start(program, args);
     if (!process.waitForStarted())
         return {};
     process.write(input);
@@ -29,4 +31,19 @@ inline ProgramRun RunProgram(const QStringList &args, const QByteArray &input = 
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
         return {};
     return { process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError() };
+}
+
+inline ProgramRun RunProgram(const QStringList &args, const QByteArray &input = {})
+{
+    return RunProcess(QStringLiteral(VESK_PROGRAM), args, input);
+}
+
+// The program run as the user `uid` (group the same number), without root's rights or groups.
+inline ProgramRun RunProgramAs(uint uid, const QStringList &args)
+{
+    const QString id = QString::number(uid);
+    return RunProcess(QStringLiteral("setpriv"),
+        QStringList{
+            "--reuid=" + id, "--regid=" + id, "--clear-groups", "--", QStringLiteral(VESK_PROGRAM) }
+            + args);
 }

@@ -1,5 +1,7 @@
 // The built program run as a user runs it from a shell: no display, no Qt platform plugin.
 #include "../font/fontfixtures.h"
+#include "../font/savefixtures.h"
+#include "../font/sharedfolder.h"
 #include "fontformat.h"
 #include "programrun.h"
 
@@ -17,6 +19,8 @@ private slots:
     void statuses();
     void standardInputAndOutput();
     void refusedConversionKeepsTheTarget();
+    void linksPlantedInSharedFolders_data();
+    void linksPlantedInSharedFolders();
     void renderVkf_data();
     void renderVkf();
     void renderProportionalBdf();
@@ -301,6 +305,46 @@ void TestCliProgram::refusedConversionKeepsTheTarget()
     const QByteArray written = ReadBytes(target);
     QCOMPARE(written.left(3), QByteArray("\x10\x10\x20", 3)); // .hex reads as 16 x 16
     QCOMPARE(written.size(), 3 + 1 + 32 + 1); // A alone, then the end byte
+}
+
+void TestCliProgram::linksPlantedInSharedFolders_data()
+{
+    QTest::addColumn<uint>("linkOwner");
+    QTest::addColumn<bool>("followed");
+    QTest::newRow("another user's link") << uint(sharedfolder::Attacker) << false;
+    QTest::newRow("the victim's own link") << uint(sharedfolder::Victim) << true;
+    QTest::newRow("the folder owner's link") << uint(sharedfolder::FolderOwner) << true;
+}
+
+// A conversion by the victim into a shared folder where a link to the victim's private file
+// waits, as an attacker plants it in /tmp.
+void TestCliProgram::linksPlantedInSharedFolders()
+{
+    QFETCH(uint, linkOwner);
+    QFETCH(bool, followed);
+    if (!sharedfolder::IsRoot())
+        QSKIP("Running the program as other users needs root");
+    sharedfolder::Place p;
+    const QByteArray secret = "the victim's own words\n";
+    QVERIFY(p.Make(secret));
+    const QString in = p.root.filePath("in.vkf");
+    WriteAll(in, m_clean);
+    QCOMPARE(::chmod(QFile::encodeName(in).constData(), 0644), 0);
+    const QString out = p.shared + "/out.vkf";
+    QVERIFY(p.Link(p.secret, out, linkOwner));
+
+    const Run run = RunProgramAs(sharedfolder::Victim, { "convert", in, out });
+    if (followed) {
+        QVERIFY2(run.status == 0, run.err.constData());
+        QCOMPARE(ReadBytes(p.secret), m_clean);
+        return;
+    }
+    QCOMPARE(run.status, 2);
+    QCOMPARE(QString::fromUtf8(run.err),
+        QStringLiteral("vesk-font-editor: ") + sharedfolder::PlantedLink(out) + '\n');
+    QCOMPARE(ReadBytes(p.secret), secret);
+    QCOMPARE(Entries(p.home), QStringList{ "secret" });
+    QCOMPARE(Entries(p.shared), QStringList{ "out.vkf" });
 }
 
 void TestCliProgram::renderVkf_data()

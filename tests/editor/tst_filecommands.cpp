@@ -1,3 +1,4 @@
+#include "../font/sharedfolder.h"
 #include "editorfixture.h"
 #include "fontfile.h"
 
@@ -71,6 +72,7 @@ private slots:
     void saveAsCancelledChangesNothing();
     void failedSaveAsIsReported();
     void failedSaveNamesThePlace();
+    void saveThroughAPlantedLinkIsRefused();
     void tooLargeFileIsRefusedWithTheReason();
     void newAsksAboutUnsavedChanges_data();
     void newAsksAboutUnsavedChanges();
@@ -326,6 +328,30 @@ void TestFileCommands::failedSaveNamesThePlace()
              QStringLiteral("File not saved due to error.\nCannot write a file in the folder %1: "
                             "No such file or directory.")
                      .arg(f.Path("no-such-folder")));
+}
+
+// Root follows no link another user planted in a shared folder either: the save names the
+// link, and the file it points to keeps its content.
+void TestFileCommands::saveThroughAPlantedLinkIsRefused()
+{
+    if (!sharedfolder::IsRoot())
+        QSKIP("Making files of other users needs root");
+    sharedfolder::Place p;
+    QVERIFY(p.Make("private\n"));
+    const QString planted = p.shared + "/out.vkf";
+    QVERIFY(p.Link(p.secret, planted, sharedfolder::Attacker));
+    FileFixture f;
+    f.OpenedAndModified();
+    f.dialogs.fileAnswers = { planted };
+    f.window->mnuFSaveAs->trigger();
+    QCOMPARE(f.dialogs.messages.size(), std::size_t(1));
+    QCOMPARE(f.dialogs.messages[0].title, QStringLiteral("Save File Error"));
+    QCOMPARE(f.dialogs.messages[0].text,
+             QStringLiteral("File not saved due to error.\n") + sharedfolder::PlantedLink(planted));
+    QVERIFY(f.window->Dirty());
+    QCOMPARE(ReadBytes(p.secret), QByteArray("private\n"));
+    QCOMPARE(QDir(p.shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{ "out.vkf" });
 }
 
 void TestFileCommands::tooLargeFileIsRefusedWithTheReason()

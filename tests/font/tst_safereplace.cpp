@@ -2,6 +2,7 @@
 #include "fontfixtures.h"
 #include "safereplace.h"
 #include "savefixtures.h"
+#include "sharedfolder.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -122,6 +123,10 @@ private slots:
     void refusesSpecialTargets_data();
     void refusesSpecialTargets();
     void danglingLinkCreatesTheFileItNames();
+    void mayFollowLink_data();
+    void mayFollowLink();
+    void linksPlantedInSharedFolders_data();
+    void linksPlantedInSharedFolders();
     void savesInPlace_data();
     void savesInPlace();
     void inPlaceFaultsPutTheOldContentBack_data();
@@ -351,6 +356,114 @@ void TestSafeReplace::danglingLinkCreatesTheFileItNames()
     QCOMPARE(e.place, SavePlace::TargetFolder);
     QCOMPARE(QString::fromStdString(e.path), p.fonts + "/missing");
     QCOMPARE(e.reason, Reason(ENOENT));
+}
+
+void TestSafeReplace::mayFollowLink_data()
+{
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<uint>("folderOwner");
+    QTest::addColumn<uint>("linkOwner");
+    QTest::addColumn<uint>("caller");
+    QTest::addColumn<bool>("followed");
+    QTest::newRow("own link in a shared folder") << 01777 << 0u << 1000u << 1000u << true;
+    QTest::newRow("another user's link in a shared folder")
+        << 01777 << 0u << 1001u << 1000u << false;
+    QTest::newRow("folder owner's link") << 01777 << 500u << 500u << 1000u << true;
+    QTest::newRow("root's link in root's shared folder") << 01777 << 0u << 0u << 1000u << true;
+    QTest::newRow("root follows no planted link either") << 01777 << 0u << 1001u << 0u << false;
+    QTest::newRow("others may write only") << 01002 << 0u << 1001u << 1000u << false;
+    QTest::newRow("not sticky") << 0777 << 0u << 1001u << 1000u << true;
+    QTest::newRow("sticky, others may not write") << 01775 << 0u << 1001u << 1000u << true;
+}
+
+void TestSafeReplace::mayFollowLink()
+{
+    QFETCH(int, folderMode);
+    QFETCH(uint, folderOwner);
+    QFETCH(uint, linkOwner);
+    QFETCH(uint, caller);
+    QFETCH(bool, followed);
+    struct stat folder = {};
+    folder.st_mode = S_IFDIR | mode_t(folderMode);
+    folder.st_uid = folderOwner;
+    struct stat link = {};
+    link.st_mode = S_IFLNK | 0777;
+    link.st_uid = linkOwner;
+    QCOMPARE(MayFollowLink(folder, link, caller), followed);
+}
+
+void TestSafeReplace::linksPlantedInSharedFolders_data()
+{
+    QTest::addColumn<uint>("linkOwner");
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<int>("sharedMode");
+    QTest::addColumn<bool>("followed");
+    using namespace sharedfolder;
+    QTest::newRow("another user's link as the file") << Attacker << "file" << 01777 << false;
+    QTest::newRow("another user's link as a folder on the way")
+        << Attacker << "folder" << 01777 << false;
+    QTest::newRow("another user's link reached through the victim's own")
+        << Attacker << "through" << 01777 << false;
+    QTest::newRow("the victim's own link") << Victim << "file" << 01777 << true;
+    QTest::newRow("the victim's own link as a folder") << Victim << "folder" << 01777 << true;
+    QTest::newRow("the folder owner's link") << FolderOwner << "file" << 01777 << true;
+    QTest::newRow("another user's link, folder not sticky") << Attacker << "file" << 0777 << true;
+}
+
+// The victim saves to a name in the shared folder where a link to the victim's private file
+// waits; run as the victim, as the save would be.
+void TestSafeReplace::linksPlantedInSharedFolders()
+{
+    QFETCH(uint, linkOwner);
+    QFETCH(QString, where);
+    QFETCH(int, sharedMode);
+    QFETCH(bool, followed);
+    using namespace sharedfolder;
+    if (!sharedfolder::IsRoot())
+        QSKIP("Making files of other users needs root");
+    sharedfolder::Place p;
+    QVERIFY(p.Make(Q(OldFont), mode_t(sharedMode)));
+
+    QString target;
+    QString planted;
+    if (where == "file") {
+        planted = target = p.shared + "/out.vkf";
+        QVERIFY(p.Link(p.secret, planted, linkOwner));
+    } else if (where == "folder") {
+        planted = p.shared + "/fonts";
+        target = planted + "/secret";
+        QVERIFY(p.Link(p.home, planted, linkOwner));
+    } else {
+        planted = p.shared + "/out.vkf";
+        target = p.home + "/mine.vkf";
+        QVERIFY(p.Link(p.secret, planted, linkOwner));
+        QVERIFY(p.Link(planted, target, Victim));
+    }
+    const QStringList shared = Entries(p.shared);
+    const QStringList home = Entries(p.home);
+
+    const ChildResult r = RunInChild([] { return BecomeUser(Victim); },
+        [&](std::string &text) {
+            SaveError e;
+            const bool ok = SafeReplace(S(target), NewFont, S(p.home), &e);
+            text = ok ? std::string() : e.reason + "|" + e.Message();
+            return ok;
+        });
+    QVERIFY(r.kind != ChildResult::NotPrepared);
+    QCOMPARE(Entries(p.shared), shared);
+    QCOMPARE(Entries(p.home), home);
+    const struct stat secret = StatOf(p.secret);
+    QCOMPARE(secret.st_uid, Victim);
+    QCOMPARE(secret.st_mode & 07777, mode_t(0600));
+    if (followed) {
+        QVERIFY2(r.kind == ChildResult::Succeeded, r.text.c_str());
+        QCOMPARE(ReadBytes(p.secret), Q(NewFont));
+        return;
+    }
+    QCOMPARE(r.kind, ChildResult::Failed);
+    const QString reason = PlantedLink(planted);
+    QCOMPARE(QString::fromStdString(r.text), reason + "|" + reason);
+    QCOMPARE(ReadBytes(p.secret), Q(OldFont));
 }
 
 void TestSafeReplace::savesInPlace_data()
