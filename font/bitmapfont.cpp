@@ -5,6 +5,7 @@
 #include <cstring>
 #include <numeric>
 #include <stdexcept>
+#include <string_view>
 
 namespace vesk {
 
@@ -15,7 +16,37 @@ std::uint8_t ClampAdvance(int advance, int width)
     return static_cast<std::uint8_t>(std::clamp(advance, 1, std::max(width, 1)));
 }
 
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// A name as a message can show it: control characters as '?'.
+std::string Shown(std::string_view text)
+{
+    std::string shown(text);
+    for (char &c : shown) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = '?';
+    }
+    return shown;
+}
+
 } // namespace
+
+std::optional<std::string> PropertyProblem(const FontProperty &property)
+{
+    const std::string_view name = property.name;
+    const bool identifier = !name.empty() && (IsAsciiLetter(name[0]) || name[0] == '_')
+        && std::all_of(name.begin(), name.end(),
+            [](char c) { return IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '_'; });
+    if (!identifier)
+        return "property name " + Shown(name) + " is not an identifier of letters, digits and _";
+    if (name == "COMMENT" || name == "STARTPROPERTIES" || name == "ENDPROPERTIES")
+        return "property name " + property.name + " is a keyword";
+    const bool control = std::any_of(property.value.begin(), property.value.end(),
+        [](char c) { return (static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7F; });
+    if (control)
+        return "the value of " + property.name + " holds a line break or another control character";
+    return std::nullopt;
+}
 
 BitmapFont::BitmapFont(int width, int height, CodeMeaning meaning)
     : m_meaning(meaning)

@@ -45,6 +45,14 @@ struct FontProperty
     friend bool operator==(const FontProperty &, const FontProperty &) = default;
 };
 
+// Why a property cannot be kept as it is, or nothing: its name must be an identifier (a letter
+// or '_', then letters, digits and '_') other than the keywords around a property list, and its
+// value holds no line break or other control character (a tab aside). Written, a value that is
+// not an integer becomes a string in quotes.
+// The readers and any edit of properties check it, so that no property can start a line of its
+// own in a file it is written to.
+std::optional<std::string> PropertyProblem(const FontProperty &property);
+
 // What a PSF writer needs, beyond the glyphs and the table, to give back the file it read.
 struct PsfSource
 {

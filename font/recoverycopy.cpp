@@ -189,6 +189,9 @@ SourceInfo ReadSource(Reader &r)
         FontProperty p;
         p.name = r.Str();
         p.value = r.Str();
+        // What no reader lets in, no copy brings in.
+        if (PropertyProblem(p))
+            r.Fail();
         source.properties.push_back(std::move(p));
     }
     return source;

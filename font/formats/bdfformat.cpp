@@ -176,7 +176,10 @@ std::optional<FormatError> ReadProperties(TextLines &lines, Header &h)
         if (value.front() == '"' && (value.size() < 2 || value.back() != '"'))
             return At(lines, FormatErrorKind::BadHeader,
                 "the value of " + std::string(lines.Keyword()) + " lacks its closing quote");
-        h.properties.push_back({ std::string(lines.Keyword()), std::string(value) });
+        FontProperty property{ std::string(lines.Keyword()), std::string(value) };
+        if (const auto problem = PropertyProblem(property))
+            return At(lines, FormatErrorKind::BadHeader, *problem);
+        h.properties.push_back(std::move(property));
     }
     if (h.properties.size() != static_cast<std::size_t>(count[0]))
         return At(lines, FormatErrorKind::BadHeader,
@@ -429,18 +432,30 @@ private:
     Bytes m_out;
 };
 
+// A string value as BDF writes it: in quotes, each quote inside doubled.
 std::string Quoted(std::string_view s)
 {
-    std::string q(s.size() + 2, '"');
-    s.copy(q.data() + 1, s.size());
-    return q;
+    std::string q = "\"";
+    for (const char c : s) {
+        q += c;
+        if (c == '"')
+            q += '"';
+    }
+    return q += '"';
 }
 
-bool IsOneWord(std::string_view s)
+// A property value as it is written: an integer as it is, anything else as a string in quotes,
+// so that no value read without them, or given in an edit, can end the line early.
+std::string WrittenValue(std::string_view value)
 {
-    return !s.empty() && std::none_of(s.begin(), s.end(), [](char c) {
-        return TextLines::IsSpace(c) || c == '\n' || c == '\0';
-    });
+    std::string_view digits = value;
+    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+'))
+        digits.remove_prefix(1);
+    if (!digits.empty()
+        && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::string(value);
+    const bool quoted = value.size() >= 2 && value.front() == '"' && value.back() == '"';
+    return Quoted(quoted ? Unquoted(value) : value);
 }
 
 bool IsOneLine(std::string_view s)
@@ -458,8 +473,8 @@ bool IsInteger(std::string_view s)
 // The properties the written font carries: those read, in their order, where each one that
 // describes the glyphs or the cell follows the font as it is now; then those the tools need that
 // the font did not have.
-std::vector<FontProperty> PropertiesToWrite(const BitmapFont &font, bool sameCell, int ascent,
-    int descent, const int size[3], std::string_view spacing, long long averageWidth)
+Result<std::vector<FontProperty>> PropertiesToWrite(const BitmapFont &font, bool sameCell,
+    int ascent, int descent, const int size[3], std::string_view spacing, long long averageWidth)
 {
     struct Computed
     {
@@ -494,9 +509,8 @@ std::vector<FontProperty> PropertiesToWrite(const BitmapFont &font, bool sameCel
     std::vector<FontProperty> out;
     std::vector<bool> present(computed.size());
     for (const FontProperty &p : read) {
-        if (!IsOneWord(p.name) || !IsOneLine(p.value) || p.name == "ENDPROPERTIES"
-            || p.name == "COMMENT")
-            continue;
+        if (const auto problem = PropertyProblem(p))
+            return FormatError::In(FormatErrorKind::CannotWrite, "BDF", *problem);
         const auto it = std::find_if(
             computed.begin(), computed.end(), [&](const Computed &c) { return c.name == p.name; });
         if (it == computed.end()) {
@@ -572,6 +586,8 @@ Result<Bytes> WriteBdf(const BitmapFont &font, const WriteOptions &)
         = count == 0 ? 10LL * width : (advanceSum * 20 + count) / (2 * count);
     const auto properties = PropertiesToWrite(
         font, sameCell, height + yOffset, -yOffset, size, spacing, averageWidth);
+    if (!properties)
+        return properties.Error();
 
     const int rowBytes = font.RowBytes();
     Text t(glyphs.size() * static_cast<std::size_t>(110 + height * (rowBytes * 2 + 1)) + 4096);
@@ -587,9 +603,9 @@ Result<Bytes> WriteBdf(const BitmapFont &font, const WriteOptions &)
     }
     t << "\nSIZE " << size[0] << ' ' << size[1] << ' ' << size[2] << "\nFONTBOUNDINGBOX " << width
       << ' ' << height << ' ' << xOffset << ' ' << yOffset << "\nSTARTPROPERTIES "
-      << static_cast<long long>(properties.size()) << '\n';
-    for (const FontProperty &p : properties)
-        t << p.name << ' ' << p.value << '\n';
+      << static_cast<long long>(properties->size()) << '\n';
+    for (const FontProperty &p : *properties)
+        t << p.name << ' ' << WrittenValue(p.value) << '\n';
     t << "ENDPROPERTIES\nCHARS " << count << '\n';
 
     // The lines between ENCODING and BITMAP depend on the advance alone.

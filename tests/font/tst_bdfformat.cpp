@@ -20,6 +20,8 @@ private slots:
     void messageLinesAreGrouped();
     void writesFullCellsAndTheNeededProperties();
     void writesBackThePropertiesRead();
+    void propertiesCannotStartALine_data();
+    void propertiesCannotStartALine();
     void roundTrips_data();
     void roundTrips();
     void recognisedByContent();
@@ -188,6 +190,18 @@ void TestBdfFormat::malformed_data()
     QTest::newRow("open quote") << QByteArray(
         "STARTFONT 2.1\nSTARTPROPERTIES 1\nFAMILY_NAME \"Box\nENDPROPERTIES\n")
                                 << "BDF line 3: the value of FAMILY_NAME lacks its closing quote";
+    QTest::newRow("property name not an identifier")
+        << QByteArray("STARTFONT 2.1\nSTARTPROPERTIES 1\nFONT-ASCENT 7\nENDPROPERTIES\n")
+        << "BDF line 3: property name FONT-ASCENT is not an identifier of letters, digits and _";
+    QTest::newRow("property name with a control character")
+        << QByteArray("STARTFONT 2.1\nSTARTPROPERTIES 1\nA\x1b[2J 7\nENDPROPERTIES\n")
+        << "BDF line 3: property name A?[2J is not an identifier of letters, digits and _";
+    QTest::newRow("carriage return inside a value")
+        << QByteArray("STARTFONT 2.1\nSTARTPROPERTIES 1\nCOPYRIGHT \"x\rtouch y\"\nENDPROPERTIES\n")
+        << "BDF line 3: the value of COPYRIGHT holds a line break or another control character";
+    QTest::newRow("control character inside a value")
+        << QByteArray("STARTFONT 2.1\nSTARTPROPERTIES 1\nNOTICE a\x0b b\nENDPROPERTIES\n")
+        << "BDF line 3: the value of NOTICE holds a line break or another control character";
     QTest::newRow("properties end")
         << QByteArray("STARTFONT 2.1\nSTARTPROPERTIES 1\nFONT_ASCENT 7\n")
         << "BDF line 4: ENDPROPERTIES expected, the file ends";
@@ -372,6 +386,67 @@ void TestBdfFormat::writesBackThePropertiesRead()
                             "CHARSET_ENCODING \"0\"\n"
                             "PIXEL_SIZE 16\n"),
         other.constData());
+}
+
+void TestBdfFormat::propertiesCannotStartALine_data()
+{
+    // A property as an edit or a recovery copy may give it, and the line it is written as; an
+    // empty line means the write is refused with the message.
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("quoted string") << QByteArray("FAMILY_NAME") << QByteArray("\"Box \"\"q\"\"\"")
+                                   << QByteArray("FAMILY_NAME \"Box \"\"q\"\"\"") << QString();
+    QTest::newRow("integers stay bare") << QByteArray("RAW_SIZE") << QByteArray("-12345678901")
+                                        << QByteArray("RAW_SIZE -12345678901") << QString();
+    QTest::newRow("string without quotes gets them") << QByteArray("touch") << QByteArray("/tmp/x")
+                                                     << QByteArray("touch \"/tmp/x\"") << QString();
+    QTest::newRow("quotes inside are doubled")
+        << QByteArray("NOTICE") << QByteArray("say \"hi\"")
+        << QByteArray("NOTICE \"say \"\"hi\"\"\"") << QString();
+    QTest::newRow("open quote is a quote inside") << QByteArray("NOTICE") << QByteArray("\"hi")
+                                                  << QByteArray("NOTICE \"\"\"hi\"") << QString();
+    QTest::newRow("line break in the value")
+        << QByteArray("NOTICE") << QByteArray("x\ntouch /tmp/x") << QByteArray()
+        << "BDF: the value of NOTICE holds a line break or another control character";
+    QTest::newRow("line break in the name")
+        << QByteArray("A\ntouch") << QByteArray("1") << QByteArray()
+        << "BDF: property name A?touch is not an identifier of letters, digits and _";
+    QTest::newRow("name with a space") << QByteArray("rm -rf") << QByteArray("1") << QByteArray()
+                                       << "BDF: property name rm -rf is not an identifier of "
+                                          "letters, digits and _";
+    QTest::newRow("keyword as a name")
+        << QByteArray("ENDPROPERTIES") << QByteArray("1") << QByteArray()
+        << "BDF: property name ENDPROPERTIES is a keyword";
+    QTest::newRow("empty value is an empty string")
+        << QByteArray("NOTICE") << QByteArray() << QByteArray("NOTICE \"\"") << QString();
+}
+
+void TestBdfFormat::propertiesCannotStartALine()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, value);
+    QFETCH(QByteArray, line);
+    QFETCH(QString, message);
+    BitmapFont font(4, 8, CodeMeaning::Unicode);
+    Draw(font, 65, "#");
+    font.Source().properties = { { name.toStdString(), value.toStdString() } };
+    const auto bytes = EncodeFont(font, Bdf());
+    if (line.isEmpty()) {
+        QVERIFY(!bytes.Ok());
+        QCOMPARE(QString::fromStdString(bytes.Error().Message()), message);
+        QCOMPARE(bytes.Error().kind, FormatErrorKind::CannotWrite);
+        return;
+    }
+    QVERIFY2(bytes.Ok(), bytes.Ok() ? "" : bytes.Error().Message().c_str());
+    const QByteArray text = QBytes(*bytes);
+    QVERIFY2(text.contains("STARTPROPERTIES 11\n" + line + "\n"), text.constData());
+    // Read back, the property is the one line written.
+    const auto again = Read(text);
+    QVERIFY2(again.Ok(), again.Ok() ? "" : again.Error().Message().c_str());
+    const FontProperty &read = again->Source().properties.front();
+    QCOMPARE(QByteArray::fromStdString(read.name + ' ' + read.value), line);
 }
 
 void TestBdfFormat::roundTrips_data()

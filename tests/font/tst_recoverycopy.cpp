@@ -173,6 +173,8 @@ enum class Flaw {
     NameLongerThanTheFile,
     PsfFlag2,
     PropertyCountTooHigh,
+    PropertyNameNotAnIdentifier,
+    PropertyValueWithALineBreak,
     TrailingByte,
 };
 
@@ -227,8 +229,8 @@ Bytes HandMade(Flaw flaw)
     l.U8(0); // no BDF
     l.Str("");
     l.U32(flaw == Flaw::PropertyCountTooHigh ? 5 : 1);
-    l.Str("NAME");
-    l.Str("value");
+    l.Str(flaw == Flaw::PropertyNameNotAnIdentifier ? "NAME\ntouch" : "NAME");
+    l.Str(flaw == Flaw::PropertyValueWithALineBreak ? "value\ntouch /tmp/x" : "value");
     if (flaw == Flaw::TrailingByte)
         l.U8(0);
     return l.Sealed();
@@ -333,6 +335,8 @@ void TestRecoveryCopy::flawedCopiesAreRefused_data()
     QTest::newRow("string longer than the file") << Flaw::NameLongerThanTheFile;
     QTest::newRow("PSF flag 2") << Flaw::PsfFlag2;
     QTest::newRow("more properties than the bytes hold") << Flaw::PropertyCountTooHigh;
+    QTest::newRow("property name not an identifier") << Flaw::PropertyNameNotAnIdentifier;
+    QTest::newRow("line break in a property value") << Flaw::PropertyValueWithALineBreak;
     QTest::newRow("a byte after the last field") << Flaw::TrailingByte;
 }
 
