@@ -20,7 +20,8 @@ int RunCheck(const QStringList &args, Console &console)
     QByteArray text;
     for (const Finding &finding : findings)
         text += QByteArray::fromStdString(FindingLine(finding)) + '\n';
-    console.out.write(text);
+    if (!text.isEmpty() && !WriteStandardOutput(console, text))
+        return Failure;
     return findings.empty() ? Success : FoundProblems;
 }
 

@@ -8,7 +8,11 @@
 #include <QFile>
 #include <QTextStream>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include <unistd.h>
 
 namespace vesk::cli {
 
@@ -76,6 +80,49 @@ int RunProgramOptions(const QStringList &args, Console &console)
     return UsageError;
 }
 
+// A descriptor written to as it is: each write goes to the system at once, whole or as a
+// failure that says why, where a C stream would only fill its buffer and a file device may take
+// a short write for a whole one.
+class DescriptorOutput : public QIODevice
+{
+public:
+    explicit DescriptorOutput(int fd)
+        : m_fd(fd)
+    {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+    bool Failed() const { return m_failed; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        qint64 done = 0;
+        while (done < size) {
+            const ssize_t n = ::write(m_fd, data + done, std::size_t(size - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                Fail(n < 0 ? errno : EIO);
+                return -1;
+            }
+            done += n;
+        }
+        return done;
+    }
+
+private:
+    void Fail(int err)
+    {
+        m_failed = true;
+        setErrorString(QString::fromLocal8Bit(std::strerror(err)));
+    }
+
+    int m_fd;
+    bool m_failed = false;
+};
+
 } // namespace
 
 bool WantsCommandLine(const QStringList &args)
@@ -137,13 +184,19 @@ std::optional<int> RunCommandLine(int argc, char **argv)
 
     QCoreApplication app(argc, argv);
     QFile in;
-    QFile out;
-    QFile err;
-    // Unbuffered: every write reaches the descriptor at once, so a failed one is seen there.
     in.open(stdin, QIODevice::ReadOnly | QIODevice::Unbuffered);
-    out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered);
-    err.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
-    return RunCommand(QCoreApplication::arguments(), in, out, err);
+    DescriptorOutput out(STDOUT_FILENO);
+    DescriptorOutput err(STDERR_FILENO);
+    int status = RunCommand(QCoreApplication::arguments(), in, out, err);
+    // Some file systems report a failed write only when the file is closed. A descriptor that
+    // was never open is no failure when nothing was written to it; a write would have said so.
+    const int closed = ::close(STDOUT_FILENO) == 0 ? 0 : errno;
+    if (closed != 0 && closed != EBADF && !out.Failed()) {
+        err.write(QByteArray(ProgramName)
+            + ": standard output: " + QByteArray(std::strerror(closed)) + '\n');
+        status = Failure;
+    }
+    return status;
 }
 
 } // namespace vesk::cli

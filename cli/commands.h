@@ -30,6 +30,10 @@ struct Console
 // Writes "vesk-font-editor: TEXT" as one line to standard error.
 void Complain(Console &console, const QString &text);
 
+// Writes BYTES to standard output; when it cannot, says "standard output: <reason>" and gives
+// false, so that a full disk is not taken for success.
+bool WriteStandardOutput(Console &console, const QByteArray &bytes);
+
 // The help text, naming the program without its folder.
 QString HelpText(const QCommandLineParser &parser);
 

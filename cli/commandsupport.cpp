@@ -70,6 +70,14 @@ void Complain(Console &console, const QString &text)
     console.err.flush();
 }
 
+bool WriteStandardOutput(Console &console, const QByteArray &bytes)
+{
+    if (console.out.write(bytes) == bytes.size())
+        return true;
+    Complain(console, QStringLiteral("standard output: ") + console.out.errorString());
+    return false;
+}
+
 FontInputOptions::FontInputOptions()
     : from(QStringLiteral("from"),
         QStringLiteral("Read the font as FORMAT, where its name or content does not tell "
@@ -102,13 +110,11 @@ std::optional<int> ParseWithHelpAndVersion(
         Complain(console, parser.errorText() + QLatin1Char('\n') + tryHelp);
         return Failure;
     }
-    if (parser.isSet(help)) {
-        console.out.write(HelpText(parser).toUtf8());
-        return Success;
-    }
+    if (parser.isSet(help))
+        return WriteStandardOutput(console, HelpText(parser).toUtf8()) ? Success : Failure;
     if (parser.isSet(version)) {
-        console.out.write(QStringLiteral("%1 %2\n").arg(ProgramName, ProgramVersion).toUtf8());
-        return Success;
+        const QString line = QStringLiteral("%1 %2\n").arg(ProgramName, ProgramVersion);
+        return WriteStandardOutput(console, line.toUtf8()) ? Success : Failure;
     }
     return std::nullopt;
 }
@@ -220,14 +226,10 @@ std::optional<BitmapFont> ParseFontOnlyCommand(const QStringList &args, const QS
 
 bool WriteOutput(const QString &path, ByteView bytes, Console &console)
 {
-    if (path == QLatin1String("-")) {
-        const qint64 size = qint64(bytes.size());
-        if (console.out.write(reinterpret_cast<const char *>(bytes.data()), size) != size) {
-            Complain(console, QStringLiteral("standard output: ") + console.out.errorString());
-            return false;
-        }
-        return true;
-    }
+    if (path == QLatin1String("-"))
+        return WriteStandardOutput(console,
+            QByteArray::fromRawData(
+                reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())));
     SaveError error;
     // The copy in the temporary folder would write a large font's bytes twice for nothing.
     if (!SafeReplace(

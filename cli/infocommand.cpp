@@ -51,8 +51,7 @@ int RunInfo(const QStringList &args, Console &console)
     text += QStringLiteral("meaning: %1\n").arg(QString::fromUtf8(MeaningText(font->Meaning())));
     text += QStringLiteral("unicode table: %1\n")
                 .arg(font->HasUnicodeTable() ? QStringLiteral("yes") : QStringLiteral("no"));
-    console.out.write(text.toUtf8());
-    return Success;
+    return WriteStandardOutput(console, text.toUtf8()) ? Success : Failure;
 }
 
 } // namespace vesk::cli

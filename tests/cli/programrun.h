@@ -4,6 +4,8 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <functional>
+
 // The built program (VESK_PROGRAM) run as a user runs it from a shell: no display, no Qt
 // platform plugin.
 struct ProgramRun
@@ -13,11 +15,14 @@ struct ProgramRun
     QByteArray err;
 };
 
-// Runs `program` with `args`, giving it `input` on standard input.
-inline ProgramRun RunProcess(
-    const QString &program, const QStringList &args, const QByteArray &input = {})
+// Runs `program` with `args`, giving it `input` on standard input; `setUp` may change the
+// process before it starts (where its output goes, its limits).
+inline ProgramRun RunProcess(const QString &program, const QStringList &args,
+    const QByteArray &input = {}, const std::function<void(QProcess &)> &setUp = {})
 {
     QProcess process;
+    if (setUp)
+        setUp(process);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
@@ -33,9 +38,10 @@ inline ProgramRun RunProcess(
     return { process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError() };
 }
 
-inline ProgramRun RunProgram(const QStringList &args, const QByteArray &input = {})
+inline ProgramRun RunProgram(const QStringList &args, const QByteArray &input = {},
+    const std::function<void(QProcess &)> &setUp = {})
 {
-    return RunProcess(QStringLiteral(VESK_PROGRAM), args, input);
+    return RunProcess(QStringLiteral(VESK_PROGRAM), args, input, setUp);
 }
 
 // The program run as the user `uid` (group the same number), without root's rights or groups.

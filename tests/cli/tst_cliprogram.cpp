@@ -7,6 +7,8 @@
 
 #include <QtTest>
 
+#include <sys/resource.h>
+
 #include <functional>
 #include <map>
 
@@ -18,6 +20,8 @@ private slots:
     void statuses_data();
     void statuses();
     void standardInputAndOutput();
+    void failedStandardOutput_data();
+    void failedStandardOutput();
     void refusedConversionKeepsTheTarget();
     void linksPlantedInSharedFolders_data();
     void linksPlantedInSharedFolders();
@@ -279,6 +283,59 @@ void TestCliProgram::standardInputAndOutput()
     run = RunProgram({ "render", Path("clean.vkf"), "-t", "!", "-o", Path("out.png") });
     QCOMPARE(run.status, 0);
     QCOMPARE(QImage(Path("out.png")), image);
+}
+
+void TestCliProgram::failedStandardOutput_data()
+{
+    QTest::addColumn<QStringList>("args");
+    // The size standard output may grow to as a file, or -1: /dev/full, where no write fits.
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("reason"); // empty: nothing was written, so nothing failed
+
+    const QString clean = Path("clean.vkf");
+    const QString full = QStringLiteral("No space left on device");
+    QTest::newRow("convert") << QStringList{ "convert", clean, "-", "--to", "bdf" } << -1 << full;
+    QTest::newRow("render") << QStringList{ "render", clean, "-t", "!", "-o", "-" } << -1 << full;
+    QTest::newRow("info") << QStringList{ "info", clean } << -1 << full;
+    QTest::newRow("check with findings")
+        << QStringList{ "check", Path("flawed.vkf") } << -1 << full;
+    QTest::newRow("check, nothing to say") << QStringList{ "check", clean } << -1 << QString();
+    QTest::newRow("help") << QStringList{ "--help" } << -1 << full;
+    QTest::newRow("command help") << QStringList{ "convert", "--help" } << -1 << full;
+    QTest::newRow("version") << QStringList{ "--version" } << -1 << full;
+    QTest::newRow("convert past the file-size limit")
+        << QStringList{ "convert", clean, "-", "--to", "bdf" } << 1024 << "File too large";
+    QTest::newRow("help past the file-size limit")
+        << QStringList{ "--help" } << 100 << "File too large";
+}
+
+// Output that does not arrive is a failure the program reports, not a success.
+void TestCliProgram::failedStandardOutput()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, limit);
+    QFETCH(QString, reason);
+    const QString file = limit < 0 ? QStringLiteral("/dev/full") : Path("limited.out");
+    if (limit >= 0)
+        QFile::remove(file);
+    const Run run = RunProgram(args, {}, [&](QProcess &process) {
+        process.setStandardOutputFile(file);
+        if (limit >= 0)
+            process.setChildProcessModifier([limit] {
+                const rlimit size{ rlim_t(limit), rlim_t(limit) };
+                ::setrlimit(RLIMIT_FSIZE, &size);
+            });
+    });
+    if (reason.isEmpty()) {
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.err, QByteArray());
+        return;
+    }
+    QCOMPARE(run.status, 2);
+    QCOMPARE(QString::fromUtf8(run.err),
+        QStringLiteral("vesk-font-editor: standard output: %1\n").arg(reason));
+    if (limit >= 0)
+        QCOMPARE(QFileInfo(file).size(), qint64(limit));
 }
 
 void TestCliProgram::refusedConversionKeepsTheTarget()
