@@ -93,8 +93,12 @@ inline const char *CheckEveryFormat(vesk::ByteView data)
     const auto font = DecodeFontAs(from, data.subspan(3), { .width = data[1], .height = data[2] });
     if (!font)
         return font.Error().Message().empty() ? "a refusal without a message" : nullptr;
+    // Formats with a last code below Unicode's write every code up to the font's last, gaps
+    // included: for codes that reach far each run would take seconds, so those are left to the
+    // formats that store glyphs by code.
+    const bool farCodes = font->LastCode().value_or(0) > 0x2000;
     for (const FontFormat &to : FontFormats()) {
-        if (!to.write)
+        if (!to.write || (farCodes && to.holds.lastCode != MaxCode))
             continue;
         const WriteCheck check = CheckWrite(*font, to);
         if (check.refusal) {
