@@ -60,7 +60,8 @@ deb: deps
 FUZZ_FLAGS := -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -Ifont -Ifont/formats
 FONT_SOURCES := $(wildcard font/*.cpp font/formats/*.cpp)
 FONT_LIBS := -lz -licuuc -lpng16
-REWRITE_FUZZERS := bdf raw png c psf hex
+# any: reads any format and writes every format (fuzz/anyreader_fuzz.cpp).
+REWRITE_FUZZERS := bdf raw png c psf hex any
 fuzz:
 	@scripts/install-deps.sh clang
 	mkdir -p $(FUZZ_DIR)/corpus

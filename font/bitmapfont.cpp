@@ -264,13 +264,10 @@ UnicodeEntries BitmapFont::UnicodeEntriesOf(char32_t code) const
     const auto it = std::lower_bound(m_tableCodes.begin(), m_tableCodes.end(), code);
     if (it == m_tableCodes.end() || *it != code)
         return entries;
-    const auto i = static_cast<std::size_t>(it - m_tableCodes.begin());
-    for (std::size_t e = i == 0 ? 0 : m_tableEnds[i - 1]; e < m_tableEnds[i]; ++e) {
-        const std::size_t from = e == 0 ? 0 : m_entryEnds[e - 1].end;
-        entries.push_back(
-            { std::u32string(m_points.data() + from, m_points.data() + m_entryEnds[e].end),
-                m_entryEnds[e].sequence });
-    }
+    ForEachUnicodeEntry(
+        static_cast<std::size_t>(it - m_tableCodes.begin()), [&](const UnicodeEntryView &e) {
+            entries.push_back({ std::u32string(e.points.begin(), e.points.end()), e.sequence });
+        });
     return entries;
 }
 

@@ -36,6 +36,19 @@ struct UnicodeEntry
 };
 using UnicodeEntries = std::vector<UnicodeEntry>;
 
+// An entry where the table keeps it, without a copy: valid until the table changes.
+struct UnicodeEntryView
+{
+    std::span<const char32_t> points;
+    bool sequence = false;
+};
+
+// The most a Unicode table holds, points and entries each, for one glyph and in all. Real console
+// fonts carry at most a few thousand points and a few dozen for one glyph; a Unicode font written
+// as PSF2 carries one for each of up to 65,536 glyphs. Readers refuse a table beyond these.
+inline constexpr std::size_t MaxTableItemsPerGlyph = 256;
+inline constexpr std::size_t MaxTableItems = 131072;
+
 // One free-form property as a format holds it (a BDF property line: name and raw value text).
 struct FontProperty
 {
@@ -204,6 +217,19 @@ public:
     void ReserveUnicodeTable(std::size_t codes, std::size_t entries, std::size_t points);
     // Codes that have at least one entry, ascending.
     std::span<const char32_t> UnicodeTableCodes() const { return m_tableCodes; }
+    // Calls f(UnicodeEntryView) for each entry of the code UnicodeTableCodes()[row], in order.
+    template <class F> void ForEachUnicodeEntry(std::size_t row, F &&f) const
+    {
+        for (std::size_t e = row == 0 ? 0 : m_tableEnds[row - 1]; e < m_tableEnds[row]; ++e) {
+            const std::size_t from = e == 0 ? 0 : m_entryEnds[e - 1].end;
+            f(UnicodeEntryView{
+                std::span<const char32_t>(m_points).subspan(from, m_entryEnds[e].end - from),
+                m_entryEnds[e].sequence });
+        }
+    }
+    // Points and entries in the whole table.
+    std::size_t UnicodeTablePointCount() const { return m_points.size(); }
+    std::size_t UnicodeTableEntryCount() const { return m_entryEnds.size(); }
     // The whole table by code, built on each call: for callers that walk it once.
     std::map<char32_t, UnicodeEntries> UnicodeTable() const;
 

@@ -38,13 +38,14 @@ CharacterMap::CharacterMap(const BitmapFont &font)
     m_byTable = font.Meaning() == CodeMeaning::GlyphIndex && font.HasUnicodeTable();
     if (!m_byTable)
         return;
-    for (const auto &[code, entries] : font.UnicodeTable()) {
-        for (const UnicodeEntry &entry : entries) {
+    const auto codes = font.UnicodeTableCodes();
+    for (std::size_t row = 0; row < codes.size(); ++row) {
+        font.ForEachUnicodeEntry(row, [&](const UnicodeEntryView &entry) {
             // A sequence draws several characters as one: it is no glyph for a lone character.
             // The first glyph to claim a character keeps it, as the console's table does.
             if (entry.points.size() == 1 && !entry.sequence)
-                m_codeOfCharacter.try_emplace(entry.points[0], code);
-        }
+                m_codeOfCharacter.try_emplace(entry.points[0], codes[row]);
+        });
     }
 }
 

@@ -8,6 +8,7 @@
 #include "fontformat.h"
 
 #include <algorithm>
+#include <vector>
 
 inline bool SameGlyphs(const vesk::BitmapFont &a, const vesk::BitmapFont &b)
 {
@@ -72,4 +73,51 @@ inline const char *CheckRewriteSized(const char *id, vesk::ByteView data)
     if (data.size() < 2)
         return nullptr;
     return CheckRewrite(id, data.subspan(2), { .width = data[0], .height = data[1] });
+}
+
+// For "read any format, write every format, read back": the input's first byte picks the format
+// read (among those that read), the next two give the cell size it is told (0: guess), the rest is
+// the file. Whatever reads is written in every format that takes it; each writes, reads back in
+// that format, and writes again to the same bytes.
+inline const char *CheckEveryFormat(vesk::ByteView data)
+{
+    using namespace vesk;
+    if (data.size() < 3)
+        return nullptr;
+    std::vector<const FontFormat *> readers;
+    for (const FontFormat &f : FontFormats()) {
+        if (f.read)
+            readers.push_back(&f);
+    }
+    const FontFormat &from = *readers[data[0] % readers.size()];
+    const auto font = DecodeFontAs(from, data.subspan(3), { .width = data[1], .height = data[2] });
+    if (!font)
+        return font.Error().Message().empty() ? "a refusal without a message" : nullptr;
+    // Formats with a last code below Unicode's write every code up to the font's last, gaps
+    // included: for codes that reach far each run would take seconds, so those are left to the
+    // formats that store glyphs by code.
+    const bool farCodes = font->LastCode().value_or(0) > 0x2000;
+    for (const FontFormat &to : FontFormats()) {
+        if (!to.write || (farCodes && to.holds.lastCode != MaxCode))
+            continue;
+        const WriteCheck check = CheckWrite(*font, to);
+        if (check.refusal) {
+            if (check.refusal->Message().empty())
+                return "a write refused without a message";
+            continue;
+        }
+        const auto written = EncodeFont(*font, to);
+        if (!written)
+            return "a write that was not refused failed";
+        if (!to.read)
+            continue;
+        const ReadOptions cell{ .width = font->Width(), .height = font->Height() };
+        const auto back = DecodeFontAs(to, *written, cell);
+        if (!back)
+            return "what was written does not read";
+        const auto again = EncodeFont(*back, to);
+        if (!again || *again != *written)
+            return "what was read back writes differently";
+    }
+    return nullptr;
 }

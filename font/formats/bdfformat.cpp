@@ -251,6 +251,16 @@ Result<BitmapFont> ReadBdf(ByteView bytes, const ReadOptions &)
     glyphs.reserve(std::min(h.chars, 1 << 17));
     Extent ink;
     ink.Add(h.box[2], h.box[2] + h.box[0] - 1, h.box[3], h.box[3] + h.box[1] - 1);
+    // Every glyph takes a whole cell, and the cell is at least the bounding box: a font that
+    // would take too much is refused as soon as its glyphs show it.
+    const std::size_t leastGlyphBytes = static_cast<std::size_t>(
+        GlyphByteCount(std::min(h.box[0], MaxCellSize), std::min(h.box[1], MaxCellSize)));
+    const auto tooLarge = [&](std::size_t count, int width, int height) {
+        return FormatError::In(FormatErrorKind::Unsupported, "BDF",
+            GroupedNumber(count) + " glyphs of " + std::to_string(width) + " x "
+                + std::to_string(height) + " pixels take more than the "
+                + GroupedNumber(MaxGlyphStorage) + " bytes a font may take");
+    };
     int count = 0;
     while (true) {
         if (!lines.Next("COMMENT"))
@@ -340,6 +350,8 @@ Result<BitmapFont> ReadBdf(ByteView bytes, const ReadOptions &)
             ink.Add(g.x + first, g.x + last, g.y + g.height - 1 - inkBottom,
                 g.y + g.height - 1 - inkTop);
         }
+        if ((glyphs.size() + 1) * leastGlyphBytes > MaxGlyphStorage)
+            return tooLarge(glyphs.size() + 1, h.box[0], h.box[1]);
         glyphs.push_back(g);
     }
     if (count != h.chars)
@@ -371,6 +383,9 @@ Result<BitmapFont> ReadBdf(ByteView bytes, const ReadOptions &)
         return FormatError::In(FormatErrorKind::Unsupported, "BDF",
             "a cell of " + std::to_string(width) + " x " + std::to_string(height)
                 + " pixels is larger than 64 x 64");
+
+    if (glyphs.size() * static_cast<std::size_t>(GlyphByteCount(width, height)) > MaxGlyphStorage)
+        return tooLarge(glyphs.size(), width, height);
 
     BitmapFont font(width, height, MeaningOf(h.properties));
     {

@@ -5,6 +5,7 @@
 #include "csource.h"
 #include "formatlist.h"
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 #include <optional>
@@ -88,12 +89,14 @@ struct Token
     std::uint64_t line = 1;
 };
 
-// C tokens with comments skipped; preprocessor lines come as their own list of defines.
+// C tokens with comments skipped; of the preprocessor lines, the defines of the names asked for
+// are kept (a file may hold millions of others).
 class CLexer
 {
 public:
-    explicit CLexer(ByteView bytes)
+    explicit CLexer(ByteView bytes, std::vector<std::string> wanted = {})
         : m_text(reinterpret_cast<const char *>(bytes.data()), bytes.size())
+        , m_wanted(std::move(wanted))
     {
     }
 
@@ -135,6 +138,7 @@ public:
         return m_defines;
     }
     std::uint64_t Line() const { return m_line; }
+    std::size_t Position() const { return m_pos; }
 
 private:
     std::optional<FormatError> SkipBlanks()
@@ -174,22 +178,20 @@ private:
             end = m_text.size();
         std::string_view line = m_text.substr(m_pos + 1, end - m_pos - 1);
         m_pos = end;
-        const auto words = [&]() {
-            std::vector<std::string_view> w;
-            std::size_t i = 0;
-            while (i < line.size()) {
-                while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i])))
-                    ++i;
-                std::size_t j = i;
-                while (j < line.size() && !std::isspace(static_cast<unsigned char>(line[j])))
-                    ++j;
-                if (j > i)
-                    w.push_back(line.substr(i, j - i));
-                i = j;
-            }
-            return w;
-        }();
-        if (words.size() >= 3 && words[0] == "define")
+        std::string_view words[3];
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < line.size() && n < 3;) {
+            while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i])))
+                ++i;
+            std::size_t j = i;
+            while (j < line.size() && !std::isspace(static_cast<unsigned char>(line[j])))
+                ++j;
+            if (j > i)
+                words[n++] = line.substr(i, j - i);
+            i = j;
+        }
+        if (n == 3 && words[0] == "define"
+            && std::find(m_wanted.begin(), m_wanted.end(), words[1]) != m_wanted.end())
             m_defines[std::string(words[1])] = words[2];
     }
 
@@ -197,6 +199,7 @@ private:
     std::size_t m_pos = 0;
     std::uint64_t m_line = 1;
     bool m_lineStart = true;
+    std::vector<std::string> m_wanted;
     std::map<std::string, std::string_view, std::less<>> m_defines;
 };
 
@@ -287,11 +290,17 @@ Result<BitmapFont> ReadC(ByteView bytes, const ReadOptions &)
     if (!isPunct('{'))
         return expected("'{'");
 
-    // The size and first code from NAME_WIDTH, NAME_HEIGHT and NAME_FIRST.
+    // The size and first code from NAME_WIDTH, NAME_HEIGHT and NAME_FIRST, the last of each
+    // defined before the array, read in a second pass now that the name is known.
     const std::string prefix = Upper(name);
+    CLexer defines(bytes, { prefix + "_WIDTH", prefix + "_HEIGHT", prefix + "_FIRST" });
+    for (Token skipped; defines.Position() < lexer.Position();) {
+        if (defines.Next(skipped) || skipped.kind == Token::End)
+            break;
+    }
     const auto define = [&](const char *suffix) -> std::optional<std::uint64_t> {
-        const auto it = lexer.Defines().find(prefix + suffix);
-        if (it == lexer.Defines().end())
+        const auto it = defines.Defines().find(prefix + suffix);
+        if (it == defines.Defines().end())
             return std::nullopt;
         return CNumber(it->second).value_or(std::uint64_t(1) << 40);
     };

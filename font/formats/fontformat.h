@@ -18,6 +18,10 @@ using ByteView = std::span<const std::uint8_t>;
 
 // No format reads more than this, compressed or not.
 inline constexpr std::size_t MaxInputBytes = 64u << 20;
+// The most the glyphs of a font read may take in full cells: every code of the first 65,536 at
+// 64 x 64. It bounds formats whose files hold far fewer bytes than their glyphs (a BDF glyph
+// may be an empty box in a large cell).
+inline constexpr std::size_t MaxGlyphStorage = 32u << 20;
 
 // Choices a reader cannot take from the bytes alone.
 struct ReadOptions

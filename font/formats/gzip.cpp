@@ -27,8 +27,12 @@ Result<std::vector<std::uint8_t>> Gunzip(std::span<const std::uint8_t> bytes, st
     z_stream z{};
     if (inflateInit2(&z, 15 + 16) != Z_OK) // 16: gzip wrapper only
         return error(FormatErrorKind::BadData, "cannot start unpacking");
+    // `out` holds `used` bytes unpacked and room after them; it grows only when full, so that
+    // many small members cost no more than one.
     std::vector<std::uint8_t> out;
+    std::size_t used = 0;
     std::size_t in = 0;
+    std::size_t members = 1;
     int status = Z_OK;
     while (true) {
         if (z.avail_in == 0 && in < bytes.size()) {
@@ -37,24 +41,34 @@ Result<std::vector<std::uint8_t>> Gunzip(std::span<const std::uint8_t> bytes, st
             z.avail_in = static_cast<uInt>(n);
             in += n;
         }
-        // Room grows with what came out so far: console fonts are a few kilobytes.
-        const std::size_t before = out.size();
-        const std::size_t want = std::min(Chunk, std::max(before, bytes.size() * 4 + 4096));
-        const std::size_t room = std::min(want, limit + 1 - std::min(limit + 1, before));
-        if (room == 0) {
-            inflateEnd(&z);
-            return error(FormatErrorKind::TooLarge,
-                "unpacks to more than " + GroupedNumber(limit) + " bytes");
+        if (used == out.size()) {
+            // Console fonts are a few kilobytes: start near the packed size and double, and go
+            // straight to one byte over the limit rather than copy a full buffer once more.
+            const std::size_t want
+                = std::max(out.size() * 2, std::min(bytes.size() * 4 + 4096, Chunk));
+            const std::size_t size = want >= limit ? limit + 1 : want;
+            if (size <= used) {
+                inflateEnd(&z);
+                return error(FormatErrorKind::TooLarge,
+                    "unpacks to more than " + GroupedNumber(limit) + " bytes");
+            }
+            out.resize(size);
         }
-        out.resize(before + room);
-        z.next_out = out.data() + before;
+        const std::size_t room = std::min(out.size() - used, Chunk);
+        z.next_out = out.data() + used;
         z.avail_out = static_cast<uInt>(room);
         status = inflate(&z, Z_NO_FLUSH);
-        out.resize(before + room - z.avail_out);
+        used += room - z.avail_out;
         if (status == Z_STREAM_END) {
             // Another member may follow, as `cat a.gz b.gz` makes.
-            const std::size_t used = in - z.avail_in;
-            if (used < bytes.size() && IsGzip(bytes.subspan(used))) {
+            const std::size_t consumed = in - z.avail_in;
+            if (consumed < bytes.size() && IsGzip(bytes.subspan(consumed))) {
+                if (++members > MaxGzipMembers) {
+                    inflateEnd(&z);
+                    return error(FormatErrorKind::Unsupported,
+                        "more than " + GroupedNumber(MaxGzipMembers)
+                            + " members, where a font has one");
+                }
                 inflateReset(&z);
                 continue;
             }
@@ -74,9 +88,12 @@ Result<std::vector<std::uint8_t>> Gunzip(std::span<const std::uint8_t> bytes, st
         }
     }
     inflateEnd(&z);
-    if (out.size() > limit)
+    if (used > limit)
         return error(
             FormatErrorKind::TooLarge, "unpacks to more than " + GroupedNumber(limit) + " bytes");
+    out.resize(used);
+    if (out.capacity() - used > used / 4)
+        out.shrink_to_fit();
     return out;
 }
 

@@ -116,6 +116,35 @@ struct Psf2Units
     }
 };
 
+// Counts a table's points or entries against the most a glyph and a whole table may hold, so
+// that a small file cannot make a huge table.
+class TableBudget
+{
+public:
+    explicit TableBudget(const char *what)
+        : m_what(what)
+    {
+    }
+    void StartGlyph() { m_glyph = 0; }
+    // Why one more is refused, or nullptr.
+    std::optional<std::string> Take(std::size_t glyph)
+    {
+        if (++m_glyph > MaxTableItemsPerGlyph)
+            return "glyph " + GroupedNumber(glyph) + " has more than "
+                + GroupedNumber(MaxTableItemsPerGlyph) + " " + m_what
+                + ", the most a glyph may have";
+        if (++m_total > MaxTableItems)
+            return "more than " + GroupedNumber(MaxTableItems) + " " + m_what
+                + ", the most a table may hold";
+        return std::nullopt;
+    }
+
+private:
+    const char *m_what;
+    std::size_t m_glyph = 0;
+    std::size_t m_total = 0;
+};
+
 // Reads the table after the glyphs, each glyph's entries up to its separator. A start-of-sequence
 // mark opens an entry that the following points join, as kbd reads it; an entry never spans
 // glyphs. A table that ends early leaves the last glyphs without entries (some fonts drop
@@ -126,32 +155,53 @@ std::optional<FormatError> ReadTable(
 {
     const ByteView table = file.subspan(start);
     // Room for a usual table, capped by the glyph count so that a hostile one cannot make it huge.
-    UnicodeTableLoader loader(font, count, std::min(table.size() / 2, count * 16));
+    UnicodeTableLoader loader(
+        font, count, std::min({ table.size() / 2, count * 16, MaxTableItems }));
+    TableBudget points("code points"), entries("entries");
     std::size_t pos = 0;
     for (std::size_t i = 0; i < count && pos < table.size(); ++i) {
         loader.StartGlyph(static_cast<char32_t>(i));
+        points.StartGlyph();
+        entries.StartGlyph();
         bool inSequence = false;
+        std::size_t at = pos;
+        const auto endEntry = [&](bool sequence) -> std::optional<FormatError> {
+            if (auto why = entries.Take(i))
+                return FormatError::AtByte(
+                    FormatErrorKind::Unsupported, Units::Place, start + at, *why);
+            loader.EndEntry(sequence);
+            return std::nullopt;
+        };
         while (pos < table.size()) {
             Mark mark;
             char32_t point = 0;
             const char *why = nullptr;
-            const std::size_t at = pos;
+            at = pos;
             if (!Units::Next(table, pos, mark, point, why))
                 return FormatError::AtByte(Units::Broken, Units::Place, start + at, why);
             if (mark == Mark::Separator)
                 break;
             if (mark == Mark::StartSequence) {
-                if (inSequence)
-                    loader.EndEntry(true);
+                if (inSequence) {
+                    if (auto error = endEntry(true))
+                        return error;
+                }
                 inSequence = true;
                 continue;
             }
+            if (auto tooMany = points.Take(i))
+                return FormatError::AtByte(
+                    FormatErrorKind::Unsupported, Units::Place, start + at, *tooMany);
             loader.AddPoint(point);
-            if (!inSequence)
-                loader.EndEntry(false);
+            if (!inSequence) {
+                if (auto error = endEntry(false))
+                    return error;
+            }
         }
-        if (inSequence)
-            loader.EndEntry(true);
+        if (inSequence) {
+            if (auto error = endEntry(true))
+                return error;
+        }
         loader.EndGlyph();
     }
     if (pos < table.size())
@@ -238,6 +288,11 @@ Result<BitmapFont> ReadPsf2(ByteView b)
         return FormatError::AtByte(FormatErrorKind::Truncated, "PSF2 glyphs", b.size(),
             "the file ends inside glyph " + GroupedNumber(available) + " of "
                 + GroupedNumber(length));
+    // Positions are codes, and codes end at 0x10FFFF.
+    if (length > std::size_t{ MaxCode } + 1)
+        return FormatError::In(FormatErrorKind::Unsupported, header,
+            GroupedNumber(length) + " glyphs: at most " + GroupedNumber(std::size_t{ MaxCode } + 1)
+                + " can be edited");
     const std::size_t glyphBytes = std::size_t{ length } * charSize;
     BitmapFont font = GlyphsOf(b.subspan(headerSize, glyphBytes), w, h, length);
     const std::size_t tableStart = headerSize + glyphBytes;
@@ -268,12 +323,30 @@ Result<BitmapFont> ReadPsf(ByteView b, const ReadOptions &)
         FormatErrorKind::BadHeader, "PSF header", "no PSF1 or PSF2 magic number");
 }
 
-// What goes into the file: the glyph at each position and its table entries.
+// What goes into the file: the glyph at each position and its table entries, which stay in the
+// font's table rather than being copied out entry by entry.
 struct Layout
 {
     std::vector<char32_t> codes; // font code of each position; a code without a glyph is blank
     bool table = false;
-    std::vector<UnicodeEntries> entries; // by position, when table
+    bool ownCodes = false; // each glyph's one entry is its own code (a Unicode font)
+    std::vector<std::int32_t> rows; // by position: its row of the font's table, or -1
+
+    // Calls f(UnicodeEntryView) for each entry of the position.
+    template <class F> void ForEachEntry(const BitmapFont &font, std::size_t i, F &&f) const
+    {
+        if (ownCodes) {
+            if (i < codes.size())
+                f(UnicodeEntryView{ std::span<const char32_t>(&codes[i], 1), false });
+        } else if (i < rows.size() && rows[i] >= 0) {
+            font.ForEachUnicodeEntry(static_cast<std::size_t>(rows[i]), f);
+        }
+    }
+    template <class F> void ForEachEntry(const BitmapFont &font, F &&f) const
+    {
+        for (std::size_t i = 0; i < codes.size(); ++i)
+            ForEachEntry(font, i, f);
+    }
 };
 
 // Unicode fonts become positions in code order with a table naming each glyph's code point;
@@ -288,9 +361,9 @@ Layout LayoutOf(const BitmapFont &font)
             if (layout.codes.size() > LastPosition)
                 break;
             layout.codes.push_back(code);
-            layout.entries.push_back({ { std::u32string(1, code), false } });
         }
         layout.table = true;
+        layout.ownCodes = true;
         return layout;
     }
     std::size_t count = 0;
@@ -304,12 +377,10 @@ Layout LayoutOf(const BitmapFont &font)
         layout.codes[i] = static_cast<char32_t>(i);
     layout.table = font.HasUnicodeTable();
     if (layout.table) {
-        layout.entries.resize(count);
-        for (const char32_t code : font.UnicodeTableCodes()) {
-            if (code < count) {
-                layout.entries[code] = font.UnicodeEntriesOf(code);
-            }
-        }
+        layout.rows.assign(count, -1);
+        const auto tableCodes = font.UnicodeTableCodes();
+        for (std::size_t row = 0; row < tableCodes.size() && tableCodes[row] < count; ++row)
+            layout.rows[tableCodes[row]] = static_cast<std::int32_t>(row);
     }
     return layout;
 }
@@ -325,15 +396,16 @@ bool WantsPsf1(const BitmapFont &font, std::size_t count)
     return psf && psf->version == 1 && FitsPsf1(font, count);
 }
 
-bool HasSequences(const std::vector<UnicodeEntries> &table)
+bool HasSequences(const BitmapFont &font, const Layout &layout)
 {
-    for (const auto &entries : table) {
-        for (const auto &e : entries) {
-            if (e.sequence)
-                return true;
-        }
-    }
-    return false;
+    bool any = false;
+    layout.ForEachEntry(font, [&](const UnicodeEntryView &e) { any = any || e.sequence; });
+    return any;
+}
+
+bool BeyondUcs2(const UnicodeEntryView &e)
+{
+    return std::any_of(e.points.begin(), e.points.end(), [](char32_t p) { return p > 0xFFFF; });
 }
 
 void PutGlyphs(Bytes &out, const BitmapFont &font, const Layout &layout, std::size_t count)
@@ -354,7 +426,9 @@ Result<Bytes> WritePsf(const BitmapFont &font, const WriteOptions &)
     const bool psf1 = WantsPsf1(font, layout.codes.size());
     const PsfSource source = font.Source().psf.value_or(PsfSource{});
     Bytes out;
-    std::size_t count = layout.codes.size();
+    // A console font has at least one glyph: an empty font is written as one blank glyph, as
+    // the reader takes no fewer.
+    std::size_t count = std::max<std::size_t>(layout.codes.size(), 1);
     if (psf1) {
         count = count <= 256 ? 256 : 512;
         std::uint8_t mode = source.psf1Mode & ~Psf1Mode512;
@@ -363,7 +437,7 @@ Result<Bytes> WritePsf(const BitmapFont &font, const WriteOptions &)
         if (!layout.table)
             mode &= ~(Psf1ModeHasTab | Psf1ModeHasSeq);
         else if (!(mode & (Psf1ModeHasTab | Psf1ModeHasSeq)))
-            mode |= HasSequences(layout.entries) ? Psf1ModeHasSeq : Psf1ModeHasTab;
+            mode |= HasSequences(font, layout) ? Psf1ModeHasSeq : Psf1ModeHasTab;
         out = { Psf1Magic[0], Psf1Magic[1], mode, static_cast<std::uint8_t>(font.Height()) };
     } else {
         out.assign(std::begin(Psf2Magic), std::end(Psf2Magic));
@@ -385,15 +459,11 @@ Result<Bytes> WritePsf(const BitmapFont &font, const WriteOptions &)
     PutGlyphs(out, font, layout, count);
     if (!layout.table)
         return out;
-    static const UnicodeEntries None;
     for (std::size_t i = 0; i < count; ++i) {
-        const UnicodeEntries &entries = i < layout.entries.size() ? layout.entries[i] : None;
-        for (const UnicodeEntry &e : entries) {
+        layout.ForEachEntry(font, i, [&](const UnicodeEntryView &e) {
             // PSF1 holds UCS-2 only: an entry with a point beyond it is left out.
-            if (psf1 && std::any_of(e.points.begin(), e.points.end(), [](char32_t p) {
-                    return p > 0xFFFF;
-                }))
-                continue;
+            if (psf1 && BeyondUcs2(e))
+                return;
             if (e.sequence) {
                 if (psf1) {
                     out.push_back(0xFE);
@@ -410,7 +480,7 @@ Result<Bytes> WritePsf(const BitmapFont &font, const WriteOptions &)
                     AppendUtf8(out, p);
                 }
             }
-        }
+        });
         if (psf1) {
             out.push_back(0xFF);
             out.push_back(0xFF);
@@ -454,11 +524,7 @@ void MorePsfChecks(const BitmapFont &font, WriteCheck &check)
     }
     if (WantsPsf1(font, layout.codes.size())) {
         std::size_t wide = 0;
-        for (const auto &entries : layout.entries) {
-            for (const auto &e : entries)
-                wide += std::any_of(
-                    e.points.begin(), e.points.end(), [](char32_t p) { return p > 0xFFFF; });
-        }
+        layout.ForEachEntry(font, [&](const UnicodeEntryView &e) { wide += BeyondUcs2(e); });
         if (wide > 0)
             check.losses.push_back({ Loss::Kind::UnicodeTable, wide,
                 Counted(wide, "Unicode table entry", "Unicode table entries")

@@ -18,6 +18,8 @@ private slots:
     void malformed_data();
     void malformed();
     void messageLinesAreGrouped();
+    void glyphStorageIsBounded_data();
+    void glyphStorageIsBounded();
     void writesFullCellsAndTheNeededProperties();
     void writesBackThePropertiesRead();
     void propertiesCannotStartALine_data();
@@ -268,6 +270,53 @@ void TestBdfFormat::malformed()
     QFETCH(QByteArray, file);
     QFETCH(QString, message);
     const auto font = Read(file);
+    QVERIFY(!font.Ok());
+    QCOMPARE(QString::fromStdString(font.Error().Message()), message);
+}
+
+// `count` empty glyphs in a box of side x side, the first inked `inkAt` pixels right of and above
+// the box's corner instead.
+QByteArray EmptyBoxes(int side, int count, int inkAt)
+{
+    QByteArray text = "STARTFONT 2.1\nFONT x\nSIZE 8 72 72\nFONTBOUNDINGBOX "
+        + QByteArray::number(side) + ' ' + QByteArray::number(side) + " 0 0\nCHARS "
+        + QByteArray::number(count) + '\n';
+    for (int code = 0; code < count; ++code) {
+        text += "STARTCHAR u\nENCODING " + QByteArray::number(code) + "\nBBX ";
+        text += code == 0 && inkAt > 0 ? "1 1 " + QByteArray::number(inkAt) + ' '
+                + QByteArray::number(inkAt) + "\nBITMAP\n80\n"
+                                       : QByteArray("0 0 0 0\nBITMAP\n");
+        text += "ENDCHAR\n";
+    }
+    return text + "ENDFONT\n";
+}
+
+void TestBdfFormat::glyphStorageIsBounded_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("message");
+    // Empty boxes cost the file a few bytes and the font a whole cell each.
+    QTest::newRow("every code of the first 65,536 at 64 x 64") << EmptyBoxes(64, 65536, 0) << "";
+    QTest::newRow("one glyph more")
+        << EmptyBoxes(64, 65537, 0)
+        << "BDF: 65,537 glyphs of 64 x 64 pixels take more than the 33,554,432 bytes a font may "
+           "take";
+    QTest::newRow("ink grows the cell")
+        << EmptyBoxes(8, 65537, 63)
+        << "BDF: 65,537 glyphs of 64 x 64 pixels take more than the 33,554,432 bytes a font may "
+           "take";
+}
+
+void TestBdfFormat::glyphStorageIsBounded()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, message);
+    const auto font = Read(file);
+    if (message.isEmpty()) {
+        QVERIFY2(font.Ok(), font.Ok() ? "" : font.Error().Message().c_str());
+        QCOMPARE(font->DefinedCount(), std::size_t(65536));
+        return;
+    }
     QVERIFY(!font.Ok());
     QCOMPARE(QString::fromStdString(font.Error().Message()), message);
 }

@@ -26,6 +26,8 @@ private slots:
     void gzipWrapsAnyFormat();
     void damagedGzip_data();
     void damagedGzip();
+    void gzipMembers_data();
+    void gzipMembers();
     void inputLimit();
     void readFileBytes();
 };
@@ -218,6 +220,9 @@ void TestFontFormats::gzipWrapsAnyFormat()
     const auto both = Gunzip(twice, 1000);
     QVERIFY(both.Ok());
     QCOMPARE(ToQ(*both), file + file);
+    // Exactly the limit unpacks; one byte less refuses.
+    QVERIFY(Gunzip(twice, std::size_t(2 * file.size())).Ok());
+    QVERIFY(!Gunzip(twice, std::size_t(2 * file.size() - 1)).Ok());
 }
 
 void TestFontFormats::damagedGzip_data()
@@ -249,6 +254,39 @@ void TestFontFormats::damagedGzip()
         result.Error().Message().c_str());
     if (limit > 1000) // the same through the table, and nothing half-read comes out
         QVERIFY(!DecodeFont(packed, "font.vkf.gz").Ok());
+}
+
+void TestFontFormats::gzipMembers_data()
+{
+    QTest::addColumn<int>("empty");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("one") << 0 << "";
+    QTest::newRow("1,000") << 999 << "";
+    QTest::newRow("1,001") << 1000 << "gzip: more than 1,000 members, where a font has one";
+}
+
+void TestFontFormats::gzipMembers()
+{
+    // A font's member, then empty ones as `cat` would join them.
+    QFETCH(int, empty);
+    QFETCH(QString, message);
+    const QByteArray file = Hex("101020") + QByteArray(33 * 200, '\x55');
+    Bytes packed = Gzip(View(file));
+    const Bytes member = Gzip({});
+    for (int i = 0; i < empty; ++i)
+        packed.insert(packed.end(), member.begin(), member.end());
+    const auto result = Gunzip(packed, MaxInputBytes);
+    if (message.isEmpty()) {
+        QVERIFY(result.Ok());
+        QCOMPARE(ToQ(*result), file);
+        QVERIFY(DecodeFont(packed, "font.vkf.gz").Ok());
+        return;
+    }
+    QVERIFY(!result.Ok());
+    QCOMPARE(QString::fromStdString(result.Error().Message()), message);
+    const auto font = DecodeFont(packed, "font.vkf.gz");
+    QVERIFY(!font.Ok());
+    QCOMPARE(QString::fromStdString(font.Error().Message()), message);
 }
 
 void TestFontFormats::inputLimit()

@@ -7,7 +7,8 @@
 using namespace vesk;
 
 // Replays the fuzzing corpus of each format reader (fuzz/corpus-<id>) with the property its fuzz
-// target checks (fuzz/rewritefuzz.h).
+// target checks (fuzz/rewritefuzz.h), and that of the target that reads any format and writes
+// every format (fuzz/corpus-any).
 class TestFormatCorpus : public QObject
 {
     Q_OBJECT
@@ -20,7 +21,7 @@ void TestFormatCorpus::corpus_data()
 {
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("path");
-    for (const char *id : { "psf", "hex", "bdf", "raw", "png", "c" }) {
+    for (const char *id : { "psf", "hex", "bdf", "raw", "png", "c", "any" }) {
         const QDir dir(QString(VESK_FUZZ_DIR) + "/corpus-" + id);
         const QStringList names = dir.entryList(QDir::Files, QDir::Name);
         if (names.isEmpty())
@@ -40,7 +41,10 @@ void TestFormatCorpus::corpus()
     const ByteView data{ reinterpret_cast<const std::uint8_t *>(file.constData()),
         std::size_t(file.size()) };
     const char *fault = nullptr;
-    if (id == "raw" || id == "png") // their inputs start with the cell size the reader is given
+    if (id == "any")
+        fault = CheckEveryFormat(data);
+    else if (id == "raw"
+        || id == "png") // their inputs start with the cell size the reader is given
         fault = CheckRewriteSized(qPrintable(id), data);
     else if (id == "psf" || id == "hex")
         fault = CheckRewrite(qPrintable(id), data, {}, Sameness::WholeFont);

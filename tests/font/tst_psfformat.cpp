@@ -19,6 +19,9 @@ private slots:
     void writesNewFonts_data();
     void writesNewFonts();
     void unicodeFontGetsATable();
+    void tableAtTheLimits();
+    void emptyUnicodeFontIsOneBlankGlyph_data();
+    void emptyUnicodeFontIsOneBlankGlyph();
     void losses();
 };
 
@@ -130,6 +133,26 @@ void TestPsfFormat::malformed_data()
             + Hex("C081FF") << "PSF2 Unicode table byte 40: invalid UTF-8";
     QTest::newRow("psf2 beyond Unicode") << Psf2Header(0, 32, 1, 1, 8, 8, 8) + Glyphs(1, 8)
             + Hex("F4908080FF") << "PSF2 Unicode table byte 40: invalid UTF-8";
+    // Tables beyond what real fonts carry, and more positions than there are codes.
+    QTest::newRow("psf2 glyph with 257 points")
+        << Psf2Header(0, 32, 1, 1, 8, 8, 8) + Glyphs(1, 8) + QByteArray(257, 'A') + Hex("FF")
+        << "PSF2 Unicode table byte 296: glyph 0 has more than 256 code points, the most a glyph "
+           "may have";
+    QTest::newRow("psf2 glyph with 257 empty sequences")
+        << Psf2Header(0, 32, 1, 2, 8, 8, 8) + Glyphs(2, 8) + Hex("FF") + QByteArray(257, '\xFE')
+            + Hex("FF")
+        << "PSF2 Unicode table byte 306: glyph 1 has more than 256 entries, the most a glyph may "
+           "have";
+    QByteArray fullTable;
+    for (int i = 0; i < 513; ++i)
+        fullTable += QByteArray(256, 'a') + Hex("FF");
+    QTest::newRow("psf2 table of 131,328 points")
+        << Psf2Header(0, 32, 1, 513, 1, 1, 1) + Glyphs(513, 1) + fullTable
+        << "PSF2 Unicode table byte 132,129: more than 131,072 code points, the most a table may "
+           "hold";
+    QTest::newRow("psf2 glyphs beyond 0x10FFFF")
+        << Psf2Header(0, 32, 0, 0x110001, 1, 1, 1) + QByteArray(0x110001, 0)
+        << "PSF2 header: 1,114,113 glyphs: at most 1,114,112 can be edited";
     QTest::newRow("psf2 data without table")
         << Psf2Header(0, 32, 0, 1, 8, 8, 8) + Glyphs(1, 8) + "zz"
         << "PSF2 glyphs byte 40: 2 bytes after the last glyph of a font without a table";
@@ -268,6 +291,59 @@ void TestPsfFormat::unicodeFontGetsATable()
     const auto back = Read(expected);
     QVERIFY(back.Ok());
     QCOMPARE(EntriesOf(*back, 2), (UnicodeEntries{ { U"\U0001F600", false } }));
+}
+
+void TestPsfFormat::tableAtTheLimits()
+{
+    // 256 points for one glyph and 131,072 in all are read, and written back as they were.
+    QByteArray table;
+    for (int i = 0; i < 512; ++i)
+        table += QByteArray(256, 'a') + Hex("FF");
+    const QByteArray file = Psf2Header(0, 32, 1, 512, 1, 1, 1) + Glyphs(512, 1) + table;
+    const auto font = Read(file);
+    QVERIFY2(font.Ok(), font.Ok() ? "" : font.Error().Message().c_str());
+    QCOMPARE(font->UnicodeTablePointCount(), MaxTableItems);
+    QCOMPARE(font->UnicodeEntriesOf(511).size(), MaxTableItemsPerGlyph);
+    QCOMPARE(Write(*font), file);
+    // The largest console font written from a Unicode font: one point for each of 65,536 glyphs.
+    BitmapFont unicode(8, 8, CodeMeaning::Unicode);
+    for (char32_t c = 0x10000; c < 0x20000; ++c)
+        unicode.Define(c);
+    const auto back = Read(Write(unicode));
+    QVERIFY(back.Ok());
+    QCOMPARE(back->UnicodeTablePointCount(), std::size_t(0x10000));
+}
+
+void TestPsfFormat::emptyUnicodeFontIsOneBlankGlyph_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("empty .hex") << "hex" << QByteArray();
+    QTest::newRow("BDF of no glyph")
+        << "bdf"
+        << QByteArray("STARTFONT 2.1\nFONT x\nSIZE 8 72 72\nFONTBOUNDINGBOX 8 16 0 -2\nCHARS 0\n"
+                      "ENDFONT\n");
+}
+
+void TestPsfFormat::emptyUnicodeFontIsOneBlankGlyph()
+{
+    QFETCH(QString, format);
+    QFETCH(QByteArray, file);
+    const auto font = DecodeFontAs(*FindFormat(format.toStdString()), View(file));
+    QVERIFY(font.Ok());
+    QCOMPARE(font->DefinedCount(), std::size_t(0));
+    // A console font has at least one glyph, so the writer gives one blank glyph without a table
+    // entry, and the reader takes it.
+    const QByteArray written = Write(*font);
+    QCOMPARE(written,
+        Psf2Header(0, 32, 1, 1, std::uint32_t(font->BytesPerChar()), std::uint32_t(font->Height()),
+            std::uint32_t(font->Width()))
+            + QByteArray(font->BytesPerChar(), 0) + Hex("FF"));
+    const auto back = Read(written);
+    QVERIFY2(back.Ok(), back.Ok() ? "" : back.Error().Message().c_str());
+    QCOMPARE(back->DefinedCount(), std::size_t(1));
+    QVERIFY(back->GlyphIsBlank(0));
+    QVERIFY(back->UnicodeTableCodes().empty());
 }
 
 void TestPsfFormat::losses()

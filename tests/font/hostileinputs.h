@@ -1,0 +1,173 @@
+#pragma once
+
+// Small files that once took gigabytes or minutes to read, made on the spot so that none is
+// stored: each is at most MaxInputBytes, and reading it must stay within a few hundred megabytes
+// and about a second, or be refused with the reason. Used by tst_hostileinputs and the benchmark.
+#include "fontformat.h"
+#include "gzip.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace hostile {
+
+using vesk::Bytes;
+
+struct Input
+{
+    const char *name;
+    const char *fileName; // its extension names the format where the content does not
+    Bytes (*make)();
+    // The start of what reading it gives: "refused: <message>", or "read: " for a font.
+    const char *outcome;
+};
+
+inline void Put(Bytes &out, std::string_view text)
+{
+    out.insert(out.end(), text.begin(), text.end());
+}
+
+inline void PutU32(Bytes &out, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+// A PSF2 header and `count` blank glyphs of width x height.
+inline Bytes Psf2(std::uint32_t count, std::uint32_t width, std::uint32_t height, bool table)
+{
+    const std::uint32_t size = (width + 7) / 8 * height;
+    Bytes b{ 0x72, 0xB5, 0x4A, 0x86 };
+    for (const std::uint32_t v : { 0u, 32u, table ? 1u : 0u, count, size, height, width })
+        PutU32(b, v);
+    b.resize(b.size() + std::size_t{ count } * size, 0);
+    return b;
+}
+
+// What fills a file up to the largest input, less `reserve` bytes.
+inline std::size_t Room(const Bytes &b, std::size_t reserve)
+{
+    return vesk::MaxInputBytes - b.size() - reserve;
+}
+
+// One glyph whose table entry is 64 MiB of points, packed to 65 KB.
+inline Bytes TableEntry()
+{
+    Bytes b = Psf2(1, 8, 8, true);
+    b.resize(b.size() + Room(b, 1), 'A');
+    b.push_back(0xFF);
+    return vesk::Gzip(b);
+}
+
+// One glyph with 64 MiB of empty sequences: entries without a point.
+inline Bytes EmptySequences()
+{
+    Bytes b = Psf2(1, 8, 8, true);
+    b.resize(b.size() + Room(b, 1), 0xFE);
+    b.push_back(0xFF);
+    return vesk::Gzip(b);
+}
+
+// Every position there is, each with a few dozen points: few for a glyph, far too many in all.
+inline Bytes EveryGlyphAnEntry()
+{
+    constexpr std::uint32_t count = vesk::MaxCode + 1;
+    Bytes b = Psf2(count, 1, 1, true);
+    const std::size_t each = Room(b, 0) / count - 1;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        b.insert(b.end(), each, 'a');
+        b.push_back(0xFF);
+    }
+    return vesk::Gzip(b);
+}
+
+// 64 million glyphs of 1 x 1.
+inline Bytes ManyGlyphs()
+{
+    const Bytes head = Psf2(0, 1, 1, false);
+    return vesk::Gzip(Psf2(static_cast<std::uint32_t>(Room(head, 0)), 1, 1, false));
+}
+
+// 64 MiB of empty gzip members.
+inline Bytes EmptyMembers()
+{
+    const Bytes member = vesk::Gzip({});
+    Bytes b;
+    b.reserve(vesk::MaxInputBytes);
+    while (b.size() + member.size() <= vesk::MaxInputBytes)
+        b.insert(b.end(), member.begin(), member.end());
+    return b;
+}
+
+// A console font followed by empty members up to the most that is read.
+inline Bytes MostMembers()
+{
+    Bytes b = vesk::Gzip(Psf2(256, 8, 16, false));
+    const Bytes member = vesk::Gzip({});
+    for (std::size_t i = 1; i < vesk::MaxGzipMembers; ++i)
+        b.insert(b.end(), member.begin(), member.end());
+    return b;
+}
+
+// Every code as an empty box in a cell of `side` x `side`, packed.
+inline Bytes EmptyBoxes(int side)
+{
+    Bytes b;
+    Put(b,
+        "STARTFONT 2.1\nFONT x\nSIZE 8 72 72\nFONTBOUNDINGBOX " + std::to_string(side) + ' '
+            + std::to_string(side) + " 0 0\nCHARS 1114112\n");
+    char line[96];
+    for (std::uint32_t code = 0; code <= vesk::MaxCode; ++code) {
+        const int n = std::snprintf(
+            line, sizeof line, "STARTCHAR u\nENCODING %u\nBBX 0 0 0 0\nBITMAP\nENDCHAR\n", code);
+        b.insert(b.end(), line, line + n);
+    }
+    Put(b, "ENDFONT\n");
+    return vesk::Gzip(b);
+}
+inline Bytes EmptyBoxes64() { return EmptyBoxes(64); }
+inline Bytes EmptyBoxes8() { return EmptyBoxes(8); }
+
+// Millions of defines before a small array: the reader needs three of them.
+inline Bytes ManyDefines()
+{
+    Bytes b;
+    char line[32];
+    for (std::uint32_t i = 0; i < 3'500'000; ++i) {
+        const int n = std::snprintf(line, sizeof line, "#define D%07u 1\n", i);
+        b.insert(b.end(), line, line + n);
+    }
+    Put(b,
+        "#define FONT_WIDTH 8\nconst unsigned char font[1][8] = { { 1, 2, 3, 4, 5, 6, 7, 8 } };\n");
+    return b;
+}
+
+inline const std::vector<Input> &Inputs()
+{
+    static const std::vector<Input> inputs{
+        { "psf table entry of 64 MiB", "entry.psf.gz", TableEntry,
+            "refused: PSF2 Unicode table byte 296: glyph 0 has more than 256 code points, the "
+            "most a glyph may have" },
+        { "psf empty sequences", "sequences.psf.gz", EmptySequences,
+            "refused: PSF2 Unicode table byte 297: glyph 0 has more than 256 entries, the most a "
+            "glyph may have" },
+        { "psf table of every glyph", "every.psf.gz", EveryGlyphAnEntry,
+            "refused: PSF2 Unicode "
+            "table byte " },
+        { "psf 64 million glyphs", "many.psf.gz", ManyGlyphs,
+            "refused: PSF2 header: 67,108,832 glyphs: at most 1,114,112 can be edited" },
+        { "gzip empty members", "members.psf.gz", EmptyMembers,
+            "refused: gzip: more than 1,000 members, where a font has one" },
+        { "gzip 1,000 members", "most.psf.gz", MostMembers, "read: 256 glyphs of 8 x 16" },
+        { "bdf empty boxes of 64 x 64", "boxes64.bdf.gz", EmptyBoxes64,
+            "refused: BDF: 65,537 glyphs of 64 x 64 pixels take more than the 33,554,432 bytes "
+            "a font may take" },
+        { "bdf empty boxes of 8 x 8", "boxes8.bdf.gz", EmptyBoxes8,
+            "read: 1,114,112 glyphs of 8 x 8" },
+        { "c millions of defines", "defines.c", ManyDefines, "read: 1 glyph of 8 x 8" },
+    };
+    return inputs;
+}
+
+} // namespace hostile
