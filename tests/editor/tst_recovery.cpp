@@ -105,6 +105,7 @@ private slots:
     void noticesComeBeforeTheQuestions_data();
     void noticesComeBeforeTheQuestions();
     void statusStripSaysWhenCopiesFail();
+    void recoveredUntitledFontIsANewFont();
 };
 
 void TestRecovery::initTestCase()
@@ -322,6 +323,15 @@ void TestRecovery::statusStripSaysWhenCopiesFail()
     *failing = false;
     QVERIFY(written.wait(5000));
     QCOMPARE(f.window->lblMessage->text(), QStringLiteral("Recovery copies written again"));
+}
+
+void TestRecovery::recoveredUntitledFontIsANewFont()
+{
+    StartFixture f;
+    QVERIFY(LeaveDeadEditor(f.folder, "23-0000000c", SmallCopy(3, Noon, "")));
+    f.Start({ MessageAnswer::Yes });
+    QVERIFY(f.window->Dirty());
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("VESK Font Editor - New Font"));
 }
 
 QTEST_MAIN(TestRecovery)
