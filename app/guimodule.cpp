@@ -29,6 +29,7 @@ int RunEditor(int argc, char **argv)
     vesk::WindowPlaces places;
     vesk::QtDialogs dialogs;
     vesk::frmMain window(document, places, dialogs);
+    vesk::ShowRecoveryStatus(window, keeper);
     window.show();
     // Once the window is up, so that the questions and a refusal show over it: first the copies
     // a crash left, then the file named on the command line, which asks before it replaces a

@@ -1,13 +1,10 @@
 #include "recoverykeeper.h"
 
 #include "document.h"
-#include "safereplace.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QMetaObject>
-
-#include <filesystem>
 
 namespace vesk {
 
@@ -20,7 +17,7 @@ RecoveryKeeper::RecoveryKeeper(
     , m_writer(&RecoveryKeeper::WriteCopyFile)
 {
     if (!m_folder.IsUsable())
-        qWarning("No recovery copies: the folder %s cannot be used", qPrintable(folder));
+        qWarning("No recovery copies: %s", m_folder.Problem().c_str());
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &RecoveryKeeper::Due);
     // One write at a time, in the order the copies were taken.
@@ -47,14 +44,10 @@ RecoveryKeeper::~RecoveryKeeper()
     m_pool.waitForDone();
 }
 
-bool RecoveryKeeper::WriteCopyFile(const std::string &path, std::span<const std::uint8_t> bytes)
+bool RecoveryKeeper::WriteCopyFile(
+    const std::string &path, std::span<const std::uint8_t> bytes, std::string &reason)
 {
-    SaveError error;
-    const std::string folder = std::filesystem::path(path).parent_path().string();
-    if (SafeReplace(path, bytes, folder, &error, {}, 0600))
-        return true;
-    qWarning("Recovery copy not written: %s", error.Message().c_str());
-    return false;
+    return WriteRecoveryFile(path, bytes, reason);
 }
 
 void RecoveryKeeper::Changed()
@@ -70,8 +63,12 @@ void RecoveryKeeper::Changed()
 
 void RecoveryKeeper::Due()
 {
-    if (!m_folder.IsUsable() || !m_document.IsModified() || !m_document.HasFont())
+    if (!m_document.IsModified() || !m_document.HasFont())
         return;
+    if (!m_folder.IsUsable()) {
+        Failing(m_folder.Problem());
+        return;
+    }
     if (m_document.StrokeOpen()) {
         m_waitingForStroke = true;
         return;
@@ -92,18 +89,42 @@ void RecoveryKeeper::StartWrite()
     emit CopyStarted();
     m_pool.start([this, copy = std::move(copy), path = m_folder.CopyPath(), writer = m_writer,
                      generation = m_generation] {
-        const bool ok = writer(path, EncodeRecoveryCopy(copy));
+        const std::vector<std::uint8_t> bytes = EncodeRecoveryCopy(copy);
+        std::string reason;
+        bool ok = false;
+        // Never a copy that no start would read.
+        if (bytes.size() > MaxRecoveryBytes)
+            reason = "the font is larger than a copy can be (more than "
+                + std::to_string(MaxRecoveryBytes >> 20) + " MiB)";
+        else
+            ok = writer(path, bytes, reason);
         QMetaObject::invokeMethod(
-            this, [this, generation, ok] { WriteEnded(generation, ok); }, Qt::QueuedConnection);
+            this, [this, generation, ok, reason] { WriteEnded(generation, ok, reason); },
+            Qt::QueuedConnection);
     });
 }
 
-void RecoveryKeeper::WriteEnded(std::uint64_t generation, bool ok)
+void RecoveryKeeper::Failing(const std::string &reason)
+{
+    if (m_failing)
+        return;
+    m_failing = true;
+    qWarning("Recovery copy not written: %s", reason.c_str());
+    emit CopiesFailing(QString::fromLocal8Bit(reason.data(), qsizetype(reason.size())));
+}
+
+void RecoveryKeeper::WriteEnded(std::uint64_t generation, bool ok, const std::string &reason)
 {
     if (generation != m_generation)
         return;
     m_writing = false;
     emit CopyWritten(ok);
+    if (!ok) {
+        Failing(reason);
+    } else if (m_failing) {
+        m_failing = false;
+        emit CopiesWrittenAgain();
+    }
     if (m_writeAgain) {
         m_writeAgain = false;
         Due();

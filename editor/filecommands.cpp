@@ -73,8 +73,11 @@ std::optional<QString> frmMain::ShowFileDialog(bool save, int *chosenFilter)
 
 void frmMain::ShowFileCaption()
 {
+    // A font without a name (a recovered one never saved) is called as New calls it.
     setWindowTitle(QStringLiteral("VESK Font Editor - ")
-                   + QString::fromStdString(StripPath(FontFileName().toStdString())));
+                   + (FontFileName().isEmpty()
+                              ? QStringLiteral("New Font")
+                              : QString::fromStdString(StripPath(FontFileName().toStdString()))));
 }
 
 void frmMain::ShowSaveError(const std::string &reason)

@@ -33,6 +33,8 @@ namespace {
 constexpr int ClientWidth = 303;
 constexpr int ClientHeight = 204;
 constexpr int StatusHeight = 23;
+// Long enough to read a line, short enough not to hide the readouts for long.
+constexpr int StatusMessageMs = 8000;
 
 QLabel *MakeLabel(QWidget *parent, const char *name, QRect geometry, Qt::Alignment align)
 {
@@ -153,6 +155,28 @@ void frmMain::BuildControls(QWidget *client)
                        Qt::AlignLeft | Qt::AlignVCenter);
     lblSize = MakeLabel(picStatus, "lblSize", QRect(inside + QPoint(186, 2), QSize(108, 18)),
                         Qt::AlignRight | Qt::AlignVCenter);
+    lblMessage = MakeLabel(picStatus, "lblMessage", QRect(), Qt::AlignLeft | Qt::AlignVCenter);
+    lblMessage->setAutoFillBackground(true);
+    lblMessage->setBackgroundRole(QPalette::Button);
+    lblMessage->hide();
+    PlaceStatusMessage();
+    m_messageTimer.setSingleShot(true);
+    connect(&m_messageTimer, &QTimer::timeout, lblMessage, &QWidget::hide);
+}
+
+void frmMain::PlaceStatusMessage()
+{
+    const QRect inside = picStatus->contentsRect();
+    lblMessage->setGeometry(inside.adjusted(4, 2, -4, -2));
+}
+
+void frmMain::ShowStatusMessage(const QString &text)
+{
+    lblMessage->setText(text);
+    lblMessage->setToolTip(text);
+    lblMessage->show();
+    lblMessage->raise();
+    m_messageTimer.start(StatusMessageMs);
 }
 
 void frmMain::BuildMenus()
@@ -353,6 +377,7 @@ void frmMain::resizeEvent(QResizeEvent *event)
     // Only the status strip follows the window; every other control keeps its place.
     const QWidget *client = centralWidget();
     picStatus->setGeometry(0, client->height() - StatusHeight, client->width(), StatusHeight);
+    PlaceStatusMessage();
 }
 
 bool frmMain::Dirty() const

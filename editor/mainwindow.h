@@ -14,6 +14,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QTimer>
 
 #include <array>
 #include <cstdint>
@@ -124,6 +125,12 @@ public:
     QFrame *picStatus = nullptr;
     QLabel *lblPos = nullptr;
     QLabel *lblSize = nullptr;
+    // A message over the status strip's readouts, hidden when there is none.
+    QLabel *lblMessage = nullptr;
+
+    // Shows a one-line message in the status strip for a few seconds (the whole text in its
+    // tool tip, where it is wider than the strip).
+    void ShowStatusMessage(const QString &text);
 
     QMenu *mnuFile = nullptr;
     QMenu *mnuFNew = nullptr;
@@ -229,6 +236,8 @@ private:
     void ShowCharacterRevisited(char32_t code);
     void ShowCurrentCode();
     void ShowSizeStatus();
+    // The message covers the status strip inside its frame.
+    void PlaceStatusMessage();
     // The views, controls and menus for a font that has just replaced the previous one.
     void ShowReplacedFont(char32_t current);
     void AskNewFontSize();
@@ -306,6 +315,7 @@ private:
     QPointer<frmCharPicker> m_picker;
     QPointer<SampleWindow> m_sample;
     QPointer<CheckWindow> m_check;
+    QTimer m_messageTimer;
 };
 
 } // namespace vesk

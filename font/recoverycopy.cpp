@@ -161,6 +161,37 @@ void WriteSource(Writer &w, const SourceInfo &source)
     }
 }
 
+// The limits of the BDF reader's numbers, with room for the ink that widens a box.
+constexpr int MaxBdfNumber = 1 << 24;
+constexpr int MaxBdfOffset = 1 << 25;
+
+bool IsOneLine(std::string_view s) { return s.find('\n') == std::string_view::npos; }
+
+// What the PSF and BDF readers refuse in their headers, and a font name of more than one line.
+bool SourceIsReadable(const SourceInfo &source)
+{
+    if (!source.format.empty() && !FindFormat(source.format))
+        return false;
+    if (source.psf
+        && ((source.psf->version != 1 && source.psf->version != 2) || source.psf->psf1Mode > 5
+            || source.psf->psf2Version != 0))
+        return false;
+    if (source.bdf) {
+        const BdfSource &b = *source.bdf;
+        if (!BitmapFont::IsValidSize(b.width, b.height))
+            return false;
+        for (const int v : { b.pointSize, b.xResolution, b.yResolution }) {
+            if (v < 0 || v > MaxBdfNumber)
+                return false;
+        }
+        for (const int v : { b.xOffset, b.yOffset }) {
+            if (v < -MaxBdfOffset || v > MaxBdfOffset)
+                return false;
+        }
+    }
+    return IsOneLine(source.fontName);
+}
+
 SourceInfo ReadSource(Reader &r)
 {
     SourceInfo source;
@@ -194,6 +225,8 @@ SourceInfo ReadSource(Reader &r)
             r.Fail();
         source.properties.push_back(std::move(p));
     }
+    if (r.Ok() && !SourceIsReadable(source))
+        r.Fail();
     return source;
 }
 
@@ -235,15 +268,21 @@ std::optional<BitmapFont> ReadFont(Reader &r)
     for (std::size_t i = 0; i < tableCodes && r.Ok(); ++i) {
         const char32_t code = r.U32();
         const std::size_t entries = r.Count(5);
-        if ((previous && code <= *previous) || entries == 0)
+        if ((previous && code <= *previous) || entries == 0 || code > MaxCode)
             r.Fail();
         previous = code;
         for (std::size_t e = 0; e < entries && r.Ok(); ++e) {
             const bool sequence = r.Flag();
             const std::size_t count = r.Count(4);
+            // A table reader gives a single point alone; only a sequence holds any number.
+            if (!sequence && count != 1)
+                r.Fail();
             points.clear();
-            for (std::size_t p = 0; p < count && r.Ok(); ++p)
+            for (std::size_t p = 0; p < count && r.Ok(); ++p) {
                 points.push_back(r.U32());
+                if (points.back() > MaxCode)
+                    r.Fail();
+            }
             if (r.Ok())
                 font.AppendUnicodeEntry(code, points, sequence);
         }
@@ -331,6 +370,9 @@ RecoveryRead DecodeRecoveryCopy(std::span<const std::uint8_t> bytes, RecoveryCop
     RecoveryCopy read;
     read.savedAt = static_cast<std::int64_t>(r.U64());
     read.fileName = r.Str();
+    // A NUL would cut the name short, and Save would write another file.
+    if (read.fileName.find('\0') != std::string::npos)
+        return RecoveryRead::Malformed;
     std::optional<BitmapFont> font = ReadFont(r);
     if (!font || !r.AtEnd())
         return RecoveryRead::Malformed;

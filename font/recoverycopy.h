@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bitmapfont.h"
+#include "fontformat.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,8 +22,9 @@ struct RecoveryCopy
     friend bool operator==(const RecoveryCopy &, const RecoveryCopy &) = default;
 };
 
-// A copy is never read past this size; the largest model fits with room to spare.
-inline constexpr std::size_t MaxRecoveryBytes = std::size_t{ 1 } << 30;
+// A copy is never written or read past the size of the largest font the program opens, so that
+// no file in the folder makes a start read more than any font would.
+inline constexpr std::size_t MaxRecoveryBytes = MaxInputBytes;
 inline constexpr std::uint32_t RecoveryVersion = 1;
 
 // The copy's file, little-endian throughout:
@@ -46,7 +48,10 @@ enum class RecoveryRead {
 
 // Reads a copy exactly as EncodeRecoveryCopy wrote it and refuses everything else: a wrong
 // checksum, a short or long file, a count the bytes cannot hold, codes out of order, a value
-// the model could not have. `copy` is set only for Good.
+// the model could not have, and what no font reader would give: codes or table points beyond
+// U+10FFFF, a single table point that is not one point, an unknown format, PSF and BDF header
+// values their readers refuse, a name or property that would break a line, a file name with a
+// NUL. `copy` is set only for Good.
 RecoveryRead DecodeRecoveryCopy(std::span<const std::uint8_t> bytes, RecoveryCopy &copy);
 
 } // namespace vesk

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vesk;
 
@@ -25,6 +26,33 @@ mode_t ModeOf(const QString &path)
 {
     struct stat st = {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// The user "nobody", who owns none of the test's files.
+constexpr uid_t OtherUser = 65534;
+
+// Gives the file (a link itself, not what it names) to another user; only root may.
+bool GiveAway(const QString &path)
+{
+    return ::lchown(QFile::encodeName(path).constData(), OtherUser, OtherUser) == 0;
+}
+
+bool IsRegularFile(const QString &path)
+{
+    struct stat st = {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// A writer that fails with the system's reason for a full disk while `failing` says so.
+RecoveryKeeper::CopyWriter FullDiskWhile(std::shared_ptr<std::atomic<bool>> failing)
+{
+    return [failing](const std::string &path, auto bytes, std::string &reason) {
+        if (*failing) {
+            reason = std::strerror(ENOSPC);
+            return false;
+        }
+        return RecoveryKeeper::WriteCopyFile(path, bytes, reason);
+    };
 }
 
 // An open 8 x 8 font named a.vkf and a keeper of its copies in a folder of the test's own.
@@ -77,6 +105,17 @@ private slots:
     void orphansAreClaimedNewestFirst();
     void claimedCopyIsOfferedToOneEditorAtATime();
     void answersToAClaim();
+    void filesOfAnotherUserAreLeftAlone_data();
+    void filesOfAnotherUserAreLeftAlone();
+    void damagedCopyIsKeptAndTold_data();
+    void damagedCopyIsKeptAndTold();
+    void linkPlantedAsACopyIsNotAdopted();
+    void copiesAreNotWrittenThroughALink();
+    void linkAsTheFolderIsRefused();
+    void folderOfAnotherUserIsRefused();
+    void failingCopiesAreToldOnce();
+    void unusableFolderIsToldOnce();
+    void fontTooLargeForACopyIsTold();
 };
 
 void TestRecoveryKeeper::copyHoldsTheDocumentOwnerOnly()
@@ -176,12 +215,12 @@ void TestRecoveryKeeper::changeDuringAWriteIsCopiedAfterIt()
     auto entered = std::make_shared<QSemaphore>();
     auto go = std::make_shared<QSemaphore>();
     std::atomic<int> writes = 0;
-    f.keeper->SetWriter([&, entered, go](const std::string &path, auto bytes) {
+    f.keeper->SetWriter([&, entered, go](const std::string &path, auto bytes, std::string &reason) {
         if (writes++ == 0) {
             entered->release();
             go->acquire();
         }
-        return RecoveryKeeper::WriteCopyFile(path, bytes);
+        return RecoveryKeeper::WriteCopyFile(path, bytes, reason);
     });
     f.doc.SetGlyph(0x41, Ink, QStringLiteral("Paste"));
     QTRY_VERIFY(entered->available() > 0);
@@ -202,10 +241,10 @@ void TestRecoveryKeeper::savedDuringAWriteLeavesNoCopy()
     Fixture f;
     auto entered = std::make_shared<QSemaphore>();
     auto go = std::make_shared<QSemaphore>();
-    f.keeper->SetWriter([entered, go](const std::string &path, auto bytes) {
+    f.keeper->SetWriter([entered, go](const std::string &path, auto bytes, std::string &reason) {
         entered->release();
         go->acquire();
-        return RecoveryKeeper::WriteCopyFile(path, bytes);
+        return RecoveryKeeper::WriteCopyFile(path, bytes, reason);
     });
     f.doc.SetGlyph(0x41, Ink, QStringLiteral("Paste"));
     QTRY_VERIFY(entered->available() > 0);
@@ -225,8 +264,8 @@ void TestRecoveryKeeper::failedWriteIsTriedAgain()
 {
     Fixture f;
     std::atomic<int> writes = 0;
-    f.keeper->SetWriter([&](const std::string &path, auto bytes) {
-        return writes++ > 0 && RecoveryKeeper::WriteCopyFile(path, bytes);
+    f.keeper->SetWriter([&](const std::string &path, auto bytes, std::string &reason) {
+        return writes++ > 0 && RecoveryKeeper::WriteCopyFile(path, bytes, reason);
     });
     f.doc.SetGlyph(0x41, Ink, QStringLiteral("Paste"));
     QVERIFY(!f.NextCopy());
@@ -277,7 +316,7 @@ void TestRecoveryKeeper::twoEditorsNeverTakeEachOthersCopies()
 }
 
 // What killed editors left: copies offered newest first, their half-written files removed,
-// files without a copy and damaged copies removed, a later version's copy left alone.
+// files without a copy removed, damaged copies set aside, a later version's copy left alone.
 void TestRecoveryKeeper::orphansAreClaimedNewestFirst()
 {
     QTemporaryDir root;
@@ -304,8 +343,9 @@ void TestRecoveryKeeper::orphansAreClaimedNewestFirst()
     const QString own = QString::fromStdString(keeper.Folder().Id());
     QCOMPARE(FolderEntries(folder),
         Sorted({ "101-aaaaaaaa.lock", "101-aaaaaaaa.recovery", "102-bbbbbbbb.lock",
-            "102-bbbbbbbb.recovery", "105-eeeeeeee.lock", "105-eeeeeeee.recovery",
-            "106-ffffffff.lock", "106-ffffffff.recovery", own + ".lock" }));
+            "102-bbbbbbbb.recovery", "104-dddddddd.recovery.damaged", "105-eeeeeeee.lock",
+            "105-eeeeeeee.recovery", "106-ffffffff.lock", "106-ffffffff.recovery",
+            own + ".lock" }));
 }
 
 // While one starting editor asks about a copy, another does not offer it; once the first keeps
@@ -353,6 +393,302 @@ void TestRecoveryKeeper::answersToAClaim()
     QVERIFY(keeper.Adopt(claims[0]));
     QCOMPARE(FolderEntries(folder), Sorted({ own + ".lock", own + ".recovery" }));
     QVERIFY(CopyIn(folder + "/" + own + ".recovery") == first);
+}
+
+enum class Foreign { Copy, Lock, CopyWithoutLock, LinkAsCopy };
+Q_DECLARE_METATYPE(Foreign)
+
+void TestRecoveryKeeper::filesOfAnotherUserAreLeftAlone_data()
+{
+    QTest::addColumn<Foreign>("planted");
+    QTest::newRow("copy of another user") << Foreign::Copy;
+    QTest::newRow("lock file of another user") << Foreign::Lock;
+    QTest::newRow("copy of another user without a lock") << Foreign::CopyWithoutLock;
+    QTest::newRow("link of another user as a copy") << Foreign::LinkAsCopy;
+}
+
+// A copy planted by another user names the file the victim's Save writes: it is never read,
+// offered, adopted or removed, and neither is its lock; the report names each such file.
+void TestRecoveryKeeper::filesOfAnotherUserAreLeftAlone()
+{
+    if (::geteuid() != 0)
+        QSKIP("only root can give a file to another user");
+    QFETCH(Foreign, planted);
+    QTemporaryDir root;
+    const QString folder = root.filePath("recovery");
+    const QString lock = folder + "/401-aaaaaaaa.lock";
+    const QString copy = folder + "/401-aaaaaaaa.recovery";
+    const QString outside = root.filePath("outside.recovery");
+    QVERIFY(LeaveDeadEditor(folder, "401-aaaaaaaa", SmallCopy(1, 1000, "/home/v/.bashrc")));
+    QStringList foreign;
+    switch (planted) {
+    case Foreign::Copy:
+        QVERIFY(GiveAway(copy));
+        foreign << copy;
+        break;
+    case Foreign::Lock:
+        QVERIFY(GiveAway(lock));
+        foreign << lock;
+        break;
+    case Foreign::CopyWithoutLock:
+        QVERIFY(QFile::remove(lock));
+        QVERIFY(GiveAway(copy));
+        foreign << copy;
+        break;
+    case Foreign::LinkAsCopy:
+        QVERIFY(QFile::rename(copy, outside));
+        QVERIFY(QFile::link(outside, copy));
+        QVERIFY(GiveAway(copy));
+        foreign << copy;
+        break;
+    }
+    const QStringList before = FolderEntries(folder);
+    const QByteArray bytesBefore = ReadBytes(copy);
+
+    Document doc;
+    RecoveryKeeper keeper(doc, folder, Delay);
+    OrphanReport report;
+    QVERIFY(keeper.ClaimOrphans(&report).empty());
+    QStringList named;
+    for (const std::string &path : report.foreign)
+        named << QString::fromStdString(path);
+    QCOMPARE(named, foreign);
+    QVERIFY(report.damaged.empty());
+    const QString own = QString::fromStdString(keeper.Folder().Id());
+    QCOMPARE(FolderEntries(folder), Sorted(before + QStringList{ own + ".lock" }));
+    QCOMPARE(ReadBytes(copy), bytesBefore);
+}
+
+enum class Damage { NotACopy, Torn, LargerThanAnyFont, NameTaken, LinkOfTheUser };
+Q_DECLARE_METATYPE(Damage)
+
+void TestRecoveryKeeper::damagedCopyIsKeptAndTold_data()
+{
+    QTest::addColumn<Damage>("damage");
+    QTest::newRow("not a copy") << Damage::NotACopy;
+    QTest::newRow("torn copy") << Damage::Torn;
+    QTest::newRow("whole copy larger than any font") << Damage::LargerThanAnyFont;
+    QTest::newRow("name taken by an earlier damaged copy") << Damage::NameTaken;
+    QTest::newRow("link of the user as a copy") << Damage::LinkOfTheUser;
+}
+
+// A copy that cannot be read may be the user's only trace of the work: it is renamed, never
+// deleted, and the report says where it is. It is not offered again.
+void TestRecoveryKeeper::damagedCopyIsKeptAndTold()
+{
+    QFETCH(Damage, damage);
+    QTemporaryDir root;
+    const QString folder = root.filePath("recovery");
+    const QString copy = folder + "/501-aaaaaaaa.recovery";
+    QString keptName = "501-aaaaaaaa.recovery.damaged";
+    QStringList alsoLeft;
+    QByteArray bytes = EncodedCopy(SmallCopy(1, 1000, "a.vkf"));
+    switch (damage) {
+    case Damage::NotACopy:
+        bytes = "not a copy";
+        break;
+    case Damage::Torn:
+        bytes.chop(7);
+        break;
+    case Damage::LargerThanAnyFont: {
+        // Whole and sealed, but larger than the copy of any font the program opens could be.
+        RecoveryCopy large = SmallCopy(1, 1000, "a.vkf");
+        large.font.Source().properties.push_back({ "COMMENT", std::string(MaxInputBytes, 'x') });
+        bytes = EncodedCopy(large);
+        break;
+    }
+    case Damage::NameTaken:
+        bytes = "not a copy either";
+        QVERIFY(LeaveDeadEditor(folder, "501-aaaaaaaa", std::nullopt));
+        QVERIFY(WriteBytes(folder + "/" + keptName, "an earlier one"));
+        alsoLeft << keptName;
+        keptName = "501-aaaaaaaa.recovery-2.damaged";
+        break;
+    case Damage::LinkOfTheUser:
+        break;
+    }
+    QVERIFY(LeaveDeadEditor(folder, "501-aaaaaaaa", std::nullopt, bytes));
+    if (damage == Damage::LinkOfTheUser) {
+        // A whole copy outside the folder, which a link in the folder must not make a claim of.
+        QVERIFY(WriteBytes(root.filePath("outside"), bytes));
+        QVERIFY(QFile::remove(copy));
+        QVERIFY(QFile::link(root.filePath("outside"), copy));
+    }
+
+    Document doc;
+    RecoveryKeeper keeper(doc, folder, Delay);
+    OrphanReport report;
+    QVERIFY(keeper.ClaimOrphans(&report).empty());
+    QVERIFY(report.foreign.empty());
+    QCOMPARE(report.damaged, std::vector<std::string>{ (folder + "/" + keptName).toStdString() });
+    const QString own = QString::fromStdString(keeper.Folder().Id());
+    QCOMPARE(FolderEntries(folder), Sorted(alsoLeft + QStringList{ keptName, own + ".lock" }));
+    if (damage == Damage::LinkOfTheUser) {
+        QVERIFY(QFileInfo(folder + "/" + keptName).isSymLink());
+        QCOMPARE(ReadBytes(root.filePath("outside")), bytes);
+    } else {
+        QCOMPARE(ReadBytes(folder + "/" + keptName), bytes);
+    }
+    if (damage == Damage::NameTaken)
+        QCOMPARE(ReadBytes(folder + "/" + alsoLeft[0]), QByteArray("an earlier one"));
+
+    OrphanReport again;
+    QVERIFY(keeper.ClaimOrphans(&again).empty());
+    QVERIFY(again.damaged.empty());
+}
+
+// A link of the user's own planted as a copy is not taken for a copy: adopted, it would become
+// the name later copies are written to, and they would go outside the folder.
+void TestRecoveryKeeper::linkPlantedAsACopyIsNotAdopted()
+{
+    QTemporaryDir root;
+    const QString folder = root.filePath("recovery");
+    const QString outside = root.filePath("outside");
+    const QByteArray whole = EncodedCopy(SmallCopy(1, 1000, "a.vkf"));
+    QVERIFY(WriteBytes(outside, whole));
+    QVERIFY(LeaveDeadEditor(folder, "601-aaaaaaaa", std::nullopt));
+    QVERIFY(QFile::link(outside, folder + "/601-aaaaaaaa.recovery"));
+
+    Fixture f;
+    f.keeper = std::make_unique<RecoveryKeeper>(f.doc, folder, Delay);
+    std::vector<RecoveryClaim> claims = f.keeper->ClaimOrphans();
+    for (RecoveryClaim &claim : claims)
+        f.keeper->Adopt(claim);
+    QVERIFY(claims.empty());
+    f.doc.SetGlyph(0x41, Ink, QStringLiteral("Paste"));
+    QVERIFY(f.NextCopy());
+    QVERIFY(IsRegularFile(f.CopyPath()));
+    QCOMPARE(ReadBytes(outside), whole);
+}
+
+// Whatever has the copy's name, a link included, is replaced by the copy, never written through.
+void TestRecoveryKeeper::copiesAreNotWrittenThroughALink()
+{
+    Fixture f;
+    const QString outside = f.root.filePath("outside");
+    QVERIFY(WriteBytes(outside, "the user's own file"));
+    QVERIFY(QFile::link(outside, f.CopyPath()));
+    f.doc.SetGlyph(0x41, Ink, QStringLiteral("Paste"));
+    QVERIFY(f.NextCopy());
+    QVERIFY(IsRegularFile(f.CopyPath()));
+    QVERIFY(f.CopyIsTheDocument());
+    QCOMPARE(ModeOf(f.CopyPath()), mode_t(0600));
+    QCOMPARE(ReadBytes(outside), QByteArray("the user's own file"));
+}
+
+// A link in the folder's place would have the editor make the link's target owner-only.
+void TestRecoveryKeeper::linkAsTheFolderIsRefused()
+{
+    QTemporaryDir root;
+    const QString shared = root.filePath("shared");
+    QVERIFY(QDir().mkpath(shared));
+    QVERIFY(::chmod(QFile::encodeName(shared).constData(), 01777) == 0);
+    const QString folder = root.filePath("data/recovery");
+    QVERIFY(QDir().mkpath(root.filePath("data")));
+    QVERIFY(QFile::link(shared, folder));
+
+    Document doc;
+    doc.Replace(BitmapFont(8, 8), QString());
+    QTest::ignoreMessage(QtWarningMsg,
+        qPrintable("No recovery copies: the folder " + folder + " is a symbolic link"));
+    RecoveryKeeper keeper(doc, folder, Delay);
+    QVERIFY(!keeper.Folder().IsUsable());
+    QCOMPARE(ModeOf(shared), mode_t(01777));
+    QCOMPARE(FolderEntries(shared), QStringList());
+    QVERIFY(QFileInfo(folder).isSymLink());
+}
+
+void TestRecoveryKeeper::folderOfAnotherUserIsRefused()
+{
+    if (::geteuid() != 0)
+        QSKIP("only root can give a folder to another user");
+    QTemporaryDir root;
+    const QString folder = root.filePath("recovery");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0777) == 0);
+    QVERIFY(GiveAway(folder));
+    Document doc;
+    QTest::ignoreMessage(QtWarningMsg,
+        qPrintable("No recovery copies: the folder " + folder + " belongs to another user"));
+    RecoveryKeeper keeper(doc, folder, Delay);
+    QVERIFY(!keeper.Folder().IsUsable());
+    QCOMPARE(ModeOf(folder), mode_t(0777));
+    QCOMPARE(FolderEntries(folder), QStringList());
+}
+
+// A full disk is told once however many copies fail, and again once when a copy is written.
+void TestRecoveryKeeper::failingCopiesAreToldOnce()
+{
+    Fixture f;
+    auto failing = std::make_shared<std::atomic<bool>>(true);
+    f.keeper->SetWriter(FullDiskWhile(failing));
+    QSignalSpy told(f.keeper.get(), &RecoveryKeeper::CopiesFailing);
+    QSignalSpy again(f.keeper.get(), &RecoveryKeeper::CopiesWrittenAgain);
+    f.doc.SetGlyph(0x41, Ink, QStringLiteral("Paste"));
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(!f.NextCopy());
+    f.doc.SetAdvance(0x41, 5);
+    QVERIFY(!f.NextCopy());
+    QCOMPARE(told.count(), 1);
+    QCOMPARE(told.first().first().toString(), QString::fromLatin1(std::strerror(ENOSPC)));
+    QVERIFY(again.isEmpty());
+
+    *failing = false;
+    QVERIFY(f.NextCopy());
+    QVERIFY(f.CopyIsTheDocument());
+    QCOMPARE(again.count(), 1);
+    f.doc.SetAdvance(0x41, 6);
+    QVERIFY(f.NextCopy());
+    QCOMPARE(again.count(), 1); // nothing to tell while copies are written
+
+    *failing = true;
+    f.doc.SetAdvance(0x41, 7);
+    QVERIFY(!f.NextCopy());
+    QCOMPARE(told.count(), 2);
+}
+
+// A folder that cannot be used is a copy that fails: told once, when the first copy falls due.
+void TestRecoveryKeeper::unusableFolderIsToldOnce()
+{
+    QTemporaryDir root;
+    QVERIFY(WriteBytes(root.filePath("file"), "x"));
+    Document doc;
+    doc.Replace(BitmapFont(8, 8), QString());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^No recovery copies: "));
+    RecoveryKeeper keeper(doc, root.filePath("file/recovery"), Delay);
+    QSignalSpy told(&keeper, &RecoveryKeeper::CopiesFailing);
+    doc.SetGlyph(0x41, Ink, QStringLiteral("Paste"));
+    QVERIFY(told.wait(5000));
+    doc.SetAdvance(0x41, 5);
+    QTest::qWait(Delay * 3);
+    QCOMPARE(told.count(), 1);
+    QCOMPARE(told.first().first().toString(),
+        "the folder " + root.filePath("file/recovery") + " cannot be made: Not a directory");
+}
+
+// No copy is written that no start would read; the user is told why.
+void TestRecoveryKeeper::fontTooLargeForACopyIsTold()
+{
+    Fixture f;
+    std::atomic<int> writes = 0;
+    f.keeper->SetWriter([&](const std::string &path, auto bytes, std::string &reason) {
+        ++writes;
+        return RecoveryKeeper::WriteCopyFile(path, bytes, reason);
+    });
+    BitmapFont large = f.doc.Font();
+    large.Source().properties.push_back({ "COMMENT", std::string(MaxInputBytes, 'x') });
+    f.doc.Replace(large, QStringLiteral("/fonts/large.bdf"));
+    QSignalSpy told(f.keeper.get(), &RecoveryKeeper::CopiesFailing);
+    QSignalSpy written(f.keeper.get(), &RecoveryKeeper::CopyWritten);
+    f.doc.SetGlyph(0x41, Ink, QStringLiteral("Paste"));
+    // Taking 64 MiB apart under the sanitizers may take a while on a busy machine.
+    QVERIFY(written.wait(120000));
+    QCOMPARE(written.first().first().toBool(), false);
+    QCOMPARE(writes.load(), 0);
+    QVERIFY(!f.HasCopy());
+    QCOMPARE(told.count(), 1);
+    QCOMPARE(told.first().first().toString(),
+        QStringLiteral("the font is larger than a copy can be (more than 64 MiB)"));
 }
 
 QTEST_GUILESS_MAIN(TestRecoveryKeeper)

@@ -184,13 +184,14 @@ int main(int argc, char *argv[])
 
     Document doc;
     RecoveryKeeper keeper(doc, folder, std::atoi(argv[5]));
-    keeper.SetWriter([](const std::string &path, std::span<const std::uint8_t> bytes) {
-        const std::string h = Hex(Fnv(bytes.data(), bytes.size()));
-        Log("W " + h);
-        const bool ok = RecoveryKeeper::WriteCopyFile(path, bytes);
-        Log((ok ? "D " : "F ") + h);
-        return ok;
-    });
+    keeper.SetWriter(
+        [](const std::string &path, std::span<const std::uint8_t> bytes, std::string &reason) {
+            const std::string h = Hex(Fnv(bytes.data(), bytes.size()));
+            Log("W " + h);
+            const bool ok = RecoveryKeeper::WriteCopyFile(path, bytes, reason);
+            Log((ok ? "D " : "F ") + h);
+            return ok;
+        });
     QObject::connect(&keeper, &RecoveryKeeper::CopyStarted,
         [&doc] { Log("T " + Hex(DocumentHash(doc.Font(), doc.FileName().toStdString()))); });
 

@@ -4,9 +4,15 @@
 #include "recoverykeeper.h"
 #include "recoveryquestion.h"
 
+#include <QLabel>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <cstring>
 #include <ctime>
+#include <memory>
+
+#include <unistd.h>
 
 using namespace vesk;
 
@@ -96,6 +102,10 @@ private slots:
     void noAndCancel();
     void newestFirstAndYesEndsTheQuestions();
     void copyOfARunningEditorIsNotAsked();
+    void noticesComeBeforeTheQuestions_data();
+    void noticesComeBeforeTheQuestions();
+    void statusStripSaysWhenCopiesFail();
+    void recoveredUntitledFontIsANewFont();
 };
 
 void TestRecovery::initTestCase()
@@ -110,11 +120,11 @@ void TestRecovery::question_data()
     QTest::addColumn<qint64>("savedAt");
     QTest::addColumn<QString>("text");
     QTest::newRow("saved font") << "/home/u/fonts/a.vkf" << qint64(Noon)
-                                << Question("a.vkf", "2023-11-14 22:13");
+                                << Question("/home/u/fonts/a.vkf", "2023-11-14 22:13");
     QTest::newRow("font never saved")
         << "" << qint64(Noon + 50 * Minute) << Question("Untitled", "2023-11-14 23:03");
-    QTest::newRow("name with a backslash")
-        << "C:\\fonts\\b.psf.gz" << qint64(0) << Question("b.psf.gz", "1970-01-01 00:00");
+    QTest::newRow("name with a backslash") << "C:\\fonts\\b.psf.gz" << qint64(0)
+                                           << Question("C:\\fonts\\b.psf.gz", "1970-01-01 00:00");
 }
 
 void TestRecovery::question()
@@ -136,7 +146,8 @@ void TestRecovery::yesOpensTheCopyAsModified()
     QVERIFY(LeaveDeadEditor(f.folder, "7-0badf00d", copy));
     f.Start({ MessageAnswer::Yes });
 
-    QCOMPARE(f.Asked(), QStringList{ Question("font.psf.gz", "2023-11-14 22:13") });
+    QCOMPARE(f.Asked(),
+        QStringList{ Question("/usr/share/consolefonts/font.psf.gz", "2023-11-14 22:13") });
     QVERIFY(f.doc.Font() == copy.font);
     QCOMPARE(f.doc.Font().Source(), copy.font.Source());
     QCOMPARE(f.doc.FileName(), QStringLiteral("/usr/share/consolefonts/font.psf.gz"));
@@ -217,15 +228,16 @@ void TestRecovery::newestFirstAndYesEndsTheQuestions()
 
     QCOMPARE(f.Asked(),
         (QStringList{ Question("Untitled", "2023-11-14 22:17"),
-            Question("two.vkf", "2023-11-14 22:15"), Question("four.vkf", "2023-11-14 22:14") }));
+            Question("/f/two.vkf", "2023-11-14 22:15"),
+            Question("/f/four.vkf", "2023-11-14 22:14") }));
     QVERIFY(f.doc.Font() == SmallCopy(4, 0, "").font);
     QCOMPARE(f.doc.FileName(), QStringLiteral("/f/four.vkf"));
     QCOMPARE(FolderEntries(f.folder),
         Sorted({ "11-00000001.lock", "11-00000001.recovery", "12-00000002.lock",
             "12-00000002.recovery", f.Own(".lock"), f.Own(".recovery") }));
     QCOMPARE(f.AskedAtTheNextStart(),
-        (QStringList{
-            Question("two.vkf", "2023-11-14 22:15"), Question("one.vkf", "2023-11-14 22:13") }));
+        (QStringList{ Question("/f/two.vkf", "2023-11-14 22:15"),
+            Question("/f/one.vkf", "2023-11-14 22:13") }));
 }
 
 // Two editors at once: the second to start is not asked about the first one's copy.
@@ -242,6 +254,84 @@ void TestRecovery::copyOfARunningEditorIsNotAsked()
     QVERIFY(first.AskedAtTheNextStart().isEmpty());
     QVERIFY(QFileInfo::exists(first.folder + "/" + first.Own(".recovery")));
     QVERIFY(first.window->Dirty());
+}
+
+void TestRecovery::noticesComeBeforeTheQuestions_data()
+{
+    QTest::addColumn<bool>("foreign");
+    QTest::newRow("damaged copy") << false;
+    QTest::newRow("copy of another user") << true;
+}
+
+// What the folder held besides copies to offer is said once, each file by its full path, before
+// the questions about the copies that are whole.
+void TestRecovery::noticesComeBeforeTheQuestions()
+{
+    QFETCH(bool, foreign);
+    if (foreign && ::geteuid() != 0)
+        QSKIP("only root can give a file to another user");
+    StartFixture f;
+    const QString planted = f.folder + "/21-0000000a.recovery";
+    QVERIFY(LeaveDeadEditor(f.folder, "21-0000000a", SmallCopy(2, Noon, "/home/v/.bashrc"),
+        foreign ? QByteArray() : QByteArray("damaged")));
+    if (!foreign)
+        QVERIFY(WriteBytes(planted, "damaged"));
+    else
+        QVERIFY(::lchown(QFile::encodeName(planted).constData(), 65534, 65534) == 0);
+    QVERIFY(LeaveDeadEditor(f.folder, "22-0000000b", SmallCopy(3, Noon, "/f/three.vkf")));
+    f.Start({ MessageAnswer::Ok, MessageAnswer::Cancel });
+
+    const QString notice = foreign
+        ? "These files in the recovery folder belong to another user and were not opened:\n"
+            + planted
+        : "These recovery copies are damaged and cannot be recovered; they are kept as:\n" + planted
+            + ".damaged";
+    QCOMPARE(f.Asked(), (QStringList{ notice, Question("/f/three.vkf", "2023-11-14 22:13") }));
+    QCOMPARE(f.dialogs.messages[0].buttons, MessageButtons::Ok);
+    QCOMPARE(f.dialogs.messages[0].icon, MessageIcon::Error);
+    // Told once: a damaged copy is not one any more, and another user's file is left alone.
+    const QStringList next = f.AskedAtTheNextStart();
+    QCOMPARE(next.size(), foreign ? 2 : 1);
+    QCOMPARE(next.last(), Question("/f/three.vkf", "2023-11-14 22:13"));
+}
+
+// The status strip says when copies stop being written and when they are written again.
+void TestRecovery::statusStripSaysWhenCopiesFail()
+{
+    StartFixture f;
+    auto failing = std::make_shared<std::atomic<bool>>(true);
+    f.keeper->SetWriter([failing](const std::string &path, auto bytes, std::string &reason) {
+        if (*failing) {
+            reason = std::strerror(ENOSPC);
+            return false;
+        }
+        return RecoveryKeeper::WriteCopyFile(path, bytes, reason);
+    });
+    ShowRecoveryStatus(*f.window, *f.keeper);
+    QVERIFY(f.window->lblMessage->isHidden());
+    f.window->NewFont(1);
+    f.Press(Qt::LeftButton, 1, 1);
+    f.Release(Qt::LeftButton, 1, 1);
+    QSignalSpy written(f.keeper.get(), &RecoveryKeeper::CopyWritten);
+    QVERIFY(written.wait(5000));
+    QVERIFY(!f.window->lblMessage->isHidden());
+    const QString full = QStringLiteral("Recovery copies not written: ")
+        + QString::fromLatin1(std::strerror(ENOSPC));
+    QCOMPARE(f.window->lblMessage->text(), full);
+    QCOMPARE(f.window->lblMessage->toolTip(), full);
+
+    *failing = false;
+    QVERIFY(written.wait(5000));
+    QCOMPARE(f.window->lblMessage->text(), QStringLiteral("Recovery copies written again"));
+}
+
+void TestRecovery::recoveredUntitledFontIsANewFont()
+{
+    StartFixture f;
+    QVERIFY(LeaveDeadEditor(f.folder, "23-0000000c", SmallCopy(3, Noon, "")));
+    f.Start({ MessageAnswer::Yes });
+    QVERIFY(f.window->Dirty());
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("VESK Font Editor - New Font"));
 }
 
 QTEST_MAIN(TestRecovery)

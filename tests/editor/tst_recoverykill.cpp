@@ -249,7 +249,7 @@ void TestRecoveryKill::runningEditorsCopyIsNotTaken()
     QVERIFY(r.Kill());
     const QStringList asked = r.NextStart(hash, modified);
     QCOMPARE(asked.size(), 1);
-    QVERIFY(asked[0].startsWith("Recover unsaved changes to font.vkf from "));
+    QVERIFY(asked[0].startsWith("Recover unsaved changes to " + r.target + " from "));
     QVERIFY(modified);
 }
 

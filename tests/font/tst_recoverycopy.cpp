@@ -176,6 +176,23 @@ enum class Flaw {
     PropertyNameNotAnIdentifier,
     PropertyValueWithALineBreak,
     TrailingByte,
+    // What no font reader gives, so that a recovered font is one the writers and readers take.
+    TableCodeTooHigh,
+    TablePointTooHigh,
+    SinglePointOfTwo,
+    SinglePointOfNone,
+    UnknownFormat,
+    PsfVersion3,
+    Psf1Mode6,
+    Psf2Version1,
+    BdfWidth0,
+    BdfHeight65,
+    BdfNegativeSize,
+    BdfOffsetTooFar,
+    NewlineInFontName,
+    BlankInPropertyName,
+    EmptyPropertyName,
+    NulInFileName,
 };
 
 // An 8 x 8 Windows-1252 font of two glyphs ("A" of advance 5 and an undefined "B"), a table
@@ -186,6 +203,8 @@ Bytes HandMade(Flaw flaw)
     l.U64(42);
     if (flaw == Flaw::NameLongerThanTheFile)
         l.U32(100000); // the rest of the payload is far shorter
+    else if (flaw == Flaw::NulInFileName)
+        l.Str(std::string_view("a.vkf\0.bashrc", 13));
     else
         l.Str("a.vkf");
     l.U8(flaw == Flaw::Width0 ? 0 : flaw == Flaw::Width65 ? 65 : 8);
@@ -208,11 +227,16 @@ Bytes HandMade(Flaw flaw)
         l.U8(0x80 >> i);
     l.U8(flaw == Flaw::TableWithoutFlag ? 0 : 1);
     l.U32(flaw == Flaw::TableCodeWithoutEntries || flaw == Flaw::TableCodesDescend ? 2 : 1);
-    l.U32(0x41);
+    l.U32(flaw == Flaw::TableCodeTooHigh ? 0x110000 : 0x41);
     l.U32(1);
     l.U8(flaw == Flaw::SequenceFlag2 ? 2 : 0);
-    l.U32(flaw == Flaw::PointCountTooHigh ? 1000 : 1);
-    l.U32(0x41);
+    const int points = flaw == Flaw::PointCountTooHigh ? 1000
+        : flaw == Flaw::SinglePointOfTwo               ? 2
+        : flaw == Flaw::SinglePointOfNone              ? 0
+                                                       : 1;
+    l.U32(std::uint32_t(points));
+    for (int i = 0; i < std::min(points, 2); ++i)
+        l.U32(flaw == Flaw::TablePointTooHigh ? 0x110000 : 0x41);
     if (flaw == Flaw::TableCodeWithoutEntries) {
         l.U32(0x42);
         l.U32(0);
@@ -223,13 +247,36 @@ Bytes HandMade(Flaw flaw)
         l.U32(1);
         l.U32(0x40);
     }
-    l.Str("vkf");
+    l.Str(flaw == Flaw::UnknownFormat ? "ttf" : "vkf");
     l.U8(0); // gzip
-    l.U8(flaw == Flaw::PsfFlag2 ? 2 : 0);
-    l.U8(0); // no BDF
-    l.Str("");
+    const bool psf
+        = flaw == Flaw::PsfVersion3 || flaw == Flaw::Psf1Mode6 || flaw == Flaw::Psf2Version1;
+    l.U8(flaw == Flaw::PsfFlag2 ? 2 : psf ? 1 : 0);
+    if (psf) {
+        l.U32(flaw == Flaw::PsfVersion3 ? 3 : flaw == Flaw::Psf1Mode6 ? 1 : 2);
+        l.U8(flaw == Flaw::Psf1Mode6 ? 6 : 0);
+        l.U32(flaw == Flaw::Psf2Version1 ? 1 : 0);
+        l.U32(0); // flags
+        l.U32(0); // no header bytes beyond the known ones
+    }
+    const bool bdf = flaw == Flaw::BdfWidth0 || flaw == Flaw::BdfHeight65
+        || flaw == Flaw::BdfNegativeSize || flaw == Flaw::BdfOffsetTooFar;
+    l.U8(bdf ? 1 : 0);
+    if (bdf) {
+        l.U32(flaw == Flaw::BdfWidth0 ? 0 : 8);
+        l.U32(flaw == Flaw::BdfHeight65 ? 65 : 8);
+        l.U32(flaw == Flaw::BdfOffsetTooFar ? 0x7FFFFFF0 : 0);
+        l.U32(std::uint32_t(-2));
+        l.U32(flaw == Flaw::BdfNegativeSize ? std::uint32_t(-8) : 8);
+        l.U32(75);
+        l.U32(75);
+    }
+    l.Str(flaw == Flaw::NewlineInFontName ? "a\nSTARTCHAR x" : "");
     l.U32(flaw == Flaw::PropertyCountTooHigh ? 5 : 1);
-    l.Str(flaw == Flaw::PropertyNameNotAnIdentifier ? "NAME\ntouch" : "NAME");
+    l.Str(flaw == Flaw::PropertyNameNotAnIdentifier ? "NAME\ntouch"
+            : flaw == Flaw::BlankInPropertyName     ? "touch /tmp/x"
+            : flaw == Flaw::EmptyPropertyName       ? ""
+                                                    : "NAME");
     l.Str(flaw == Flaw::PropertyValueWithALineBreak ? "value\ntouch /tmp/x" : "value");
     if (flaw == Flaw::TrailingByte)
         l.U8(0);
@@ -338,6 +385,22 @@ void TestRecoveryCopy::flawedCopiesAreRefused_data()
     QTest::newRow("property name not an identifier") << Flaw::PropertyNameNotAnIdentifier;
     QTest::newRow("line break in a property value") << Flaw::PropertyValueWithALineBreak;
     QTest::newRow("a byte after the last field") << Flaw::TrailingByte;
+    QTest::newRow("table code above 0x10FFFF") << Flaw::TableCodeTooHigh;
+    QTest::newRow("table point above 0x10FFFF") << Flaw::TablePointTooHigh;
+    QTest::newRow("single table point of two points") << Flaw::SinglePointOfTwo;
+    QTest::newRow("single table point of no point") << Flaw::SinglePointOfNone;
+    QTest::newRow("format no reader has") << Flaw::UnknownFormat;
+    QTest::newRow("PSF version 3") << Flaw::PsfVersion3;
+    QTest::newRow("PSF1 mode 6") << Flaw::Psf1Mode6;
+    QTest::newRow("PSF2 header version 1") << Flaw::Psf2Version1;
+    QTest::newRow("BDF cell 0 wide") << Flaw::BdfWidth0;
+    QTest::newRow("BDF cell 65 high") << Flaw::BdfHeight65;
+    QTest::newRow("BDF point size below 0") << Flaw::BdfNegativeSize;
+    QTest::newRow("BDF offset no reader gives") << Flaw::BdfOffsetTooFar;
+    QTest::newRow("font name of two lines") << Flaw::NewlineInFontName;
+    QTest::newRow("property name with a blank") << Flaw::BlankInPropertyName;
+    QTest::newRow("empty property name") << Flaw::EmptyPropertyName;
+    QTest::newRow("NUL in the file name") << Flaw::NulInFileName;
 }
 
 // Each flaw sits behind a correct checksum, so it is the reader's own checks that catch it.
