@@ -19,7 +19,9 @@ class TestConsoleJudges : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
-    void everyConsoleFontRoundTrips();
+    void consoleFontsAsKbdReadsThem();
+    void kbdJudgesHandMadeFonts_data();
+    void kbdJudgesHandMadeFonts();
     void unifontRoundTrips();
     void psfxtableAcceptsOurPsf_data();
     void psfxtableAcceptsOurPsf();
@@ -59,6 +61,73 @@ Run Shell(const QString &command)
 }
 
 QString Quoted(const QString &path) { return "'" + path + "'"; }
+
+// kbd's reader judges each console font: one psfxtable reads, we must read and write back byte
+// for byte; one it refuses (a damaged file) we may refuse, with a message. kbdReads says which;
+// fault what we did wrong, empty when nothing.
+struct KbdJudgement
+{
+    bool kbdReads = false;
+    QString fault;
+};
+
+KbdJudgement JudgeWithKbd(const QString &path)
+{
+    KbdJudgement judgement;
+    // psfxtable reads no gzip itself.
+    judgement.kbdReads
+        = Shell(QString("zcat -f %1 | psfxtable -o /dev/null").arg(Quoted(path))).exitCode == 0;
+    const auto file = ReadFileBytes(path.toStdString());
+    if (!file) {
+        judgement.fault = QString::fromStdString(file.Error().Message());
+        return judgement;
+    }
+    const auto font = DecodeFont(*file, path.toStdString());
+    if (!font) {
+        const QString message = QString::fromStdString(font.Error().Message());
+        if (judgement.kbdReads)
+            judgement.fault = "kbd reads it, we refuse it: " + message;
+        else if (font.Error().detail.empty())
+            judgement.fault = "refused without a reason";
+        return judgement;
+    }
+    if (!judgement.kbdReads)
+        return judgement;
+    const auto written = EncodeFont(*font, *FindFormat("psf"));
+    if (!written) {
+        judgement.fault = QString::fromStdString(written.Error().Message());
+        return judgement;
+    }
+    // Compressed fonts go back compressed; what is inside is the same byte for byte.
+    if (IsGzip(*written) != IsGzip(*file))
+        judgement.fault = "compressed differently";
+    else if ((IsGzip(*file) ? *Gunzip(*file, MaxInputBytes) : *file)
+        != (IsGzip(*written) ? *Gunzip(*written, MaxInputBytes) : *written))
+        judgement.fault = "written back differently";
+    return judgement;
+}
+
+// A PSF2 font of two 8 x 1 glyphs with a Unicode table ("A" and "B"), as kbd reads it.
+QByteArray SmallPsf2()
+{
+    QByteArray bytes;
+    // Magic, version, header size, flags (a table), glyph count, bytes a glyph, height, width.
+    bytes += QByteArray::fromHex("72b54a86 00000000 20000000 01000000");
+    bytes += QByteArray::fromHex("02000000 01000000 01000000 08000000");
+    bytes += QByteArray::fromHex("183c"); // the glyphs
+    bytes += QByteArray::fromHex("41ff 42ff"); // the table: "A", then "B"
+    return bytes;
+}
+
+QByteArray Gzipped(const QByteArray &bytes)
+{
+    QProcess gzip;
+    gzip.start("gzip", { "-c", "-n" });
+    gzip.write(bytes);
+    gzip.closeWriteChannel();
+    gzip.waitForFinished();
+    return gzip.readAllStandardOutput();
+}
 
 // A font of random glyphs at positions 0..count-1 of a console font.
 BitmapFont RandomConsoleFont(int width, int height, int count, bool table, std::mt19937 &rng)
@@ -103,8 +172,10 @@ void TestConsoleJudges::initTestCase()
     }
 }
 
-void TestConsoleJudges::everyConsoleFontRoundTrips()
+void TestConsoleJudges::consoleFontsAsKbdReadsThem()
 {
+    // Whatever fonts this machine has: the test command installs console-setup-linux, and other
+    // packages (console-data) may add fonts kbd itself refuses.
     const QDir dir(ConsoleFonts);
     const QStringList names
         = dir.entryList({ "*.psf", "*.psfu", "*.psf.gz", "*.psfu.gz" }, QDir::Files);
@@ -112,28 +183,42 @@ void TestConsoleJudges::everyConsoleFontRoundTrips()
     int versions[3] = {};
     QStringList failures;
     for (const QString &name : names) {
-        const auto file = ReadFileBytes(dir.filePath(name).toStdString());
-        QVERIFY(file.Ok());
-        const auto font = DecodeFont(*file, name.toStdString());
-        if (!font) {
-            failures << name + ": " + QString::fromStdString(font.Error().Message());
+        const KbdJudgement judgement = JudgeWithKbd(dir.filePath(name));
+        if (!judgement.fault.isEmpty())
+            failures << name + ": " + judgement.fault;
+        if (!judgement.kbdReads)
             continue;
-        }
-        ++versions[font->Source().psf->version];
-        const auto written = EncodeFont(*font, *FindFormat("psf"));
-        if (!written) {
-            failures << name + ": " + QString::fromStdString(written.Error().Message());
-            continue;
-        }
-        // Compressed fonts go back compressed; what is inside is the same byte for byte.
-        QCOMPARE(IsGzip(*written), IsGzip(*file));
-        const Bytes before = IsGzip(*file) ? *Gunzip(*file, MaxInputBytes) : *file;
-        const Bytes after = IsGzip(*written) ? *Gunzip(*written, MaxInputBytes) : *written;
-        if (before != after)
-            failures << name + ": written back differently";
+        const auto font
+            = DecodeFont(*ReadFileBytes(dir.filePath(name).toStdString()), name.toStdString());
+        if (font)
+            ++versions[font->Source().psf->version];
     }
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
     QVERIFY2(versions[1] > 0 && versions[2] > 0, "expected both PSF1 and PSF2 fonts");
+}
+
+void TestConsoleJudges::kbdJudgesHandMadeFonts_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("kbdReads");
+
+    const QByteArray font = SmallPsf2();
+    QTest::newRow("whole") << font << true;
+    QTest::newRow("whole, compressed") << Gzipped(font) << true;
+    // As lat5u-16.psf.gz of console-data.
+    QTest::newRow("a byte after the table") << font + '\0' << false;
+    QTest::newRow("a byte after the table, compressed") << Gzipped(font + '\0') << false;
+}
+
+void TestConsoleJudges::kbdJudgesHandMadeFonts()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, kbdReads);
+    const QString path = m_dir.filePath(QTest::currentDataTag() + QString(".psf"));
+    QVERIFY(WriteBytes(path, bytes));
+    const KbdJudgement judgement = JudgeWithKbd(path);
+    QCOMPARE(judgement.kbdReads, kbdReads);
+    QVERIFY2(judgement.fault.isEmpty(), qPrintable(judgement.fault));
 }
 
 void TestConsoleJudges::unifontRoundTrips()
