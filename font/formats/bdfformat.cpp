@@ -670,6 +670,7 @@ FontFormat BdfFontFormat()
             .lastCode = MaxCode,
             .advanceWidths = true,
             .unicodeTable = false,
+            .codesByUnicodeTable = true,
             .meaning = std::nullopt },
     };
 }

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <map>
 #include <random>
 
 using namespace vesk;
@@ -23,6 +24,8 @@ private slots:
     void kbdJudgesHandMadeFonts_data();
     void kbdJudgesHandMadeFonts();
     void unifontRoundTrips();
+    void consoleFontInUnicodeFormats_data();
+    void consoleFontInUnicodeFormats();
     void psfxtableAcceptsOurPsf_data();
     void psfxtableAcceptsOurPsf();
     void unifontToolsAcceptOurHex_data();
@@ -160,6 +163,49 @@ BitmapFont RandomConsoleFont(int width, int height, int count, bool table, std::
     return font;
 }
 
+// The code points kbd's psfgettable gives each glyph of the console font PATH: code point ->
+// glyph position, a later glyph taking a code point from an earlier one, as the console does.
+// Sequences ("U+0065, U+0301") are left out.
+std::map<uint, uint> KbdCodePoints(const QString &path, const QString &folder)
+{
+    const QString plain = folder + "/table-input.psf";
+    const Run table
+        = Shell(QString("zcat -f %1 > %2 && psfgettable %2").arg(Quoted(path), Quoted(plain)));
+    std::map<uint, uint> points;
+    if (table.exitCode != 0)
+        return points;
+    for (const QString &line : QString::fromLatin1(table.out).split('\n')) {
+        if (line.startsWith('#') || line.trimmed().isEmpty())
+            continue;
+        const QStringList words = line.simplified().split(' ');
+        bool ok = false;
+        const uint glyph = words.value(0).toUInt(&ok, 16);
+        if (!ok)
+            return {};
+        bool inSequence = false;
+        for (qsizetype i = 1; i < words.size(); ++i) {
+            const bool continues = words[i].endsWith(',');
+            if (!inSequence && !continues)
+                points[words[i].mid(2).toUInt(nullptr, 16)] = glyph;
+            inSequence = continues;
+        }
+    }
+    return points;
+}
+
+// Where a font's glyph has ink, as "x,y" words.
+QStringList InkOf(const BitmapFont &font, char32_t code)
+{
+    QStringList ink;
+    for (int y = 0; y < font.Height(); ++y) {
+        for (int x = 0; x < font.Width(); ++x) {
+            if (font.PixelIsSet(code, x, y))
+                ink << QString("%1,%2").arg(x).arg(y);
+        }
+    }
+    return ink;
+}
+
 } // namespace
 
 void TestConsoleJudges::initTestCase()
@@ -234,6 +280,64 @@ void TestConsoleJudges::unifontRoundTrips()
     const auto written = EncodeFont(*font, *FindFormat("hex"));
     QVERIFY(written.Ok());
     QVERIFY(*written == *file);
+}
+
+void TestConsoleJudges::consoleFontInUnicodeFormats_data()
+{
+    QTest::addColumn<QString>("font");
+    QTest::addColumn<QString>("format");
+    // X's own tools, from our file to a PCF and back to BDF.
+    QTest::addColumn<QString>("toBdf");
+
+    const QString terminus16 = QString(ConsoleFonts) + "/Lat2-Terminus16.psf.gz";
+    const QString pcfAndBack = "bdftopcf -o %2.pcf %1 && pcf2bdf -o %2 %2.pcf";
+    QTest::newRow("PSF1 to BDF") << terminus16 << "bdf" << pcfAndBack;
+    QTest::newRow("PSF1 to Unifont") << terminus16 << "hex"
+                                     << "hex2bdf < %1 > %2.bdf && bdftopcf -o %2.pcf %2.bdf && "
+                                        "pcf2bdf -o %2 %2.pcf";
+    QTest::newRow("PSF2 16 x 32 to BDF") << QString(ConsoleFonts) + "/Uni2-Terminus32x16.psf.gz"
+                                         << "bdf" << pcfAndBack;
+}
+
+void TestConsoleJudges::consoleFontInUnicodeFormats()
+{
+    QFETCH(QString, font);
+    QFETCH(QString, format);
+    QFETCH(QString, toBdf);
+
+    const auto file = ReadFileBytes(font.toStdString());
+    QVERIFY2(file.Ok(), qPrintable(font + ": install console-setup-linux"));
+    const auto console = DecodeFont(*file, font.toStdString());
+    QVERIFY(console.Ok());
+    const std::map<uint, uint> expected = KbdCodePoints(font, m_dir.path());
+    QVERIFY2(!expected.empty(), "psfgettable gave no table");
+
+    // Nothing to ask: the table's code points are the codes, each glyph written for each.
+    const FontFormat &target = *FindFormat(format.toStdString());
+    const WriteCheck check = CheckWrite(*console, target);
+    QVERIFY(!check.refusal);
+    QVERIFY2(check.losses.empty(), check.losses.empty() ? "" : check.losses[0].text.c_str());
+    const auto bytes = EncodeFont(*console, target, { .gzip = false });
+    QVERIFY(bytes.Ok());
+    const QString ours = m_dir.filePath(QTest::currentDataTag() + QString(".") + format);
+    QVERIFY(WriteBytes(ours, ToQ(*bytes)));
+    if (format == "bdf")
+        QVERIFY(ToQ(*bytes).contains("\nCHARSET_REGISTRY \"ISO10646\"\n"));
+
+    const QString back = m_dir.filePath(QTest::currentDataTag() + QString("-back.bdf"));
+    const Run tools = Shell(toBdf.arg(Quoted(ours), Quoted(back)));
+    QVERIFY2(tools.exitCode == 0 && tools.err.isEmpty(), tools.err.constData());
+    const auto backBytes = ReadFileBytes(back.toStdString());
+    QVERIFY(backBytes.Ok());
+    const auto judged = DecodeFont(*backBytes, back.toStdString());
+    QVERIFY(judged.Ok());
+    QCOMPARE(judged->DefinedCount(), expected.size());
+    for (const auto &[point, glyph] : expected) {
+        QVERIFY2(judged->IsDefined(point), qPrintable(QString("U+%1").arg(point, 4, 16)));
+        // The tools' boxes are trimmed to the ink: the ink is compared from the top left of
+        // the cell, which both fonts place alike.
+        QCOMPARE(InkOf(*judged, point), InkOf(*console, glyph));
+    }
 }
 
 void TestConsoleJudges::psfxtableAcceptsOurPsf_data()
