@@ -16,7 +16,13 @@ int main(int argc, char *argv[])
 
     std::string error;
     const vesk::GuiEntries *gui = vesk::LoadGuiModule(&error);
-    if (!gui) {
+    // Qt aborts the program when it cannot reach the display, so that is found out first.
+    if (gui) {
+        if (const std::optional<QString> problem = vesk::cli::EditorStartProblem(
+                vesk::cli::ArgumentList(argc, argv), QProcessEnvironment::systemEnvironment()))
+            error = problem->toStdString();
+    }
+    if (!gui || !error.empty()) {
         std::fprintf(
             stderr, "%s: cannot start the editor: %s\n", vesk::cli::ProgramName, error.c_str());
         return 1;

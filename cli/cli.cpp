@@ -6,20 +6,20 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include <unistd.h>
 
 namespace vesk::cli {
 
 namespace {
-
-const QStringList HelpNames = { QStringLiteral("h"), QStringLiteral("help") };
-const QStringList VersionNames = { QStringLiteral("v"), QStringLiteral("version") };
 
 using CommandFunction = int (*)(const QStringList &, Console &);
 
@@ -46,14 +46,146 @@ const Command *FindCommand(const QString &name)
     return nullptr;
 }
 
-bool IsOption(const QString &arg, const QStringList &names)
+// Qt's own options, which the editor hands on to Qt: those of QGuiApplication, QApplication and
+// the X11 platform, each with one dash or two, and whether a value follows.
+struct QtOption
 {
-    for (const QString &name : names) {
-        const QString dashes = name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--");
-        if (arg == dashes + name)
-            return true;
+    const char *name;
+    bool takesValue;
+};
+
+constexpr QtOption QtOptions[] = {
+    { "platform", true },
+    { "platformpluginpath", true },
+    { "platformtheme", true },
+    { "plugin", true },
+    { "qwindowgeometry", true },
+    { "geometry", true },
+    { "qwindowtitle", true },
+    { "title", true },
+    { "qwindowicon", true },
+    { "icon", true },
+    { "session", true },
+    { "style", true },
+    { "stylesheet", true },
+    { "display", true },
+    { "name", true },
+    { "visual", true },
+    { "reverse", false },
+    { "testability", false },
+    { "widgetcount", false },
+    { "sync", false },
+    { "nograb", false },
+    { "dograb", false },
+};
+// The options Qt also takes with the value after '='.
+constexpr const char *QtAttachedOptions[] = { "style=", "stylesheet=", "qmljsdebugger=" };
+
+// ARG without its one or two leading dashes, or empty when it is not an option.
+QString OptionName(const QString &arg)
+{
+    if (arg.size() < 2 || !arg.startsWith(QLatin1Char('-')))
+        return {};
+    return arg.mid(arg.startsWith(QLatin1String("--")) ? 2 : 1);
+}
+
+// The arguments with Qt's options and their values taken out, up to "--" (kept, with all after
+// it), and what the options say about the display.
+struct EditorArguments
+{
+    QStringList own;
+    std::optional<QString> platform; // -platform's value
+    bool display = false; // -display given
+};
+
+EditorArguments SplitQtOptions(const QStringList &args)
+{
+    EditorArguments split;
+    split.own = args.mid(0, 1);
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--")) {
+            split.own += args.mid(i);
+            break;
+        }
+        const QString name = OptionName(args[i]);
+        const auto attached
+            = std::find_if(std::begin(QtAttachedOptions), std::end(QtAttachedOptions),
+                [&](const char *prefix) { return name.startsWith(QLatin1String(prefix)); });
+        if (!name.isEmpty() && attached != std::end(QtAttachedOptions))
+            continue;
+        const auto option = std::find_if(std::begin(QtOptions), std::end(QtOptions),
+            [&](const QtOption &known) { return name == QLatin1String(known.name); });
+        if (name.isEmpty() || option == std::end(QtOptions)) {
+            split.own.append(args[i]);
+            continue;
+        }
+        if (!option->takesValue)
+            continue;
+        ++i;
+        if (name == QLatin1String("platform") && i < args.size())
+            split.platform = args[i];
+        if (name == QLatin1String("display") && i < args.size())
+            split.display = true;
     }
-    return false;
+    return split;
+}
+
+// In FILE's place (the first argument that is not an option, before "--" among OWN), a word
+// shaped like a command's name that names no file: a mistyped command, not a font.
+std::optional<QString> CommandLikeWord(const QStringList &own)
+{
+    for (qsizetype i = 1; i < own.size(); ++i) {
+        const QString &arg = own[i];
+        if (arg == QLatin1String("--"))
+            return std::nullopt;
+        if (!OptionName(arg).isEmpty())
+            continue;
+        const bool commandShaped = !arg.isEmpty() && !arg.startsWith(QLatin1Char('-'))
+            && !arg.contains(QLatin1Char('/')) && !arg.contains(QLatin1Char('.'));
+        if (commandShaped && !QFileInfo::exists(arg))
+            return arg;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// Edits between A and B: letters added, removed, changed or two side by side swapped.
+qsizetype EditDistance(const QString &a, const QString &b)
+{
+    const qsizetype n = a.size();
+    const qsizetype m = b.size();
+    std::vector<std::vector<qsizetype>> d(n + 1, std::vector<qsizetype>(m + 1));
+    for (qsizetype i = 0; i <= n; ++i)
+        d[i][0] = i;
+    for (qsizetype j = 0; j <= m; ++j)
+        d[0][j] = j;
+    for (qsizetype i = 1; i <= n; ++i) {
+        for (qsizetype j = 1; j <= m; ++j) {
+            const qsizetype cost = a[i - 1] == b[j - 1] ? 0 : 1;
+            d[i][j] = std::min({ d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost });
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    }
+    return d[n][m];
+}
+
+// The command WORD was probably meant to be: the nearest, within a third of its length (at
+// least one edit), or nothing.
+const Command *NearestCommand(const QString &word)
+{
+    const QString lower = word.toLower();
+    const Command *nearest = nullptr;
+    qsizetype best = 0;
+    for (const Command &command : Commands) {
+        const QString name = QLatin1String(command.name);
+        const qsizetype distance = EditDistance(lower, name);
+        if (distance <= std::max<qsizetype>(1, name.size() / 3) && (!nearest || distance < best)) {
+            nearest = &command;
+            best = distance;
+        }
+    }
+    return nearest;
 }
 
 // The program without a command: --help, --version, or a mistake.
@@ -73,9 +205,19 @@ int RunProgramOptions(const QStringList &args, Console &console)
         QStringLiteral("The font file to open in the editor."), QStringLiteral("[FILE]"));
 
     const QString tryHelp
-        = QStringLiteral("Try '%1 --help' for more information.").arg(QLatin1String(ProgramName));
-    if (const std::optional<int> ended = ParseWithHelpAndVersion(parser, args, tryHelp, console))
+        = QStringLiteral("Usage: %1 [options] [FILE]\nTry '%1 --help' for more information.")
+              .arg(QLatin1String(ProgramName));
+    // Qt's own options are the editor's to hand on, not mistakes.
+    const QStringList own = SplitQtOptions(args).own;
+    if (const std::optional<int> ended = ParseWithHelpAndVersion(parser, own, tryHelp, console))
         return *ended;
+    if (const std::optional<QString> word = CommandLikeWord(own)) {
+        QString text = QStringLiteral("unknown command '%1'").arg(*word);
+        if (const Command *nearest = NearestCommand(*word))
+            text += QStringLiteral("; did you mean '%1'?").arg(QLatin1String(nearest->name));
+        Complain(console, text + QLatin1Char('\n') + tryHelp);
+        return UsageError;
+    }
     Complain(console, QStringLiteral("nothing to do on the command line\n") + tryHelp);
     return UsageError;
 }
@@ -125,18 +267,49 @@ private:
 
 } // namespace
 
+QStringList ArgumentList(int argc, char **argv)
+{
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
+    return args;
+}
+
 bool WantsCommandLine(const QStringList &args)
 {
     if (args.size() > 1 && FindCommand(args[1]))
         return true;
-    for (qsizetype i = 1; i < args.size(); ++i) {
+    const QStringList own = SplitQtOptions(args).own;
+    for (qsizetype i = 1; i < own.size(); ++i) {
         // After "--" everything is a file name, even "--help".
-        if (args[i] == QLatin1String("--"))
+        if (own[i] == QLatin1String("--"))
             return false;
-        if (IsOption(args[i], HelpNames) || IsOption(args[i], VersionNames))
+        // --help, --version, or an option nobody knows, which the command line reports.
+        if (!OptionName(own[i]).isEmpty())
             return true;
     }
-    return false;
+    return CommandLikeWord(own).has_value();
+}
+
+std::optional<QString> EditorStartProblem(
+    const QStringList &args, const QProcessEnvironment &environment)
+{
+    const EditorArguments split = SplitQtOptions(args);
+    if (split.display)
+        return std::nullopt;
+    // Qt tries the platforms of a list in turn: only a list of window systems needs a display.
+    // Without one chosen, Qt takes X11 or Wayland.
+    const QString platforms
+        = split.platform.value_or(environment.value(QStringLiteral("QT_QPA_PLATFORM")));
+    for (const QString &entry : platforms.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString name = entry.section(QLatin1Char(':'), 0, 0).trimmed();
+        if (name != QLatin1String("xcb") && !name.startsWith(QLatin1String("wayland")))
+            return std::nullopt;
+    }
+    if (!environment.value(QStringLiteral("DISPLAY")).isEmpty()
+        || !environment.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty())
+        return std::nullopt;
+    return QStringLiteral("no display (DISPLAY or WAYLAND_DISPLAY is not set)");
 }
 
 std::optional<QString> EditorFile(const QStringList &args)
@@ -176,9 +349,7 @@ int RunCommand(const QStringList &args, QTextStream &out, QTextStream &err)
 
 std::optional<int> RunCommandLine(int argc, char **argv)
 {
-    QStringList args;
-    for (int i = 0; i < argc; ++i)
-        args.append(QString::fromLocal8Bit(argv[i]));
+    const QStringList args = ArgumentList(argc, argv);
     if (!WantsCommandLine(args))
         return std::nullopt;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QProcessEnvironment>
 #include <QStringList>
 
 #include <optional>
@@ -15,11 +16,22 @@ inline constexpr char ProgramVersion[] = VESK_VERSION;
 // Usage errors exit with 2, as most command-line tools do.
 inline constexpr int UsageError = 2;
 
+// The arguments of main as text, the program's own name first.
+QStringList ArgumentList(int argc, char **argv);
+
 // Whether ARGS (the program's own name first) ask for the command line rather than the editor:
-// a command name (convert, render, info, check) as the first argument, or --help or --version
-// anywhere. Anything else, a FILE to open or Qt's own options such as -style, belongs to the
-// editor; "./info" opens a file of that name.
+// a command name (convert, render, info, check) as the first argument, --help or --version
+// anywhere, or a mistake the command line reports: an option neither the program nor Qt knows,
+// or in FILE's place a word like a command's name (no '/', no '.') that names no file. Anything
+// else, a FILE to open or Qt's own options such as -style, belongs to the editor; "./info"
+// opens a file of that name.
 bool WantsCommandLine(const QStringList &args);
+
+// Why the editor cannot start with ARGS in ENVIRONMENT, found before Qt tries to connect (which
+// aborts the program): the window system Qt would use has no display. Empty when it can start;
+// platforms that need no window system, such as offscreen, start without one.
+std::optional<QString> EditorStartProblem(
+    const QStringList &args, const QProcessEnvironment &environment);
 
 // The FILE the editor starts with, from the arguments Qt left (the program's name first): the
 // first that is not an option, or the one after "--"; nothing when none is given.

@@ -701,6 +701,7 @@ FontFormat BdfFontFormat()
             .lastCode = MaxCode,
             .advanceWidths = true,
             .unicodeTable = false,
+            .codesByUnicodeTable = true,
             .meaning = std::nullopt },
     };
 }

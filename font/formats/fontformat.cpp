@@ -47,6 +47,61 @@ Result<BitmapFont> ReadUnpacked(
     return font;
 }
 
+// A console font as a format of Unicode codes holds it, and what of its table does not come along.
+struct ByUnicodeTable
+{
+    BitmapFont font;
+    std::size_t sequences = 0; // entries of more than one code point
+    std::size_t withoutCode = 0; // glyphs the table gives no single code point
+    std::size_t shared = 0; // code points the table gives to more than one glyph
+};
+
+std::optional<ByUnicodeTable> FontByUnicodeTable(const BitmapFont &font, const FontFormat &format)
+{
+    if (!format.holds.codesByUnicodeTable || font.Meaning() != CodeMeaning::GlyphIndex
+        || !font.HasUnicodeTable())
+        return std::nullopt;
+    ByUnicodeTable out{ BitmapFont(font.Width(), font.Height(), CodeMeaning::Unicode) };
+    struct Place
+    {
+        char32_t point;
+        std::size_t glyph; // index in `font`
+    };
+    std::vector<Place> places;
+    for (std::size_t i = 0; i < font.GlyphCount(); ++i) {
+        const BitmapFont::GlyphView g = font.GlyphAt(i);
+        if (!g.defined)
+            continue;
+        bool coded = false;
+        for (const UnicodeEntry &entry : font.UnicodeEntriesOf(g.code)) {
+            if (entry.points.size() != 1) {
+                ++out.sequences;
+            } else if (entry.points[0] <= MaxCode) {
+                places.push_back({ entry.points[0], i });
+                coded = true;
+            }
+        }
+        out.withoutCode += !coded;
+    }
+    std::stable_sort(places.begin(), places.end(),
+        [](const Place &a, const Place &b) { return a.point < b.point; });
+    GlyphLoader loader(out.font, places.size());
+    for (std::size_t first = 0; first < places.size();) {
+        std::size_t end = first + 1;
+        bool shared = false;
+        for (; end < places.size() && places[end].point == places[first].point; ++end)
+            shared = shared || places[end].glyph != places[first].glyph;
+        out.shared += shared;
+        // The console takes the table in glyph order: the last glyph given a code point shows it.
+        const BitmapFont::GlyphView g = font.GlyphAt(places[end - 1].glyph);
+        loader.Add(places[first].point, g.bytes, g.advance, true);
+        first = end;
+    }
+    loader.Finish();
+    out.font.Source() = font.Source();
+    return out;
+}
+
 } // namespace
 
 std::string_view MeaningText(CodeMeaning meaning)
@@ -62,10 +117,7 @@ std::string_view MeaningText(CodeMeaning meaning)
     return "";
 }
 
-std::string HexCode(char32_t code)
-{
-    return "0x" + HexByte(static_cast<int>(code));
-}
+std::string HexCode(char32_t code) { return "0x" + HexByte(static_cast<int>(code)); }
 
 std::span<const FontFormat> FontFormats()
 {
@@ -169,7 +221,8 @@ Result<Bytes> EncodeFont(
     const WriteCheck check = CheckWrite(font, format);
     if (check.refusal)
         return *check.refusal;
-    Result<Bytes> bytes = format.write(font, options);
+    const std::optional<ByUnicodeTable> byTable = FontByUnicodeTable(font, format);
+    Result<Bytes> bytes = format.write(byTable ? byTable->font : font, options);
     if (bytes && options.gzip.value_or(font.Source().gzip))
         return Gzip(*bytes);
     return bytes;
@@ -191,15 +244,34 @@ WriteCheck CheckWrite(const BitmapFont &font, const FontFormat &format)
                 + std::to_string(font.Width()) + " x " + std::to_string(font.Height()));
         return check;
     }
+    if (const std::optional<ByUnicodeTable> byTable = FontByUnicodeTable(font, format)) {
+        check = CheckWrite(byTable->font, format);
+        if (byTable->sequences > 0)
+            check.losses.push_back({ Loss::Kind::UnicodeTable, byTable->sequences,
+                Counted(byTable->sequences, "sequence", "sequences") + " of the Unicode table" });
+        if (byTable->withoutCode > 0)
+            check.losses.push_back({ Loss::Kind::Codes, byTable->withoutCode,
+                Counted(byTable->withoutCode, "glyph", "glyphs")
+                    + " without a code point in the Unicode table" });
+        if (byTable->shared > 0)
+            check.losses.push_back({ Loss::Kind::Codes, byTable->shared,
+                Counted(byTable->shared, "code point", "code points")
+                    + " the Unicode table gives to several glyphs (the last of them keeps it, "
+                      "as on the console)" });
+        return check;
+    }
     std::size_t beyond = 0;
     std::size_t narrow = 0;
+    const auto widthLost = [&](int advance) {
+        return advance != font.Width() && !(h.halfWidthsAsCells && 2 * advance == font.Width());
+    };
     for (std::size_t i = 0; i < font.GlyphCount(); ++i) {
         const BitmapFont::GlyphView g = font.GlyphAt(i);
         if (!g.defined)
             continue;
         if (g.code > h.lastCode)
             ++beyond;
-        else if (!h.advanceWidths && g.advance != font.Width())
+        else if (!h.advanceWidths && widthLost(g.advance))
             ++narrow;
     }
     if (beyond > 0)

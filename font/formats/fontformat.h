@@ -73,7 +73,13 @@ struct FormatHolds
         sizes; // the sizes that fit, in words, for the refusal ("16 high, 8 or 16 wide")
     char32_t lastCode = MaxCode;
     bool advanceWidths = false; // per-glyph advance widths narrower than the cell
+    // Without advance widths, glyphs half the cell wide (Unifont's 8 in 16) still lose nothing:
+    // the format shows every glyph in a whole cell, so only other widths are a loss.
+    bool halfWidthsAsCells = false;
     bool unicodeTable = false;
+    // Its codes are Unicode: a console font with a Unicode table is written by the code points
+    // the table gives each glyph, a glyph once per code point.
+    bool codesByUnicodeTable = false;
     std::optional<CodeMeaning>
         meaning; // what its codes mean; empty: it keeps whatever the font says
 };

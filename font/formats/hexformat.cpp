@@ -196,6 +196,7 @@ FontFormat HexFontFormat()
             .lastCode = MaxCode,
             .advanceWidths = true, // 8 or 16 in a 16-wide cell: checked in MoreHexChecks
             .unicodeTable = false,
+            .codesByUnicodeTable = true,
             .meaning = CodeMeaning::Unicode },
         .moreChecks = MoreHexChecks,
     };

@@ -547,6 +547,7 @@ FontFormat PsfFontFormat()
             .sizes = {},
             .lastCode = MaxCode,
             .advanceWidths = false,
+            .halfWidthsAsCells = true,
             .unicodeTable = true,
             .meaning = std::nullopt },
         .moreChecks = MorePsfChecks,

@@ -4,6 +4,16 @@
 
 using namespace vesk::cli;
 
+namespace {
+
+void WriteFile(const QString &path)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+}
+
+} // namespace
+
 class TestCli : public QObject
 {
     Q_OBJECT
@@ -14,6 +24,11 @@ private slots:
     void runCommand();
     void editorFile_data();
     void editorFile();
+    void wordNamingAFile();
+    void unknownCommand_data();
+    void unknownCommand();
+    void editorStartProblem_data();
+    void editorStartProblem();
 };
 
 void TestCli::wantsCommandLine_data()
@@ -25,14 +40,28 @@ void TestCli::wantsCommandLine_data()
     QTest::newRow("no arguments") << QStringList{ p } << false;
     QTest::newRow("a file") << QStringList{ p, "font.vkf" } << false;
     QTest::newRow("Qt's own option") << QStringList{ p, "-style", "fusion" } << false;
-    QTest::newRow("unknown option") << QStringList{ p, "--verbose" } << false;
+    QTest::newRow("Qt's option with two dashes")
+        << QStringList{ p, "--platform", "offscreen", "font.vkf" } << false;
+    QTest::newRow("Qt's option with its value attached")
+        << QStringList{ p, "-style=fusion", "-reverse" } << false;
+    // An option neither the program nor Qt knows is a mistake the command line reports.
+    QTest::newRow("unknown option") << QStringList{ p, "--verbose" } << true;
+    QTest::newRow("unknown option beside Qt's")
+        << QStringList{ p, "-style", "fusion", "--frobnicate" } << true;
+    QTest::newRow("unknown word") << QStringList{ p, "frobnicate" } << true;
+    QTest::newRow("misspelt command") << QStringList{ p, "conver", "a", "b" } << true;
+    QTest::newRow("unknown word past Qt's option")
+        << QStringList{ p, "-platform", "offscreen", "frobnicate" } << true;
+    QTest::newRow("a word after --") << QStringList{ p, "--", "frobnicate" } << false;
+    QTest::newRow("a word in a folder") << QStringList{ p, "fonts/frobnicate" } << false;
     QTest::newRow("--help") << QStringList{ p, "--help" } << true;
     QTest::newRow("-h") << QStringList{ p, "-h" } << true;
     QTest::newRow("--version") << QStringList{ p, "--version" } << true;
     QTest::newRow("-v") << QStringList{ p, "-v" } << true;
     QTest::newRow("after a file") << QStringList{ p, "font.vkf", "--version" } << true;
     QTest::newRow("a file named --help") << QStringList{ p, "--", "--help" } << false;
-    QTest::newRow("a file named -h.vkf") << QStringList{ p, "-h.vkf" } << false;
+    QTest::newRow("a file named -h.vkf") << QStringList{ p, "--", "-h.vkf" } << false;
+    QTest::newRow("-h.vkf without --") << QStringList{ p, "-h.vkf" } << true;
     QTest::newRow("a command") << QStringList{ p, "convert", "a.psf", "b.bdf" } << true;
     QTest::newRow("each command") << QStringList{ p, "check" } << true;
     QTest::newRow("a file named like a command") << QStringList{ p, "./info" } << false;
@@ -91,8 +120,128 @@ void TestCli::runCommand_data()
         << QStringList{ "vesk-font-editor: ", "'frobnicate'", "--help' for more" };
     QTest::newRow("value given to --version")
         << QStringList{ p, "--version=3" } << UsageError << none << QStringList{ "'--version'" };
+    const QString usage = QStringLiteral("Usage: vesk-font-editor [options] [FILE]");
+    QTest::newRow("unknown option alone")
+        << QStringList{ p, "--frobnicate" } << UsageError << none
+        << QStringList{ "vesk-font-editor: ", "'frobnicate'", usage, "--help' for more" };
+    QTest::newRow("unknown option beside Qt's")
+        << QStringList{ p, "-style", "fusion", "--frobnicate", "font.vkf" } << UsageError << none
+        << QStringList{ "'frobnicate'", usage };
+    QTest::newRow("Qt's option beside --help")
+        << QStringList{ p, "-platform", "offscreen", "--help" } << 0 << help << none;
+    QTest::newRow("unknown command")
+        << QStringList{ p, "frobnicate" } << UsageError << none
+        << QStringList{ "vesk-font-editor: unknown command 'frobnicate'", usage };
     QTest::newRow("nothing asked")
         << QStringList{ p, "font.vkf" } << UsageError << none << QStringList{ "nothing to do" };
+}
+
+void TestCli::wordNamingAFile()
+{
+    // A word that names a file in the working folder opens it, command-like or not.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    WriteFile(dir.filePath(QStringLiteral("frobnicate")));
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    const bool wanted = WantsCommandLine({ QStringLiteral("vesk-font-editor"), "frobnicate" });
+    QVERIFY(QDir::setCurrent(previous));
+    QVERIFY(!wanted);
+}
+
+void TestCli::unknownCommand_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("suggestion"); // "" for none
+
+    QTest::newRow("far from every command") << "frobnicate"
+                                            << "";
+    QTest::newRow("a letter short") << "conver"
+                                    << "convert";
+    QTest::newRow("a letter too many") << "infos"
+                                       << "info";
+    QTest::newRow("two letters swapped") << "chekc"
+                                         << "check";
+    QTest::newRow("two letters wrong") << "randar"
+                                       << "render";
+    QTest::newRow("capitals") << "Check"
+                              << "check";
+    QTest::newRow("short and two letters off") << "inop"
+                                               << "";
+    QTest::newRow("three letters off") << "conveyor"
+                                       << "";
+}
+
+void TestCli::unknownCommand()
+{
+    QFETCH(QString, word);
+    QFETCH(QString, suggestion);
+
+    QString outText;
+    QString errText;
+    {
+        QTextStream out(&outText);
+        QTextStream err(&errText);
+        QCOMPARE(RunCommand({ QStringLiteral("vesk-font-editor"), word, "a", "b" }, out, err),
+            UsageError);
+    }
+    QVERIFY2(outText.isEmpty(), qPrintable(outText));
+    QVERIFY2(errText.startsWith(QStringLiteral("vesk-font-editor: unknown command '%1'").arg(word)),
+        qPrintable(errText));
+    const QString hint = QStringLiteral("did you mean '%1'?").arg(suggestion);
+    if (suggestion.isEmpty())
+        QVERIFY2(!errText.contains(QStringLiteral("did you mean")), qPrintable(errText));
+    else
+        QVERIFY2(errText.contains(hint), qPrintable(errText));
+}
+
+void TestCli::editorStartProblem_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("environment"); // NAME=VALUE
+    QTest::addColumn<bool>("refused");
+
+    const QString p = QStringLiteral("vesk-font-editor");
+    const QStringList none;
+    QTest::newRow("nothing set") << QStringList{ p } << none << true;
+    QTest::newRow("empty DISPLAY") << QStringList{ p } << QStringList{ "DISPLAY=" } << true;
+    QTest::newRow("X display") << QStringList{ p } << QStringList{ "DISPLAY=:0" } << false;
+    QTest::newRow("Wayland display")
+        << QStringList{ p, "font.vkf" } << QStringList{ "WAYLAND_DISPLAY=wayland-0" } << false;
+    // The platforms that draw without a window system need no display.
+    QTest::newRow("offscreen platform")
+        << QStringList{ p } << QStringList{ "QT_QPA_PLATFORM=offscreen" } << false;
+    QTest::newRow("minimal platform")
+        << QStringList{ p } << QStringList{ "QT_QPA_PLATFORM=minimal" } << false;
+    QTest::newRow("X platform") << QStringList{ p } << QStringList{ "QT_QPA_PLATFORM=xcb" } << true;
+    QTest::newRow("window systems only")
+        << QStringList{ p } << QStringList{ "QT_QPA_PLATFORM=wayland;xcb" } << true;
+    QTest::newRow("a fallback without a display")
+        << QStringList{ p } << QStringList{ "QT_QPA_PLATFORM=wayland;offscreen" } << false;
+    QTest::newRow("platform option") << QStringList{ p, "-platform", "offscreen" } << none << false;
+    QTest::newRow("platform option, two dashes")
+        << QStringList{ p, "--platform", "offscreen:size=100x100" } << none << false;
+    QTest::newRow("platform option over the variable")
+        << QStringList{ p, "-platform", "xcb" } << QStringList{ "QT_QPA_PLATFORM=offscreen" }
+        << true;
+    QTest::newRow("display option") << QStringList{ p, "-display", ":1" } << none << false;
+    QTest::newRow("a file named -platform")
+        << QStringList{ p, "--", "-platform", "offscreen" } << none << true;
+}
+
+void TestCli::editorStartProblem()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, environment);
+    QFETCH(bool, refused);
+
+    QProcessEnvironment env;
+    for (const QString &entry : environment)
+        env.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+    const std::optional<QString> problem = EditorStartProblem(args, env);
+    QCOMPARE(problem.has_value(), refused);
+    if (refused)
+        QCOMPARE(*problem, QStringLiteral("no display (DISPLAY or WAYLAND_DISPLAY is not set)"));
 }
 
 void TestCli::runCommand()

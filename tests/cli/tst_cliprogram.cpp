@@ -211,6 +211,17 @@ void TestCliProgram::statuses_data()
                                      << QStringList{ "vesk-font-editor 2.0.0\n" } << none;
     QTest::newRow("unknown option") << QStringList{ "info", "--frobnicate",
         clean } << 2 << none << QStringList{ "vesk-font-editor: ", "frobnicate", "info --help" };
+    // Mistakes that once started the editor, which then aborted without a display.
+    const QStringList usage{ "Usage: vesk-font-editor [options] [FILE]" };
+    QTest::newRow("unknown command") << QStringList{ "frobnicate" } << 2 << none
+                                     << QStringList{ "unknown command 'frobnicate'" };
+    QTest::newRow("misspelt command") << QStringList{ "conver", "a",
+        "b" } << 2 << none << QStringList{ "unknown command 'conver'", "did you mean 'convert'?" };
+    QTest::newRow("unknown option alone") << QStringList{ "--frobnicate" } << 2 << none << usage;
+    QTest::newRow("editor without a display")
+        << QStringList{ clean } << 1 << none
+        << QStringList{ "vesk-font-editor: cannot start the editor: no display (DISPLAY or "
+                        "WAYLAND_DISPLAY is not set)\n" };
     QTest::newRow("too many files")
         << QStringList{ "info", clean, clean } << 2 << none << QStringList{ "1 file name, not 2" };
     QTest::newRow("missing file") << QStringList{ "check", Path("none.vkf") } << 2 << none

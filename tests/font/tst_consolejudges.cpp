@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <map>
 #include <random>
 
 using namespace vesk;
@@ -19,8 +20,12 @@ class TestConsoleJudges : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
-    void everyConsoleFontRoundTrips();
+    void consoleFontsAsKbdReadsThem();
+    void kbdJudgesHandMadeFonts_data();
+    void kbdJudgesHandMadeFonts();
     void unifontRoundTrips();
+    void consoleFontInUnicodeFormats_data();
+    void consoleFontInUnicodeFormats();
     void psfxtableAcceptsOurPsf_data();
     void psfxtableAcceptsOurPsf();
     void unifontToolsAcceptOurHex_data();
@@ -60,6 +65,73 @@ Run Shell(const QString &command)
 
 QString Quoted(const QString &path) { return "'" + path + "'"; }
 
+// kbd's reader judges each console font: one psfxtable reads, we must read and write back byte
+// for byte; one it refuses (a damaged file) we may refuse, with a message. kbdReads says which;
+// fault what we did wrong, empty when nothing.
+struct KbdJudgement
+{
+    bool kbdReads = false;
+    QString fault;
+};
+
+KbdJudgement JudgeWithKbd(const QString &path)
+{
+    KbdJudgement judgement;
+    // psfxtable reads no gzip itself.
+    judgement.kbdReads
+        = Shell(QString("zcat -f %1 | psfxtable -o /dev/null").arg(Quoted(path))).exitCode == 0;
+    const auto file = ReadFileBytes(path.toStdString());
+    if (!file) {
+        judgement.fault = QString::fromStdString(file.Error().Message());
+        return judgement;
+    }
+    const auto font = DecodeFont(*file, path.toStdString());
+    if (!font) {
+        const QString message = QString::fromStdString(font.Error().Message());
+        if (judgement.kbdReads)
+            judgement.fault = "kbd reads it, we refuse it: " + message;
+        else if (font.Error().detail.empty())
+            judgement.fault = "refused without a reason";
+        return judgement;
+    }
+    if (!judgement.kbdReads)
+        return judgement;
+    const auto written = EncodeFont(*font, *FindFormat("psf"));
+    if (!written) {
+        judgement.fault = QString::fromStdString(written.Error().Message());
+        return judgement;
+    }
+    // Compressed fonts go back compressed; what is inside is the same byte for byte.
+    if (IsGzip(*written) != IsGzip(*file))
+        judgement.fault = "compressed differently";
+    else if ((IsGzip(*file) ? *Gunzip(*file, MaxInputBytes) : *file)
+        != (IsGzip(*written) ? *Gunzip(*written, MaxInputBytes) : *written))
+        judgement.fault = "written back differently";
+    return judgement;
+}
+
+// A PSF2 font of two 8 x 1 glyphs with a Unicode table ("A" and "B"), as kbd reads it.
+QByteArray SmallPsf2()
+{
+    QByteArray bytes;
+    // Magic, version, header size, flags (a table), glyph count, bytes a glyph, height, width.
+    bytes += QByteArray::fromHex("72b54a86 00000000 20000000 01000000");
+    bytes += QByteArray::fromHex("02000000 01000000 01000000 08000000");
+    bytes += QByteArray::fromHex("183c"); // the glyphs
+    bytes += QByteArray::fromHex("41ff 42ff"); // the table: "A", then "B"
+    return bytes;
+}
+
+QByteArray Gzipped(const QByteArray &bytes)
+{
+    QProcess gzip;
+    gzip.start("gzip", { "-c", "-n" });
+    gzip.write(bytes);
+    gzip.closeWriteChannel();
+    gzip.waitForFinished();
+    return gzip.readAllStandardOutput();
+}
+
 // A font of random glyphs at positions 0..count-1 of a console font.
 BitmapFont RandomConsoleFont(int width, int height, int count, bool table, std::mt19937 &rng)
 {
@@ -91,6 +163,49 @@ BitmapFont RandomConsoleFont(int width, int height, int count, bool table, std::
     return font;
 }
 
+// The code points kbd's psfgettable gives each glyph of the console font PATH: code point ->
+// glyph position, a later glyph taking a code point from an earlier one, as the console does.
+// Sequences ("U+0065, U+0301") are left out.
+std::map<uint, uint> KbdCodePoints(const QString &path, const QString &folder)
+{
+    const QString plain = folder + "/table-input.psf";
+    const Run table
+        = Shell(QString("zcat -f %1 > %2 && psfgettable %2").arg(Quoted(path), Quoted(plain)));
+    std::map<uint, uint> points;
+    if (table.exitCode != 0)
+        return points;
+    for (const QString &line : QString::fromLatin1(table.out).split('\n')) {
+        if (line.startsWith('#') || line.trimmed().isEmpty())
+            continue;
+        const QStringList words = line.simplified().split(' ');
+        bool ok = false;
+        const uint glyph = words.value(0).toUInt(&ok, 16);
+        if (!ok)
+            return {};
+        bool inSequence = false;
+        for (qsizetype i = 1; i < words.size(); ++i) {
+            const bool continues = words[i].endsWith(',');
+            if (!inSequence && !continues)
+                points[words[i].mid(2).toUInt(nullptr, 16)] = glyph;
+            inSequence = continues;
+        }
+    }
+    return points;
+}
+
+// Where a font's glyph has ink, as "x,y" words.
+QStringList InkOf(const BitmapFont &font, char32_t code)
+{
+    QStringList ink;
+    for (int y = 0; y < font.Height(); ++y) {
+        for (int x = 0; x < font.Width(); ++x) {
+            if (font.PixelIsSet(code, x, y))
+                ink << QString("%1,%2").arg(x).arg(y);
+        }
+    }
+    return ink;
+}
+
 } // namespace
 
 void TestConsoleJudges::initTestCase()
@@ -103,8 +218,10 @@ void TestConsoleJudges::initTestCase()
     }
 }
 
-void TestConsoleJudges::everyConsoleFontRoundTrips()
+void TestConsoleJudges::consoleFontsAsKbdReadsThem()
 {
+    // Whatever fonts this machine has: the test command installs console-setup-linux, and other
+    // packages (console-data) may add fonts kbd itself refuses.
     const QDir dir(ConsoleFonts);
     const QStringList names
         = dir.entryList({ "*.psf", "*.psfu", "*.psf.gz", "*.psfu.gz" }, QDir::Files);
@@ -112,28 +229,42 @@ void TestConsoleJudges::everyConsoleFontRoundTrips()
     int versions[3] = {};
     QStringList failures;
     for (const QString &name : names) {
-        const auto file = ReadFileBytes(dir.filePath(name).toStdString());
-        QVERIFY(file.Ok());
-        const auto font = DecodeFont(*file, name.toStdString());
-        if (!font) {
-            failures << name + ": " + QString::fromStdString(font.Error().Message());
+        const KbdJudgement judgement = JudgeWithKbd(dir.filePath(name));
+        if (!judgement.fault.isEmpty())
+            failures << name + ": " + judgement.fault;
+        if (!judgement.kbdReads)
             continue;
-        }
-        ++versions[font->Source().psf->version];
-        const auto written = EncodeFont(*font, *FindFormat("psf"));
-        if (!written) {
-            failures << name + ": " + QString::fromStdString(written.Error().Message());
-            continue;
-        }
-        // Compressed fonts go back compressed; what is inside is the same byte for byte.
-        QCOMPARE(IsGzip(*written), IsGzip(*file));
-        const Bytes before = IsGzip(*file) ? *Gunzip(*file, MaxInputBytes) : *file;
-        const Bytes after = IsGzip(*written) ? *Gunzip(*written, MaxInputBytes) : *written;
-        if (before != after)
-            failures << name + ": written back differently";
+        const auto font
+            = DecodeFont(*ReadFileBytes(dir.filePath(name).toStdString()), name.toStdString());
+        if (font)
+            ++versions[font->Source().psf->version];
     }
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
     QVERIFY2(versions[1] > 0 && versions[2] > 0, "expected both PSF1 and PSF2 fonts");
+}
+
+void TestConsoleJudges::kbdJudgesHandMadeFonts_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("kbdReads");
+
+    const QByteArray font = SmallPsf2();
+    QTest::newRow("whole") << font << true;
+    QTest::newRow("whole, compressed") << Gzipped(font) << true;
+    // As lat5u-16.psf.gz of console-data.
+    QTest::newRow("a byte after the table") << font + '\0' << false;
+    QTest::newRow("a byte after the table, compressed") << Gzipped(font + '\0') << false;
+}
+
+void TestConsoleJudges::kbdJudgesHandMadeFonts()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, kbdReads);
+    const QString path = m_dir.filePath(QTest::currentDataTag() + QString(".psf"));
+    QVERIFY(WriteBytes(path, bytes));
+    const KbdJudgement judgement = JudgeWithKbd(path);
+    QCOMPARE(judgement.kbdReads, kbdReads);
+    QVERIFY2(judgement.fault.isEmpty(), qPrintable(judgement.fault));
 }
 
 void TestConsoleJudges::unifontRoundTrips()
@@ -149,6 +280,64 @@ void TestConsoleJudges::unifontRoundTrips()
     const auto written = EncodeFont(*font, *FindFormat("hex"));
     QVERIFY(written.Ok());
     QVERIFY(*written == *file);
+}
+
+void TestConsoleJudges::consoleFontInUnicodeFormats_data()
+{
+    QTest::addColumn<QString>("font");
+    QTest::addColumn<QString>("format");
+    // X's own tools, from our file to a PCF and back to BDF.
+    QTest::addColumn<QString>("toBdf");
+
+    const QString terminus16 = QString(ConsoleFonts) + "/Lat2-Terminus16.psf.gz";
+    const QString pcfAndBack = "bdftopcf -o %2.pcf %1 && pcf2bdf -o %2 %2.pcf";
+    QTest::newRow("PSF1 to BDF") << terminus16 << "bdf" << pcfAndBack;
+    QTest::newRow("PSF1 to Unifont") << terminus16 << "hex"
+                                     << "hex2bdf < %1 > %2.bdf && bdftopcf -o %2.pcf %2.bdf && "
+                                        "pcf2bdf -o %2 %2.pcf";
+    QTest::newRow("PSF2 16 x 32 to BDF") << QString(ConsoleFonts) + "/Uni2-Terminus32x16.psf.gz"
+                                         << "bdf" << pcfAndBack;
+}
+
+void TestConsoleJudges::consoleFontInUnicodeFormats()
+{
+    QFETCH(QString, font);
+    QFETCH(QString, format);
+    QFETCH(QString, toBdf);
+
+    const auto file = ReadFileBytes(font.toStdString());
+    QVERIFY2(file.Ok(), qPrintable(font + ": install console-setup-linux"));
+    const auto console = DecodeFont(*file, font.toStdString());
+    QVERIFY(console.Ok());
+    const std::map<uint, uint> expected = KbdCodePoints(font, m_dir.path());
+    QVERIFY2(!expected.empty(), "psfgettable gave no table");
+
+    // Nothing to ask: the table's code points are the codes, each glyph written for each.
+    const FontFormat &target = *FindFormat(format.toStdString());
+    const WriteCheck check = CheckWrite(*console, target);
+    QVERIFY(!check.refusal);
+    QVERIFY2(check.losses.empty(), check.losses.empty() ? "" : check.losses[0].text.c_str());
+    const auto bytes = EncodeFont(*console, target, { .gzip = false });
+    QVERIFY(bytes.Ok());
+    const QString ours = m_dir.filePath(QTest::currentDataTag() + QString(".") + format);
+    QVERIFY(WriteBytes(ours, ToQ(*bytes)));
+    if (format == "bdf")
+        QVERIFY(ToQ(*bytes).contains("\nCHARSET_REGISTRY \"ISO10646\"\n"));
+
+    const QString back = m_dir.filePath(QTest::currentDataTag() + QString("-back.bdf"));
+    const Run tools = Shell(toBdf.arg(Quoted(ours), Quoted(back)));
+    QVERIFY2(tools.exitCode == 0 && tools.err.isEmpty(), tools.err.constData());
+    const auto backBytes = ReadFileBytes(back.toStdString());
+    QVERIFY(backBytes.Ok());
+    const auto judged = DecodeFont(*backBytes, back.toStdString());
+    QVERIFY(judged.Ok());
+    QCOMPARE(judged->DefinedCount(), expected.size());
+    for (const auto &[point, glyph] : expected) {
+        QVERIFY2(judged->IsDefined(point), qPrintable(QString("U+%1").arg(point, 4, 16)));
+        // The tools' boxes are trimmed to the ink: the ink is compared from the top left of
+        // the cell, which both fonts place alike.
+        QCOMPARE(InkOf(*judged, point), InkOf(*console, glyph));
+    }
 }
 
 void TestConsoleJudges::psfxtableAcceptsOurPsf_data()

@@ -23,6 +23,8 @@ private slots:
     void vkfRefusals_data();
     void vkfRefusals();
     void vkfLosses();
+    void consoleTableGivesUnicodeCodes_data();
+    void consoleTableGivesUnicodeCodes();
     void gzipWrapsAnyFormat();
     void damagedGzip_data();
     void damagedGzip();
@@ -191,6 +193,79 @@ void TestFontFormats::vkfLosses()
     table.SetUnicodeEntries(0xFF, { { U"\u00FF", false } });
     QCOMPARE(CheckWrite(table, Vkf()).losses.size(), std::size_t(1));
     QCOMPARE(CheckWrite(table, Vkf()).losses[0].kind, Loss::Kind::UnicodeTable);
+}
+
+void TestFontFormats::consoleTableGivesUnicodeCodes_data()
+{
+    QTest::addColumn<QString>("format");
+    // The codes written, in order, each with the position of the glyph written there.
+    QTest::addColumn<QList<uint>>("codes");
+    QTest::addColumn<QList<int>>("glyphs");
+    QTest::addColumn<QStringList>("losses");
+
+    // Glyph 0 shows A and Alpha; 1 e-acute alone and as e with a combining accent; 2 nothing;
+    // 3 and 4 both B; 5 C, given twice.
+    const QList<uint> codes{ 0x41, 0x42, 0x43, 0xE9, 0x391 };
+    const QList<int> glyphs{ 0, 4, 5, 1, 0 };
+    const QStringList losses{ "1 sequence of the Unicode table",
+        "1 glyph without a code point in the Unicode table",
+        "1 code point the Unicode table gives to several glyphs (the last of them keeps it, as "
+        "on the console)" };
+    QTest::newRow("BDF") << "bdf" << codes << glyphs << losses;
+    QTest::newRow("Unifont") << "hex" << codes << glyphs << losses;
+}
+
+void TestFontFormats::consoleTableGivesUnicodeCodes()
+{
+    QFETCH(QString, format);
+    QFETCH(QList<uint>, codes);
+    QFETCH(QList<int>, glyphs);
+    QFETCH(QStringList, losses);
+
+    BitmapFont font(8, 16, CodeMeaning::GlyphIndex);
+    for (char32_t glyph = 0; glyph < 6; ++glyph) {
+        font.Define(glyph);
+        font.WritePixel(glyph, int(glyph), 0, true); // each glyph told by its ink
+    }
+    const auto one = [](char32_t point) { return UnicodeEntry{ std::u32string(1, point), false }; };
+    font.SetUnicodeEntries(0, { one(0x41), one(0x391) });
+    font.SetUnicodeEntries(1, { UnicodeEntry{ U"e\u0301", true }, one(0xE9) });
+    font.SetUnicodeEntries(3, { one(0x42) });
+    font.SetUnicodeEntries(4, { one(0x42) });
+    font.SetUnicodeEntries(5, { one(0x43), one(0x43) });
+    const FontFormat &target = *FindFormat(format.toStdString());
+
+    const WriteCheck check = CheckWrite(font, target);
+    QVERIFY(!check.refusal);
+    QStringList lossTexts;
+    for (const Loss &loss : check.losses)
+        lossTexts << QString::fromStdString(loss.text);
+    QCOMPARE(lossTexts, losses);
+
+    const auto bytes = EncodeFont(font, target);
+    QVERIFY(bytes.Ok());
+    const auto back = DecodeFontAs(target, *bytes);
+    QVERIFY(back.Ok());
+    QCOMPARE(back->Meaning(), CodeMeaning::Unicode);
+    QList<uint> written;
+    for (const char32_t code : back->Codes())
+        written << uint(code);
+    QCOMPARE(written, codes);
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        for (int x = 0; x < 8; ++x)
+            QCOMPARE(back->PixelIsSet(codes[i], x, 0), x == glyphs[i]);
+    }
+    if (format == "bdf") {
+        const QByteArray text = ToQ(*bytes);
+        QVERIFY(text.contains("\nCHARSET_REGISTRY \"ISO10646\"\nCHARSET_ENCODING \"1\"\n"));
+        QVERIFY(text.contains("\nSTARTCHAR uni0391\nENCODING 913\n"));
+    }
+
+    // Without a table the glyph positions are all there is.
+    font.SetHasUnicodeTable(false);
+    const auto plain = DecodeFontAs(target, *EncodeFont(font, target));
+    QVERIFY(plain.Ok());
+    QCOMPARE(plain->DefinedCount(), std::size_t(6));
 }
 
 void TestFontFormats::gzipWrapsAnyFormat()

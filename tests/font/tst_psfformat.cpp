@@ -23,6 +23,8 @@ private slots:
     void emptyUnicodeFontIsOneBlankGlyph_data();
     void emptyUnicodeFontIsOneBlankGlyph();
     void losses();
+    void halfWidthsAreWholeCells_data();
+    void halfWidthsAreWholeCells();
 };
 
 namespace {
@@ -382,6 +384,53 @@ void TestPsfFormat::losses()
     QCOMPARE(plainCheck.losses.size(), std::size_t(2));
     QCOMPARE(plainCheck.losses[0].kind, Loss::Kind::AdvanceWidths);
     QCOMPARE(plainCheck.losses[1].kind, Loss::Kind::Meaning);
+}
+
+void TestPsfFormat::halfWidthsAreWholeCells_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QList<int>>("advances"); // of glyphs 0, 1, ...
+    QTest::addColumn<QString>("loss"); // "" for none
+
+    // A console draws each glyph in a whole cell: Unifont's 8 in 16 loses nothing there, while
+    // the widths of a proportional font are gone.
+    QTest::newRow("Unifont, 8 and 16 in 16") << 16 << QList<int>{ 8, 16, 8 } << "";
+    QTest::newRow("half of an 8 cell") << 8 << QList<int>{ 4, 8 } << "";
+    QTest::newRow("proportional") << 16 << QList<int>{ 8, 16, 12 }
+                                  << "the advance widths of 1 glyph (they become 16 wide)";
+    QTest::newRow("odd cell") << 15 << QList<int>{ 7, 15 }
+                              << "the advance widths of 1 glyph (they become 15 wide)";
+}
+
+void TestPsfFormat::halfWidthsAreWholeCells()
+{
+    QFETCH(int, width);
+    QFETCH(QList<int>, advances);
+    QFETCH(QString, loss);
+
+    BitmapFont font(width, 4, CodeMeaning::GlyphIndex);
+    for (qsizetype i = 0; i < advances.size(); ++i) {
+        const auto code = char32_t(i);
+        font.Define(code);
+        for (int x = 0; x < advances[i]; ++x)
+            font.WritePixel(code, x, int(i) % 4, true);
+        font.SetAdvance(code, advances[i]);
+    }
+    const WriteCheck check = CheckWrite(font, Psf());
+    QVERIFY(!check.refusal);
+    QStringList texts;
+    for (const Loss &l : check.losses)
+        texts << QString::fromStdString(l.text);
+    QCOMPARE(texts, loss.isEmpty() ? QStringList() : QStringList{ loss });
+
+    // Every glyph is written a whole cell wide, its ink where it was.
+    const auto back = Read(Write(font));
+    QVERIFY(back.Ok());
+    QCOMPARE(back->Width(), width);
+    for (qsizetype i = 0; i < advances.size(); ++i) {
+        QCOMPARE(back->Advance(char32_t(i)), width);
+        QVERIFY(std::ranges::equal(back->GlyphBytes(char32_t(i)), font.GlyphBytes(char32_t(i))));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestPsfFormat)
