@@ -153,10 +153,15 @@ void frmMain::PointAt(double x, double y)
     }
 }
 
+bool frmMain::MouseEdits() const
+{
+    return m_document.HasFont() && !(CurrentChar == 0 && KeepsVkfRules(Font()));
+}
+
 void frmMain::picEdit_MouseDown(int button, int, double x, double y)
 {
     HideKeyCursor();
-    if (CurrentChar == 0)
+    if (!MouseEdits())
         return;
     PointAt(x, y);
     if (button == 1)
@@ -174,7 +179,7 @@ void frmMain::picEdit_MouseUp()
 
 void frmMain::picEdit_MouseMove(int buttons, int, double x, double y)
 {
-    if (CurrentChar == 0)
+    if (!MouseEdits())
         return;
     PointAt(x, y);
     lblPos->setText(QStringLiteral("X: %1   Y: %2").arg(CellX).arg(CellY));
