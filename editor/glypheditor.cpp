@@ -46,7 +46,9 @@ void frmMain::EditChar(char32_t CharVal)
 {
     CurrentChar = CharVal;
     ShowCurrentCode();
-    if (!Font().IsDefined(CurrentChar)) {
+    // A .vkf font takes in the character it shows; any other font only once the glyph is
+    // edited, so that looking at a code adds nothing to the file.
+    if (!Font().IsDefined(CurrentChar) && KeepsVkfRules(Font())) {
         // The picker shows the new character's blank square from the document's signal.
         Picker();
         m_document.Define(CurrentChar);

@@ -258,8 +258,10 @@ private:
     SourceInfo m_source;
 };
 
-// Fonts whose codes are Windows-1252 (every .vkf font, and New) keep the first release's rule
-// that character 0 is never edited. In every other font glyph 0 is a glyph like any other.
+// Fonts whose codes are Windows-1252 (every .vkf font, and New) keep the first release's rules:
+// character 0 is never edited, and making a character current adds it to the font. In every
+// other font glyph 0 is a glyph like any other, and a code becomes part of the font when its
+// glyph is edited.
 inline bool KeepsVkfRules(const BitmapFont &font)
 {
     return font.Meaning() == CodeMeaning::Windows1252;

@@ -84,6 +84,8 @@ private slots:
     void refusedFilesSayWhy_data();
     void refusedFilesSayWhy();
     void saveWritesBackInTheSourceFormat();
+    void lookingAtCodesAddsNothingToTheFile_data();
+    void lookingAtCodesAddsNothingToTheFile();
     void saveAsTypeOrExtensionDecides_data();
     void saveAsTypeOrExtensionDecides();
     void lossesAreAskedAbout_data();
@@ -271,6 +273,67 @@ void TestFileFormats::saveWritesBackInTheSourceFormat()
     QVERIFY(back);
     QCOMPARE(back->Source().psf->version, 1);
     QCOMPARE(GlyphDifference(*back, f.doc.Font()), QString());
+}
+
+void TestFileFormats::lookingAtCodesAddsNothingToTheFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("GNU Unifont") << "glyphs.hex";
+    QTest::newRow("BDF") << "glyphs.bdf";
+}
+
+void TestFileFormats::lookingAtCodesAddsNothingToTheFile()
+{
+    QFETCH(QString, name);
+    FormatsFixture f;
+    const QByteArray hex = "0041:" + QByteArray("0000000018242442427E424242420000") + "\n"
+        + "10FFFF:" + QByteArray(64, 'F') + "\n";
+    const QString path = f.Path(name);
+    if (name.endsWith(".hex")) {
+        WriteAll(path, hex);
+    } else {
+        const Result<BitmapFont> font = DecodeFont(ViewOf(hex), "glyphs.hex");
+        QVERIFY(font);
+        WriteAll(path, Encoded(*font, "bdf"));
+    }
+    const QByteArray before = ReadBytes(path);
+    QCOMPARE(f.window->OpenPath(path), OpenOutcome::Opened);
+
+    // Two undefined codes made current by the code box: shown, but nothing changes.
+    for (const char *code : { "0x42", "0x43" }) {
+        f.window->txtCharEdit->setFocus();
+        f.window->txtCharEdit->clear();
+        QTest::keyClicks(f.window->txtCharEdit, QString::fromLatin1(code));
+        QTest::keyClick(f.window->txtCharEdit, Qt::Key_Return);
+        QCOMPARE(f.window->txtCharEdit->text(), QString::fromLatin1(code));
+    }
+    QCOMPARE(f.window->CurrentChar, char32_t(0x43));
+    QVERIFY(!f.doc.Font().IsDefined(0x42));
+    QVERIFY(!f.doc.Font().IsDefined(0x43));
+    QVERIFY(!f.window->Dirty());
+    QCOMPARE(f.window->SaveFont(false), SaveOutcome::Saved);
+    QCOMPARE(ReadBytes(path), before);
+
+    // A's glyph edited and saved: the file holds A and U+10FFFF only.
+    f.window->EditChar(0x41);
+    f.Press(Qt::LeftButton, 1, 1);
+    f.Release(Qt::LeftButton, 1, 1);
+    QVERIFY(f.window->Dirty());
+    QCOMPARE(f.window->SaveFont(false), SaveOutcome::Saved);
+    QVERIFY(!f.window->Dirty());
+    const QByteArray after = ReadBytes(path);
+    const Result<BitmapFont> saved = DecodeFont(ViewOf(after), name.toStdString());
+    QVERIFY(saved);
+    const std::vector<char32_t> codes(saved->Codes().begin(), saved->Codes().end());
+    QCOMPARE(codes, (std::vector<char32_t>{ 0x41, 0x10FFFF }));
+    if (name.endsWith(".hex")) {
+        const QList<QByteArray> lines = after.trimmed().split('\n');
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines[0].startsWith("0041:"));
+        QVERIFY(lines[1].startsWith("10FFFF:"));
+    } else {
+        QCOMPARE(after.count("STARTCHAR"), 2);
+    }
 }
 
 void TestFileFormats::saveAsTypeOrExtensionDecides_data()
