@@ -91,6 +91,8 @@ private slots:
     void lossesAreAskedAbout_data();
     void lossesAreAskedAbout();
     void sizeTheFormatCannotHoldIsRefused();
+    void firstSaveOffersATypeThatHoldsEverything_data();
+    void firstSaveOffersATypeThatHoldsEverything();
     void exportWritesCSourcesOnly_data();
     void exportWritesCSourcesOnly();
 };
@@ -447,6 +449,41 @@ void TestFileFormats::sizeTheFormatCannotHoldIsRefused()
     QVERIFY(QDir(f.dir.path()).isEmpty());
     QVERIFY(f.window->FontFileName().isEmpty());
     QVERIFY(f.window->Dirty());
+}
+
+void TestFileFormats::firstSaveOffersATypeThatHoldsEverything_data()
+{
+    QTest::addColumn<QSize>("cell");
+    QTest::addColumn<QString>("offered");
+    QTest::newRow("8 x 8: .vkf, as it always was") << QSize(8, 8) << "vkf";
+    QTest::newRow("16 x 16: .vkf") << QSize(16, 16) << "vkf";
+    QTest::newRow("6 x 12: BDF") << QSize(6, 12) << "bdf";
+    QTest::newRow("8 x 16: BDF, not PSF2") << QSize(8, 16) << "bdf";
+    QTest::newRow("64 x 64: BDF") << QSize(64, 64) << "bdf";
+}
+
+void TestFileFormats::firstSaveOffersATypeThatHoldsEverything()
+{
+    QFETCH(QSize, cell);
+    QFETCH(QString, offered);
+    FormatsFixture f;
+    f.window->NewFontOfSize(cell.width(), cell.height());
+    f.doc.StrokePixel(0x21, 0, 0, true);
+    f.doc.EndStroke();
+    // The name typed without an extension: the type offered decides.
+    const QString path = f.Path("new");
+    f.dialogs.fileAnswers = { path };
+    f.window->mnuFSave->trigger();
+    const std::vector<FileType> types = SaveTypes();
+    const FileDialogRequest &r = f.dialogs.fileRequests.at(0);
+    QCOMPARE(QString::fromUtf8(types.at(std::size_t(r.filterIndex)).choice.format->id), offered);
+    // Written with no question about losses.
+    QVERIFY(f.dialogs.messages.empty());
+    QVERIFY(!f.window->Dirty());
+    const QByteArray bytes = ReadBytes(path);
+    const Result<BitmapFont> back = DecodeFontAs(*FindFormat(offered.toStdString()), ViewOf(bytes));
+    QVERIFY(back);
+    QCOMPARE(GlyphDifference(*back, f.doc.Font()), QString());
 }
 
 void TestFileFormats::exportWritesCSourcesOnly_data()
