@@ -413,6 +413,8 @@ void TestFileFormats::lossesAreAskedAbout()
     QCOMPARE(f.dialogs.messages.size(), std::size_t(1));
     const MessageRequest &q = f.dialogs.messages[0];
     QCOMPARE(q.buttons, MessageButtons::YesNo);
+    // Enter keeps what would be lost.
+    QCOMPARE(q.defaultButton, std::optional(MessageAnswer::No));
     QCOMPARE(q.text,
              LossQuestion(*FindFormat("vkf"), CheckWrite(f.doc.Font(), *FindFormat("vkf")).losses));
     QVERIFY(q.text.contains("1 glyph above code 0xFF"));
