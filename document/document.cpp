@@ -86,7 +86,14 @@ void Document::SetGlyph(char32_t code, std::span<const std::uint8_t> glyph, cons
     m_undo.push(new WholeGlyphCommand(*this, code, glyph, name));
 }
 
-void Document::ClearGlyph(char32_t code, const QString &name) { SetGlyph(code, {}, name); }
+void Document::ClearGlyph(char32_t code, const QString &name)
+{
+    // A character outside the font has nothing to clear, and clearing it must not put a blank
+    // glyph into the font.
+    if (!m_font.IsDefined(code))
+        return;
+    SetGlyph(code, {}, name);
+}
 
 void Document::SetAdvance(char32_t code, int advance)
 {
@@ -155,7 +162,8 @@ bool Document::TransformGlyphs(std::span<const char32_t> codes, GlyphTransform t
     if (changed.empty())
         return false;
     EndStroke();
-    m_undo.push(new GlyphsCommand(*this, std::move(changed), std::move(after), name));
+    // The current character may be outside the font: transforming it puts it in.
+    m_undo.push(new GlyphsCommand(*this, std::move(changed), std::move(after), name, true));
     return true;
 }
 

@@ -50,9 +50,13 @@ public:
     // nothing to undo.
     void MarkModified();
 
-    // Makes a character part of the font. Not a step of the history: it changes nothing a save
-    // writes, and it leaves the modified state alone.
+    // Makes a character part of the font, as making it current does in a .vkf font. Not a step
+    // of the history: it changes nothing a .vkf save writes, and it leaves the modified state
+    // alone.
     void Define(char32_t code);
+
+    // Every edit below of a character outside the font puts it into the font as part of the
+    // step, and undoing the step takes it out again.
 
     // One step of a pixel stroke. Steps on the same character merge into one undo step until
     // EndStroke. A step that finds the pixel as wanted changes nothing but still counts as an
@@ -63,7 +67,8 @@ public:
     bool StrokeOpen() const { return m_strokeOpen; }
 
     // Whole-glyph edits, one undo step each, named as the menu shows them ("Paste", "Cut"). A
-    // glyph given shorter than the font's is padded with zeros, a longer one cut.
+    // glyph given shorter than the font's is padded with zeros, a longer one cut. Clearing a
+    // character outside the font does nothing.
     void SetGlyph(char32_t code, std::span<const std::uint8_t> glyph, const QString &name);
     void ClearGlyph(char32_t code, const QString &name);
     // The glyph's advance width, clamped to 1..width: one undo step.

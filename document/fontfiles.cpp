@@ -38,6 +38,23 @@ bool Holds(const FontFormat &format, const BitmapFont &font)
     return !format.holds.sizeFits || format.holds.sizeFits(font.Width(), font.Height());
 }
 
+// The type writes the font as it is: nothing refused and nothing lost.
+bool HoldsEverything(const FormatChoice &choice, const BitmapFont &font)
+{
+    if (!Holds(*choice.format, font))
+        return false;
+    WriteCheck check;
+    if (choice.format->id == "psf") {
+        // What a console font holds depends on the version written.
+        BitmapFont prepared = font;
+        PrepareForWrite(prepared, choice);
+        check = CheckWrite(prepared, *choice.format);
+    } else {
+        check = CheckWrite(font, *choice.format);
+    }
+    return !check.refusal && check.losses.empty();
+}
+
 QString ExtensionOf(const QString &path)
 {
     QString name = path.section(QLatin1Char('/'), -1).toLower();
@@ -121,9 +138,14 @@ int DefaultTypeIndex(const std::vector<FileType> &types, const BitmapFont &font)
             && Holds(*c.format, font))
             return int(i);
     }
-    // A new font: .vkf when it fits, as it always was.
+    // A new font: .vkf when it fits, as it always was; else the first type that needs no
+    // question about losses.
     for (std::size_t i = 0; i < types.size(); ++i) {
         if (types[i].choice.format->id == "vkf" && Holds(*types[i].choice.format, font))
+            return int(i);
+    }
+    for (std::size_t i = 0; i < types.size(); ++i) {
+        if (HoldsEverything(types[i].choice, font))
             return int(i);
     }
     for (std::size_t i = 0; i < types.size(); ++i) {

@@ -28,8 +28,9 @@ std::vector<FileType> ExportTypes();
 // "Description|patterns|..." for the dialogs.
 QString FilterOf(const std::vector<FileType> &types);
 
-// The type a font is offered as: the one it came in when that can hold it, else the first type
-// whose format takes its cell size.
+// The type a font is offered as: the one it came in when that can hold it, else .vkf when it
+// takes the cell size, else the first type that holds everything (no refusal, no loss), else the
+// first type whose format takes its cell size.
 int DefaultTypeIndex(const std::vector<FileType> &types, const BitmapFont &font);
 
 // What a write to `path` means: the format the name's extension gives, unless the chosen type

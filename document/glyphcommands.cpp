@@ -10,12 +10,31 @@ FontCommand::FontCommand(Document &document, char32_t code, const QString &text)
     : QUndoCommand(text)
     , m_document(document)
     , m_code(code)
+    , m_defines(!document.Font().IsDefined(code))
+    , m_hadGlyph(document.Font().HasGlyph(code))
 {
 }
 
 BitmapFont &FontCommand::Store() { return m_document.Store(); }
 
 void FontCommand::Changed(const QRect &pixels) { emit m_document.GlyphChanged(m_code, pixels); }
+
+void FontCommand::ApplyDefinition(bool forward)
+{
+    if (!m_defines)
+        return;
+    BitmapFont &font = Store();
+    if (forward) {
+        font.Define(m_code);
+        emit m_document.CharacterDefined(m_code);
+        return;
+    }
+    if (m_hadGlyph)
+        font.Undefine(m_code);
+    else
+        font.Remove(m_code);
+    emit m_document.CharacterUndefined(m_code);
+}
 
 void GlyphCommand::Record(int index, std::uint8_t before, std::uint8_t after)
 {
@@ -40,6 +59,8 @@ void GlyphCommand::Apply(bool forward)
             bytes[c.index] = forward ? c.after : c.before;
         font.SetGlyphBytes(m_code, bytes);
     }
+    // The views show a glyph only once it is defined, and its cross once it is not.
+    ApplyDefinition(forward);
     const QRect pixels = ChangedPixels();
     if (!pixels.isEmpty())
         Changed(pixels);
@@ -119,15 +140,16 @@ AdvanceCommand::AdvanceCommand(Document &document, char32_t code, int advance)
 {
 }
 
-void AdvanceCommand::Apply(int advance)
+void AdvanceCommand::Apply(int advance, bool forward)
 {
     Store().SetAdvance(m_code, advance);
+    ApplyDefinition(forward);
     Changed(QRect(0, 0, Store().Width(), Store().Height()));
 }
 
-void AdvanceCommand::undo() { Apply(m_before); }
+void AdvanceCommand::undo() { Apply(m_before, false); }
 
-void AdvanceCommand::redo() { Apply(m_after); }
+void AdvanceCommand::redo() { Apply(m_after, true); }
 
 GlyphsCommand::GlyphsCommand(Document &document, std::vector<char32_t> codes,
                              std::vector<std::uint8_t> after, const QString &text, bool define)

@@ -24,9 +24,16 @@ protected:
     FontCommand(Document &document, char32_t code, const QString &text);
     BitmapFont &Store();
     void Changed(const QRect &pixels);
+    // An edit of a character outside the font puts it in; undoing the edit takes it out again,
+    // leaving the store as it was. Called after the glyph's bytes or width are applied.
+    void ApplyDefinition(bool forward);
 
     Document &m_document;
     char32_t m_code;
+
+private:
+    bool m_defines; // the character was not part of the font before this step
+    bool m_hadGlyph; // it held bytes all the same (a cut .vkf record)
 };
 
 // One byte of a glyph before and after an edit.
@@ -95,7 +102,7 @@ public:
     void redo() override;
 
 private:
-    void Apply(int advance);
+    void Apply(int advance, bool forward);
 
     int m_before;
     int m_after;

@@ -56,7 +56,7 @@ void CodeBox::keyPressEvent(QKeyEvent *event)
     // Handled here either way: nothing the filters turn away may travel on to the window.
     event->accept();
     if (key == KeyFilterResult::Commit) {
-        emit CodeCommitted(ParseCode(text(), m_maxCode));
+        emit CodeCommitted(CommittedCode(text(), m_maxCode));
         return;
     }
 

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 
 #include <cstdint>
+#include <optional>
 
 namespace vesk {
 
@@ -20,8 +21,9 @@ public:
     char32_t MaxCode() const { return m_maxCode; }
 
 signals:
-    // Enter was pressed; the code is read from the text as it stands.
-    void CodeCommitted(char32_t code);
+    // Enter was pressed; the code is read from the text as it stands, and is nothing for a
+    // number past the highest code.
+    void CodeCommitted(std::optional<char32_t> code);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -47,13 +47,18 @@ long LeadingValue(QStringView text, int base, char32_t maxCode)
 
 std::optional<char16_t> HexModeFilter(const QString &textBefore, char16_t c, char32_t maxCode)
 {
-    if (textBefore.size() == 2 + HexDigitsFor(maxCode) && c != Backspace)
-        return std::nullopt;
-    if (c == Backspace || IsDecimalDigit(c) || (c >= u'A' && c <= u'F'))
+    if (c == Backspace)
         return c;
+    if (textBefore.size() == 2 + HexDigitsFor(maxCode))
+        return std::nullopt;
     if (c >= u'a' && c <= u'f')
-        return char16_t(c - 32);
-    return std::nullopt;
+        c = char16_t(c - 32);
+    if (!IsDecimalDigit(c) && !(c >= u'A' && c <= u'F'))
+        return std::nullopt;
+    // As in decimal mode, the digit is judged as if it went at the end.
+    if (LeadingValue(QString(textBefore.mid(2) + QChar(c)), 16, maxCode) == Over)
+        return std::nullopt;
+    return c;
 }
 
 std::optional<char16_t> ZeroModeFilter(char16_t c)
@@ -115,11 +120,18 @@ std::optional<char16_t> CodeBoxCharFilter(const QString &textBefore, char16_t ch
     return DecimalModeFilter(textBefore, charCode, maxCode);
 }
 
-char32_t ParseCode(const QString &text, char32_t maxCode)
+std::optional<char32_t> CommittedCode(const QString &text, char32_t maxCode)
 {
     const long value = IsHexPrefixed(text) ? LeadingValue(QStringView(text).mid(2), 16, maxCode)
                                            : LeadingValue(text, 10, maxCode);
-    return value == Over ? 0 : static_cast<char32_t>(value);
+    if (value == Over)
+        return std::nullopt;
+    return static_cast<char32_t>(value);
+}
+
+char32_t ParseCode(const QString &text, char32_t maxCode)
+{
+    return CommittedCode(text, maxCode).value_or(0);
 }
 
 } // namespace vesk

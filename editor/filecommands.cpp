@@ -140,11 +140,12 @@ SaveOutcome frmMain::WriteFontAs(const QString &path, const FormatChoice &choice
     const WriteCheck check = CheckWrite(font, *choice.format);
     if (check.refusal)
         return fail(check.refusal->Message());
+    // Enter keeps what would be lost: only a deliberate Yes gives it up.
     if (!check.losses.empty()
-        && m_dialogs.Message(this, { LossQuestion(*choice.format, check.losses),
-                                     QStringLiteral("Save Font File"), MessageButtons::YesNo,
-                                     MessageIcon::Question })
-                != MessageAnswer::Yes)
+        && m_dialogs.Message(this,
+               { LossQuestion(*choice.format, check.losses), QStringLiteral("Save Font File"),
+                   MessageButtons::YesNo, MessageIcon::Question, MessageAnswer::No })
+            != MessageAnswer::Yes)
         return SaveOutcome::Cancelled;
     options.symbolName = CSymbolFor(NativePath(path));
     const Result<Bytes> bytes = EncodeFont(font, *choice.format, options);

@@ -46,7 +46,9 @@ void frmMain::EditChar(char32_t CharVal)
 {
     CurrentChar = CharVal;
     ShowCurrentCode();
-    if (!Font().IsDefined(CurrentChar)) {
+    // A .vkf font takes in the character it shows; any other font only once the glyph is
+    // edited, so that looking at a code adds nothing to the file.
+    if (!Font().IsDefined(CurrentChar) && KeepsVkfRules(Font())) {
         // The picker shows the new character's blank square from the document's signal.
         Picker();
         m_document.Define(CurrentChar);
@@ -153,10 +155,15 @@ void frmMain::PointAt(double x, double y)
     }
 }
 
+bool frmMain::MouseEdits() const
+{
+    return m_document.HasFont() && !(CurrentChar == 0 && KeepsVkfRules(Font()));
+}
+
 void frmMain::picEdit_MouseDown(int button, int, double x, double y)
 {
     HideKeyCursor();
-    if (CurrentChar == 0)
+    if (!MouseEdits())
         return;
     PointAt(x, y);
     if (button == 1)
@@ -174,7 +181,7 @@ void frmMain::picEdit_MouseUp()
 
 void frmMain::picEdit_MouseMove(int buttons, int, double x, double y)
 {
-    if (CurrentChar == 0)
+    if (!MouseEdits())
         return;
     PointAt(x, y);
     lblPos->setText(QStringLiteral("X: %1   Y: %2").arg(CellX).arg(CellY));

@@ -62,7 +62,7 @@ void frmMain::picEdit_KeyDown(int keyCode, int shift)
         return;
     }
     // The cell left and the cell reached, as one step.
-    if (CurrentChar == 0)
+    if (!MouseEdits())
         return MoveKeyCursor(x, y);
     m_document.StrokePixel(CurrentChar, m_keyCursor.x, m_keyCursor.y, true);
     MoveKeyCursor(x, y);
@@ -119,8 +119,8 @@ void frmMain::DrawKeyCursor(const QRect &area)
 
 void frmMain::KeyDraw(bool set)
 {
-    // Character 0 is not drawn on, as with the mouse. Each key is a step of its own.
-    if (CurrentChar == 0)
+    // What the mouse does not draw on, the keys do not either. Each key is a step of its own.
+    if (!MouseEdits())
         return;
     m_document.StrokePixel(CurrentChar, m_keyCursor.x, m_keyCursor.y, set);
     m_document.EndStroke();

@@ -115,8 +115,15 @@ void frmMain::BuildControls(QWidget *client)
     txtCharEdit->setGeometry(48, 27, 32, 20);
     txtCharEdit->setAlignment(Qt::AlignCenter);
     txtCharEdit->setEnabled(false);
-    connect(txtCharEdit, &CodeBox::CodeCommitted, this, [this](char32_t code) {
-        EditChar(code);
+    connect(txtCharEdit, &CodeBox::CodeCommitted, this, [this](std::optional<char32_t> code) {
+        // A number past the font's last code goes to character 0 in a .vkf font, as it always
+        // did (character 0 is not edited there); any other font stays on its character, whose
+        // code the box shows again.
+        if (!code && !KeepsVkfRules(Font())) {
+            ShowCurrentCode();
+            return;
+        }
+        EditChar(code.value_or(0));
         picEdit->setFocus();
     });
 

@@ -205,8 +205,8 @@ private:
 
     // Sizes the grid, the preview and the window for the font's cell.
     void ApplyLayout();
-    // The mouse edits the current character: there is a font, and it is not the null
-    // character of a Windows-1252 font.
+    // The mouse and the keys draw on the current character: there is a font, and it is not
+    // character 0 of a .vkf font.
     bool MouseEdits() const;
 
     // Glyph editor.

@@ -292,6 +292,15 @@ private:
     SourceInfo m_source;
 };
 
+// Fonts whose codes are Windows-1252 (every .vkf font, and New) keep the first release's rules:
+// character 0 is never edited, and making a character current adds it to the font. In every
+// other font glyph 0 is a glyph like any other, and a code becomes part of the font when its
+// glyph is edited.
+inline bool KeepsVkfRules(const BitmapFont &font)
+{
+    return font.Meaning() == CodeMeaning::Windows1252;
+}
+
 // Bulk loading for readers: glyphs are appended as they come and put in code order once at the
 // end (in Finish or the destructor), so loading costs n log n at worst, and n for input that is
 // already in order. A code added twice keeps the later glyph. The font must not be used through

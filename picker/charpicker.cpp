@@ -82,7 +82,7 @@ std::optional<PickerCell> frmCharPicker::CellOf(char32_t code) const
 
 bool frmCharPicker::IsBlocked(int x, int y) const
 {
-    return CodeAt(x, y) == 0 && Font().Meaning() == CodeMeaning::Windows1252;
+    return CodeAt(x, y) == 0 && KeepsVkfRules(Font());
 }
 
 void frmCharPicker::ShowGlyphChange(char32_t code, const QRect &pixels)

@@ -62,7 +62,27 @@ MessageAnswer QtDialogs::Message(QWidget *parent, const MessageRequest &request)
         box.setEscapeButton(QMessageBox::Cancel);
         break;
     }
-    box.setDefaultButton(first);
+    QMessageBox::StandardButton named = QMessageBox::NoButton;
+    if (request.defaultButton) {
+        switch (*request.defaultButton) {
+        case MessageAnswer::Ok:
+            named = QMessageBox::Ok;
+            break;
+        case MessageAnswer::Yes:
+            named = QMessageBox::Yes;
+            break;
+        case MessageAnswer::No:
+            named = QMessageBox::No;
+            break;
+        case MessageAnswer::Cancel:
+            named = QMessageBox::Cancel;
+            break;
+        }
+    }
+    if (box.button(named))
+        box.setDefaultButton(named);
+    else
+        box.setDefaultButton(first);
     box.exec();
     const auto clicked = box.standardButton(box.clickedButton());
     switch (clicked) {

@@ -21,6 +21,8 @@ struct MessageRequest
     QString title;
     MessageButtons buttons = MessageButtons::Ok;
     MessageIcon icon = MessageIcon::Error;
+    // The button Enter presses; nothing for the first one.
+    std::optional<MessageAnswer> defaultButton = std::nullopt;
 };
 
 enum class FileDialogMode { Open, Save };
@@ -52,7 +54,7 @@ struct NumbersRequest
 
 // Message boxes and the file dialog behind one narrow interface, so windows never show Qt
 // dialogs themselves and tests can answer without a modal loop. The first button of a message
-// box is its default.
+// box is its default unless the request names another.
 class Dialogs
 {
 public:

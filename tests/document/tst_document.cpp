@@ -52,6 +52,9 @@ private slots:
     void recoveredFontIsModifiedWithNothingToUndo();
     void wholeGlyphEditsMoveAllBytes();
     void undoAndRedoReportTheCharacter();
+    void editsDefineTheCharacterAndUndoTakesItOut_data();
+    void editsDefineTheCharacterAndUndoTakesItOut();
+    void clearingAnUndefinedCharacterAddsNothing();
 };
 
 void TestDocument::strokeStepsMergeUntilTheStrokeEnds()
@@ -228,6 +231,77 @@ void TestDocument::undoAndRedoReportTheCharacter()
     doc.Define(0x50);
     QVERIFY(doc.Font().IsDefined(0x50));
     QVERIFY(!doc.IsModified());
+}
+
+void TestDocument::editsDefineTheCharacterAndUndoTakesItOut_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<bool>("cutRecord"); // the code holds bytes but is not defined
+    for (const char *edit : { "Drawing", "Paste", "Invert", "Width" }) {
+        QTest::addRow("%s", edit) << edit << false;
+        QTest::addRow("%s, cut record", edit) << edit << true;
+    }
+}
+
+void TestDocument::editsDefineTheCharacterAndUndoTakesItOut()
+{
+    QFETCH(QString, edit);
+    QFETCH(bool, cutRecord);
+    BitmapFont font(8, 8, CodeMeaning::Unicode);
+    font.SetGlyphBytes(0x41, Pattern(1, 8));
+    font.Define(0x41);
+    if (cutRecord)
+        font.SetGlyphBytes(0x42, Pattern(2, 8));
+    const BitmapFont before = font;
+    Document doc;
+    doc.Replace(font, QStringLiteral("a.hex"));
+    QSignalSpy defined(&doc, &Document::CharacterDefined);
+    QSignalSpy undefined(&doc, &Document::CharacterUndefined);
+
+    if (edit == "Drawing") {
+        doc.StrokePixel(0x42, 0, 0, true);
+        doc.StrokePixel(0x42, 1, 0, true);
+        doc.EndStroke();
+    } else if (edit == "Paste") {
+        doc.SetGlyph(0x42, Pattern(3, 8), edit);
+    } else if (edit == "Invert") {
+        QVERIFY(doc.TransformGlyphs(std::vector<char32_t>{ 0x42 }, GlyphTransform::Invert, edit));
+    } else {
+        doc.SetAdvance(0x42, 5);
+    }
+    QVERIFY(doc.Font().IsDefined(0x42));
+    QCOMPARE(doc.History().count(), 1);
+    QVERIFY(doc.IsModified());
+    QCOMPARE(defined.size(), 1);
+    QCOMPARE(defined[0][0].value<char32_t>(), char32_t(0x42));
+    const BitmapFont edited = doc.Font();
+
+    doc.Undo();
+    QVERIFY(!doc.Font().IsDefined(0x42));
+    QVERIFY(doc.Font() == before); // a code without bytes holds none again
+    QVERIFY(!doc.IsModified());
+    QCOMPARE(undefined.size(), 1);
+    QCOMPARE(undefined[0][0].value<char32_t>(), char32_t(0x42));
+    doc.Redo();
+    QVERIFY(doc.Font() == edited);
+    QCOMPARE(defined.size(), 2);
+}
+
+void TestDocument::clearingAnUndefinedCharacterAddsNothing()
+{
+    BitmapFont font(8, 8, CodeMeaning::Unicode);
+    font.Define(0x41);
+    Document doc;
+    doc.Replace(font, QString());
+    doc.ClearGlyph(0x42, QStringLiteral("Clear"));
+    doc.ClearGlyph(0x42, QStringLiteral("Cut"));
+    QVERIFY(doc.Font() == font);
+    QVERIFY(!doc.CanUndo());
+    QVERIFY(!doc.IsModified());
+    // A defined glyph is cleared as always, also when it is blank already.
+    doc.ClearGlyph(0x41, QStringLiteral("Clear"));
+    QCOMPARE(doc.History().count(), 1);
+    QVERIFY(doc.Font().IsDefined(0x41));
 }
 
 QTEST_GUILESS_MAIN(TestDocument)

@@ -49,6 +49,8 @@ private slots:
     void pagesOfCodes();
     void codeBoxTakesTheFontsCodes_data();
     void codeBoxTakesTheFontsCodes();
+    void enterPastTheLastCode_data();
+    void enterPastTheLastCode();
     void namesFollowTheMeaning_data();
     void namesFollowTheMeaning();
 };
@@ -235,14 +237,24 @@ void TestCellSizes::codeBoxTakesTheFontsCodes_data()
                                   << "25" << 25u;
     QTest::newRow("0x1FF: three hex digits") << 0x1FFu << "0x1FFF"
                                              << "0x1FF" << 0x1FFu;
-    QTest::newRow("0x1FF: over the last code") << 0x1FFu << "0x200"
-                                               << "0x200" << 0u;
+    QTest::newRow("0x1FF: no 0x200") << 0x1FFu << "0x200"
+                                     << "0x20" << 0x20u;
+    QTest::newRow("0x1FF: no 0x3FF") << 0x1FFu << "0x3FF"
+                                     << "0x3F" << 0x3Fu;
+    QTest::newRow("0x1FF: leading zeros") << 0x1FFu << "0x01FF"
+                                          << "0x01F" << 0x1Fu;
     QTest::newRow("0x1FF: 511") << 0x1FFu << "511"
                                 << "511" << 511u;
     QTest::newRow("0x1FF: no 512") << 0x1FFu << "512"
                                    << "51" << 51u;
     QTest::newRow("0x10FFFF: six hex digits") << 0x10FFFFu << "0x10FFFF0"
                                               << "0x10FFFF" << 0x10FFFFu;
+    QTest::newRow("0x10FFFF: no 0x1FFFFF") << 0x10FFFFu << "0x1FFFFF"
+                                           << "0x1FFFF" << 0x1FFFFu;
+    QTest::newRow("0x10FFFF: no 0x110000") << 0x10FFFFu << "0x110000"
+                                           << "0x11000" << 0x11000u;
+    QTest::newRow("0x10FFFF: lower case folds") << 0x10FFFFu << "0x10fffe"
+                                                << "0x10FFFE" << 0x10FFFEu;
     QTest::newRow("0x10FFFF: decimal") << 0x10FFFFu << "1114111"
                                        << "1114111" << 0x10FFFFu;
     QTest::newRow("0x10FFFF: no 1114112") << 0x10FFFFu << "1114112"
@@ -269,6 +281,51 @@ void TestCellSizes::codeBoxTakesTheFontsCodes()
     QCOMPARE(w.txtCharEdit->text(), shown);
     QTest::keyClick(w.txtCharEdit, Qt::Key_Return);
     QCOMPARE(uint(w.CurrentChar), committed);
+}
+
+void TestCellSizes::enterPastTheLastCode_data()
+{
+    // Text the filters never judged: pasted, or a digit typed before others.
+    QTest::addColumn<int>("meaning");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<uint>("current");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow(".vkf: character 0, as it always was")
+        << int(CodeMeaning::Windows1252) << "912" << 0u << "0x00";
+    QTest::newRow("glyph positions: 0x200 of 0x1FF")
+        << int(CodeMeaning::GlyphIndex) << "0x200" << 0x21u << "0x21";
+    QTest::newRow("glyph positions: 912 of 511")
+        << int(CodeMeaning::GlyphIndex) << "912" << 0x21u << "0x21";
+    QTest::newRow("Unicode: 0x110000")
+        << int(CodeMeaning::Unicode) << "0x110000" << 0x21u << "0x21";
+    QTest::newRow("Unicode: 0x1FFFFF")
+        << int(CodeMeaning::Unicode) << "0x1FFFFF" << 0x21u << "0x21";
+}
+
+void TestCellSizes::enterPastTheLastCode()
+{
+    QFETCH(int, meaning);
+    QFETCH(QString, text);
+    QFETCH(uint, current);
+    QFETCH(QString, shown);
+    EditorFixture f;
+    frmMain &w = *f.window;
+    const bool vkf = CodeMeaning(meaning) == CodeMeaning::Windows1252;
+    w.AdoptFont(vkf ? FontOf(CodeMeaning::Windows1252, { 0x21 }, { 8, 8 })
+                    : FontOf(CodeMeaning(meaning), { 0x21, 0x1FF }),
+        QString());
+    QCOMPARE(w.CurrentChar, char32_t(0x21));
+    const BitmapFont before = f.doc.Font();
+    w.txtCharEdit->setFocus();
+    w.txtCharEdit->setText(text);
+    QTest::keyClick(w.txtCharEdit, Qt::Key_Return);
+    QCOMPARE(uint(w.CurrentChar), current);
+    QCOMPARE(w.txtCharEdit->text(), shown);
+    // Refused, the box keeps the focus for another try.
+    QCOMPARE(w.txtCharEdit->hasFocus(), current == 0x21u);
+    if (!vkf)
+        QVERIFY(f.doc.Font() == before);
+    QVERIFY(!w.Dirty());
 }
 
 void TestCellSizes::namesFollowTheMeaning_data()

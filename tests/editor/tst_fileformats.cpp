@@ -84,11 +84,15 @@ private slots:
     void refusedFilesSayWhy_data();
     void refusedFilesSayWhy();
     void saveWritesBackInTheSourceFormat();
+    void lookingAtCodesAddsNothingToTheFile_data();
+    void lookingAtCodesAddsNothingToTheFile();
     void saveAsTypeOrExtensionDecides_data();
     void saveAsTypeOrExtensionDecides();
     void lossesAreAskedAbout_data();
     void lossesAreAskedAbout();
     void sizeTheFormatCannotHoldIsRefused();
+    void firstSaveOffersATypeThatHoldsEverything_data();
+    void firstSaveOffersATypeThatHoldsEverything();
     void exportWritesCSourcesOnly_data();
     void exportWritesCSourcesOnly();
 };
@@ -273,6 +277,67 @@ void TestFileFormats::saveWritesBackInTheSourceFormat()
     QCOMPARE(GlyphDifference(*back, f.doc.Font()), QString());
 }
 
+void TestFileFormats::lookingAtCodesAddsNothingToTheFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("GNU Unifont") << "glyphs.hex";
+    QTest::newRow("BDF") << "glyphs.bdf";
+}
+
+void TestFileFormats::lookingAtCodesAddsNothingToTheFile()
+{
+    QFETCH(QString, name);
+    FormatsFixture f;
+    const QByteArray hex = "0041:" + QByteArray("0000000018242442427E424242420000") + "\n"
+        + "10FFFF:" + QByteArray(64, 'F') + "\n";
+    const QString path = f.Path(name);
+    if (name.endsWith(".hex")) {
+        WriteAll(path, hex);
+    } else {
+        const Result<BitmapFont> font = DecodeFont(ViewOf(hex), "glyphs.hex");
+        QVERIFY(font);
+        WriteAll(path, Encoded(*font, "bdf"));
+    }
+    const QByteArray before = ReadBytes(path);
+    QCOMPARE(f.window->OpenPath(path), OpenOutcome::Opened);
+
+    // Two undefined codes made current by the code box: shown, but nothing changes.
+    for (const char *code : { "0x42", "0x43" }) {
+        f.window->txtCharEdit->setFocus();
+        f.window->txtCharEdit->clear();
+        QTest::keyClicks(f.window->txtCharEdit, QString::fromLatin1(code));
+        QTest::keyClick(f.window->txtCharEdit, Qt::Key_Return);
+        QCOMPARE(f.window->txtCharEdit->text(), QString::fromLatin1(code));
+    }
+    QCOMPARE(f.window->CurrentChar, char32_t(0x43));
+    QVERIFY(!f.doc.Font().IsDefined(0x42));
+    QVERIFY(!f.doc.Font().IsDefined(0x43));
+    QVERIFY(!f.window->Dirty());
+    QCOMPARE(f.window->SaveFont(false), SaveOutcome::Saved);
+    QCOMPARE(ReadBytes(path), before);
+
+    // A's glyph edited and saved: the file holds A and U+10FFFF only.
+    f.window->EditChar(0x41);
+    f.Press(Qt::LeftButton, 1, 1);
+    f.Release(Qt::LeftButton, 1, 1);
+    QVERIFY(f.window->Dirty());
+    QCOMPARE(f.window->SaveFont(false), SaveOutcome::Saved);
+    QVERIFY(!f.window->Dirty());
+    const QByteArray after = ReadBytes(path);
+    const Result<BitmapFont> saved = DecodeFont(ViewOf(after), name.toStdString());
+    QVERIFY(saved);
+    const std::vector<char32_t> codes(saved->Codes().begin(), saved->Codes().end());
+    QCOMPARE(codes, (std::vector<char32_t>{ 0x41, 0x10FFFF }));
+    if (name.endsWith(".hex")) {
+        const QList<QByteArray> lines = after.trimmed().split('\n');
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines[0].startsWith("0041:"));
+        QVERIFY(lines[1].startsWith("10FFFF:"));
+    } else {
+        QCOMPARE(after.count("STARTCHAR"), 2);
+    }
+}
+
 void TestFileFormats::saveAsTypeOrExtensionDecides_data()
 {
     QTest::addColumn<QString>("typed");
@@ -348,6 +413,8 @@ void TestFileFormats::lossesAreAskedAbout()
     QCOMPARE(f.dialogs.messages.size(), std::size_t(1));
     const MessageRequest &q = f.dialogs.messages[0];
     QCOMPARE(q.buttons, MessageButtons::YesNo);
+    // Enter keeps what would be lost.
+    QCOMPARE(q.defaultButton, std::optional(MessageAnswer::No));
     QCOMPARE(q.text,
              LossQuestion(*FindFormat("vkf"), CheckWrite(f.doc.Font(), *FindFormat("vkf")).losses));
     QVERIFY(q.text.contains("1 glyph above code 0xFF"));
@@ -384,6 +451,41 @@ void TestFileFormats::sizeTheFormatCannotHoldIsRefused()
     QVERIFY(QDir(f.dir.path()).isEmpty());
     QVERIFY(f.window->FontFileName().isEmpty());
     QVERIFY(f.window->Dirty());
+}
+
+void TestFileFormats::firstSaveOffersATypeThatHoldsEverything_data()
+{
+    QTest::addColumn<QSize>("cell");
+    QTest::addColumn<QString>("offered");
+    QTest::newRow("8 x 8: .vkf, as it always was") << QSize(8, 8) << "vkf";
+    QTest::newRow("16 x 16: .vkf") << QSize(16, 16) << "vkf";
+    QTest::newRow("6 x 12: BDF") << QSize(6, 12) << "bdf";
+    QTest::newRow("8 x 16: BDF, not PSF2") << QSize(8, 16) << "bdf";
+    QTest::newRow("64 x 64: BDF") << QSize(64, 64) << "bdf";
+}
+
+void TestFileFormats::firstSaveOffersATypeThatHoldsEverything()
+{
+    QFETCH(QSize, cell);
+    QFETCH(QString, offered);
+    FormatsFixture f;
+    f.window->NewFontOfSize(cell.width(), cell.height());
+    f.doc.StrokePixel(0x21, 0, 0, true);
+    f.doc.EndStroke();
+    // The name typed without an extension: the type offered decides.
+    const QString path = f.Path("new");
+    f.dialogs.fileAnswers = { path };
+    f.window->mnuFSave->trigger();
+    const std::vector<FileType> types = SaveTypes();
+    const FileDialogRequest &r = f.dialogs.fileRequests.at(0);
+    QCOMPARE(QString::fromUtf8(types.at(std::size_t(r.filterIndex)).choice.format->id), offered);
+    // Written with no question about losses.
+    QVERIFY(f.dialogs.messages.empty());
+    QVERIFY(!f.window->Dirty());
+    const QByteArray bytes = ReadBytes(path);
+    const Result<BitmapFont> back = DecodeFontAs(*FindFormat(offered.toStdString()), ViewOf(bytes));
+    QVERIFY(back);
+    QCOMPARE(GlyphDifference(*back, f.doc.Font()), QString());
 }
 
 void TestFileFormats::exportWritesCSourcesOnly_data()

@@ -23,6 +23,8 @@ private slots:
     void clickOnSetPixelOnlyMarksModified();
     void buttonCombinationsPaintNothing();
     void nothingHappensWithoutCharacter();
+    void glyphZeroIsDrawnOutsideVkf_data();
+    void glyphZeroIsDrawnOutsideVkf();
     void readoutShowsPointedCell();
     void mouseToCell_data();
     void mouseToCell();
@@ -194,6 +196,48 @@ void TestGlyphEditor::nothingHappensWithoutCharacter()
     QCOMPARE(int(f.Store().FontData[0][1]), 0);
     QVERIFY(!f.window->Dirty());
     QCOMPARE(f.window->lblPos->text(), QString());
+}
+
+void TestGlyphEditor::glyphZeroIsDrawnOutsideVkf_data()
+{
+    QTest::addColumn<int>("meaning");
+    QTest::addColumn<bool>("drawn");
+    QTest::newRow("console font: glyph positions") << int(CodeMeaning::GlyphIndex) << true;
+    QTest::newRow("Unicode font") << int(CodeMeaning::Unicode) << true;
+    QTest::newRow(".vkf: character 0 is not edited") << int(CodeMeaning::Windows1252) << false;
+}
+
+void TestGlyphEditor::glyphZeroIsDrawnOutsideVkf()
+{
+    QFETCH(int, meaning);
+    QFETCH(bool, drawn);
+    EditorFixture f;
+    // An 8 x 8 font of 256 blank glyphs opens on glyph 0, as a console font does.
+    BitmapFont font(8, 8, CodeMeaning(meaning));
+    for (char32_t c = 0; c < 256; ++c)
+        font.Define(c);
+    f.window->AdoptFont(font, QStringLiteral("zero.psf"));
+    QCOMPARE(f.window->CurrentChar, char32_t(0));
+
+    // A drag from pixel (1, 1) to (2, 1), then Down and Space: the cursor starts where the
+    // mouse last pointed.
+    f.Press(Qt::LeftButton, 30, 30);
+    f.Move(Qt::LeftButton, 50, 30);
+    f.Release(Qt::LeftButton, 50, 30);
+    QCOMPARE(f.window->lblPos->text(), drawn ? QStringLiteral("X: 2   Y: 1") : QString());
+    f.Key(Qt::Key_Down);
+    f.Key(Qt::Key_Space);
+
+    const PixelSet expected = [drawn](int x, int y) {
+        return drawn && ((y == 1 && (x == 1 || x == 2)) || (x == 2 && y == 2));
+    };
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x)
+            QCOMPARE(f.doc.Font().PixelIsSet(0, x, y), expected(x, y));
+    }
+    QCOMPARE(f.window->picPreview->image(), ExpectedPreview(8, 8, expected));
+    QCOMPARE(f.doc.History().count(), drawn ? 2 : 0);
+    QCOMPARE(f.window->Dirty(), drawn);
 }
 
 void TestGlyphEditor::readoutShowsPointedCell()

@@ -1,5 +1,7 @@
 #include "dialogs.h"
 
+#include <QApplication>
+#include <QTimer>
 #include <QtTest>
 
 using namespace vesk;
@@ -12,6 +14,8 @@ private slots:
     void defaultExtension();
     void filterList();
     void scriptedAnswersInOrderAndRecords();
+    void enterPressesTheDefaultButton_data();
+    void enterPressesTheDefaultButton();
 };
 
 void TestDialogs::defaultExtension_data()
@@ -54,6 +58,47 @@ void TestDialogs::scriptedAnswersInOrderAndRecords()
     QCOMPARE(d.ChooseFile(nullptr, {}), std::optional<QString>(QStringLiteral("/a.vkf")));
     QCOMPARE(d.ChooseFile(nullptr, {}), std::optional<QString>());
     QCOMPARE(d.fileRequests.size(), std::size_t(2));
+}
+
+void TestDialogs::enterPressesTheDefaultButton_data()
+{
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<int>("defaultButton"); // -1: none named
+    QTest::addColumn<int>("answer");
+    const int yesNo = int(MessageButtons::YesNo);
+    const int yesNoCancel = int(MessageButtons::YesNoCancel);
+    QTest::newRow("Yes/No: the first") << yesNo << -1 << int(MessageAnswer::Yes);
+    QTest::newRow("Yes/No: No named") << yesNo << int(MessageAnswer::No) << int(MessageAnswer::No);
+    QTest::newRow("Yes/No/Cancel: the first") << yesNoCancel << -1 << int(MessageAnswer::Yes);
+    QTest::newRow("Yes/No/Cancel: Cancel named")
+        << yesNoCancel << int(MessageAnswer::Cancel) << int(MessageAnswer::Cancel);
+    QTest::newRow("OK") << int(MessageButtons::Ok) << -1 << int(MessageAnswer::Ok);
+}
+
+void TestDialogs::enterPressesTheDefaultButton()
+{
+    QFETCH(int, buttons);
+    QFETCH(int, defaultButton);
+    QFETCH(int, answer);
+    MessageRequest request{ QStringLiteral("Lose it?"), QStringLiteral("Save Font File"),
+        MessageButtons(buttons), MessageIcon::Question };
+    if (defaultButton >= 0)
+        request.defaultButton = MessageAnswer(defaultButton);
+    // Enter on the box once it shows.
+    bool pressed = false;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget *box = QApplication::activeModalWidget();
+        if (!box || pressed)
+            return;
+        pressed = true;
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    timer.start();
+    QtDialogs dialogs;
+    QCOMPARE(int(dialogs.Message(nullptr, request)), answer);
+    QVERIFY(pressed);
 }
 
 QTEST_MAIN(TestDialogs)
