@@ -344,7 +344,15 @@ void frmMain::CenterOnScreen()
         return;
     QRect frame = frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
+    move(MovedInside(frame, screen->availableGeometry()).topLeft());
+}
+
+void frmMain::KeepOnScreen()
+{
+    const QRect frame(frameGeometry().topLeft(), FrameSizeOf(*this, size(), nullptr));
+    const QRect inside = MovedInside(frame, AvailableArea(frame.center(), this));
+    if (inside.topLeft() != frame.topLeft())
+        move(inside.topLeft());
 }
 
 void frmMain::resizeEvent(QResizeEvent *event)
@@ -436,6 +444,8 @@ void frmMain::ApplyLayout()
     const int height = std::max({ ClientHeight, picEdit->y() + picEdit->height() + 8 + StatusHeight,
                                   cmdCharList->y() + cmdCharList->height() + 14 + StatusHeight });
     resize(width, height + menuBar()->sizeHint().height());
+    // A large cell grows the window past the screen's edge from where a small one left it.
+    KeepOnScreen();
 }
 
 void frmMain::ShowReplacedFont(char32_t current)

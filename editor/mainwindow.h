@@ -194,6 +194,11 @@ private:
     // Enabled states and the undo and redo captions, from the editor's state.
     void RefreshCommandStates();
     void CenterOnScreen();
+    // Moves the window inside its screen's available area, as far as it fits there.
+    void KeepOnScreen();
+    // The frames a tool window opening beside this one keeps clear of, most important first: the
+    // picker when shown, then this window.
+    std::vector<QRect> ToolFramesToKeepClear() const;
     bool HandleShortcut(int keyCode, int shift);
 
     // Sizes the grid, the preview and the window for the font's cell.

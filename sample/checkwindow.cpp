@@ -49,10 +49,9 @@ CheckWindow::CheckWindow(Document &document, WindowPlaces &places, QWidget *owne
     connect(&m_document, &Document::FontReplaced, this, later);
 }
 
-void CheckWindow::ShowBeside(const QWidget &mainWindow)
+void CheckWindow::ShowBeside(const QWidget &mainWindow, const std::vector<QRect> &keepClear)
 {
-    const QRect main = mainWindow.frameGeometry();
-    ShowAtPlace(*this, CheckPlace(m_places), QPoint(main.x(), main.y() + main.height()));
+    ShowAtPlace(*this, CheckPlace(m_places), mainWindow, Beside::Below, keepClear);
 }
 
 void CheckWindow::Refresh()

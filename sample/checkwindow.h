@@ -3,6 +3,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <vector>
+
 class QListWidget;
 class QListWidgetItem;
 
@@ -20,9 +22,10 @@ class CheckWindow : public QWidget
 public:
     CheckWindow(Document &document, WindowPlaces &places, QWidget *owner);
 
-    // Shows it where it was last closed, else just below the main window's frame with the left
-    // edges aligned.
-    void ShowBeside(const QWidget &mainWindow);
+    // Shows it where it was last closed (inside the screen), else just below the main window's
+    // frame with the left edges aligned, or where it covers none of the frames to keep clear (the
+    // main window's when none are named) beside one of them.
+    void ShowBeside(const QWidget &mainWindow, const std::vector<QRect> &keepClear = {});
     // Checks the font now instead of once the current events are handled.
     void Refresh();
 

@@ -101,10 +101,9 @@ SampleWindow::SampleWindow(Document &document, WindowPlaces &places, QWidget *ow
     connect(&m_document, &Document::CharacterUndefined, this, definedOrNot);
 }
 
-void SampleWindow::ShowBeside(const QWidget &mainWindow)
+void SampleWindow::ShowBeside(const QWidget &mainWindow, const std::vector<QRect> &keepClear)
 {
-    const QRect main = mainWindow.frameGeometry();
-    ShowAtPlace(*this, SamplePlace(m_places), QPoint(main.x() + main.width(), main.y()));
+    ShowAtPlace(*this, SamplePlace(m_places), mainWindow, Beside::Right, keepClear);
 }
 
 void SampleWindow::DrawAll()

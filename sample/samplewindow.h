@@ -32,9 +32,10 @@ class SampleWindow : public QWidget
 public:
     SampleWindow(Document &document, WindowPlaces &places, QWidget *owner);
 
-    // Shows it where it was last closed, else just right of the main window's frame with the
-    // top edges aligned.
-    void ShowBeside(const QWidget &mainWindow);
+    // Shows it where it was last closed (inside the screen), else just right of the main window's
+    // frame with the top edges aligned, or where it covers none of the frames to keep clear (the
+    // main window's when none are named) beside one of them.
+    void ShowBeside(const QWidget &mainWindow, const std::vector<QRect> &keepClear = {});
 
     const SampleSheet &Sheet() const { return m_sheet; }
 
