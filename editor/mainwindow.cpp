@@ -153,6 +153,11 @@ void frmMain::BuildControls(QWidget *client)
                        Qt::AlignLeft | Qt::AlignVCenter);
     lblSize = MakeLabel(picStatus, "lblSize", QRect(inside + QPoint(186, 2), QSize(108, 18)),
                         Qt::AlignRight | Qt::AlignVCenter);
+    // A message stands over the readouts until the pointer is next shown on the grid.
+    lblMessage = MakeLabel(picStatus, "lblMessage",
+        QRect(inside + QPoint(4, 2), QSize(ClientWidth - 12, 18)),
+        Qt::AlignLeft | Qt::AlignVCenter);
+    lblMessage->hide();
 }
 
 void frmMain::BuildMenus()
@@ -361,6 +366,26 @@ void frmMain::resizeEvent(QResizeEvent *event)
     // Only the status strip follows the window; every other control keeps its place.
     const QWidget *client = centralWidget();
     picStatus->setGeometry(0, client->height() - StatusHeight, client->width(), StatusHeight);
+    lblMessage->resize(client->width() - 12, lblMessage->height());
+}
+
+void frmMain::ShowStatusMessage(const QString &text)
+{
+    lblMessage->setText(text);
+    lblPos->hide();
+    lblSize->hide();
+    lblMessage->show();
+}
+
+void frmMain::ShowPointerPosition(int x, int y)
+{
+    lblPos->setText(QStringLiteral("X: %1   Y: %2").arg(x).arg(y));
+    if (lblMessage->isHidden())
+        return;
+    lblMessage->hide();
+    lblMessage->clear();
+    lblPos->show();
+    lblSize->show();
 }
 
 bool frmMain::Dirty() const

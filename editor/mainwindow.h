@@ -124,6 +124,8 @@ public:
     QFrame *picStatus = nullptr;
     QLabel *lblPos = nullptr;
     QLabel *lblSize = nullptr;
+    // What just happened that the user should know of, in place of the readouts.
+    QLabel *lblMessage = nullptr;
 
     QMenu *mnuFile = nullptr;
     QMenu *mnuFNew = nullptr;
@@ -234,6 +236,9 @@ private:
     void ShowCharacterRevisited(char32_t code);
     void ShowCurrentCode();
     void ShowSizeStatus();
+    // A message in the status strip; the pointer's next position on the grid replaces it.
+    void ShowStatusMessage(const QString &text);
+    void ShowPointerPosition(int x, int y);
     // The views, controls and menus for a font that has just replaced the previous one.
     void ShowReplacedFont(char32_t current);
     void AskNewFontSize();
@@ -269,6 +274,8 @@ private:
     void SystemClipboardChanged();
     // The current glyph made from another program's clipboard content, if it holds any usable.
     std::optional<std::vector<std::uint8_t>> SystemClipGlyph() const;
+    // Another program's text is on the clipboard, and no image: newer than the editor's copy.
+    bool SystemClipHoldsOtherText() const;
     // Glyph menu: a transform of the selected glyphs, named as its menu item.
     void TransformSelection(GlyphTransform transform, const QString &name);
     // The rotations need a glyph as wide as it is high among those the selection changes.
@@ -287,6 +294,8 @@ private:
     // The glyphs copied, one after another, and which of them were defined: Paste writes those.
     std::vector<std::uint8_t> ClipData;
     std::vector<bool> m_clipDefined;
+    // The advance widths of the glyphs copied, as the system clipboard shows them.
+    std::vector<int> m_clipWidths;
     // A key from the picker is running a command: the focus guard is for this window's controls.
     bool m_keysFromPicker = false;
     // Something was copied since the last New or Open.
