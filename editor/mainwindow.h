@@ -49,6 +49,8 @@ struct CommonDialog
     QString DefaultExt;
     QString DialogTitle;
     QString FileName;
+    // The folder the dialog starts in when FileName names none.
+    QString InitDir;
 };
 
 enum class SaveOutcome { Saved, Cancelled, Failed };
@@ -253,8 +255,10 @@ private:
     std::optional<QString> AskSaveName(const QString &title, const std::vector<FileType> &types,
                                        const QString &initialName, int &type);
     // Reads a font file in any format, asking the cell size where the file does not say; a
-    // refusal is reported and gives nothing, as does a cancelled question.
-    std::optional<BitmapFont> LoadFont(const QString &path, bool &refused);
+    // refusal is reported and gives nothing, as does a cancelled question. A file of the recent
+    // list that is gone is reported as missing in every format.
+    std::optional<BitmapFont> LoadFont(const QString &path, bool &refused, bool recent = false);
+    OpenOutcome OpenPathFrom(const QString &path, bool recent);
     void RefreshRecentMenu();
     // Writes the font to path in the format chosen: refusals and losses are settled before
     // anything is written. A save (not an export) takes the name and the format as the font's.
