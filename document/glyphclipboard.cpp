@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <algorithm>
+
 namespace vesk {
 
 namespace {
@@ -62,9 +64,16 @@ std::optional<QList<QStringView>> ArtLines(QStringView text)
     return lines;
 }
 
+// The columns glyph g shows.
+int ShownWidth(std::span<const int> shown, std::size_t g, int width)
+{
+    return g < shown.size() ? std::clamp(shown[g], 1, width) : width;
+}
+
 } // namespace
 
-QString TextArtOf(std::span<const std::uint8_t> glyphs, int width, int height)
+QString TextArtOf(
+    std::span<const std::uint8_t> glyphs, int width, int height, std::span<const int> shown)
 {
     if (!CellIsValid(width, height))
         return {};
@@ -75,7 +84,7 @@ QString TextArtOf(std::span<const std::uint8_t> glyphs, int width, int height)
     for (int y = 0; y < height && count > 0; ++y) {
         for (std::size_t g = 0; g < count; ++g) {
             const auto glyph = glyphs.subspan(g * size, size);
-            for (int x = 0; x < width; ++x)
+            for (int x = 0; x < ShownWidth(shown, g, width); ++x)
                 text += InkAt(glyph, width, x, y) ? u'#' : u'.';
         }
         text += u'\n';
@@ -83,7 +92,8 @@ QString TextArtOf(std::span<const std::uint8_t> glyphs, int width, int height)
     return text;
 }
 
-QImage ImageOf(std::span<const std::uint8_t> glyphs, int width, int height)
+QImage ImageOf(
+    std::span<const std::uint8_t> glyphs, int width, int height, std::span<const int> shown)
 {
     if (!CellIsValid(width, height))
         return {};
@@ -91,21 +101,27 @@ QImage ImageOf(std::span<const std::uint8_t> glyphs, int width, int height)
     const std::size_t count = glyphs.size() / size;
     if (count == 0)
         return {};
-    QImage image(int(count) * width, height, QImage::Format_Mono);
+    int total = 0;
+    for (std::size_t g = 0; g < count; ++g)
+        total += ShownWidth(shown, g, width);
+    QImage image(total, height, QImage::Format_Mono);
     if (image.isNull())
         return {};
     image.setColorTable({ qRgb(255, 255, 255), qRgb(0, 0, 0) });
     image.fill(0);
     for (int y = 0; y < height; ++y) {
         uchar *line = image.scanLine(y);
+        int left = 0;
         for (std::size_t g = 0; g < count; ++g) {
             const auto glyph = glyphs.subspan(g * size, size);
-            for (int x = 0; x < width; ++x) {
+            const int columns = ShownWidth(shown, g, width);
+            for (int x = 0; x < columns; ++x) {
                 if (!InkAt(glyph, width, x, y))
                     continue;
-                const int ix = int(g) * width + x;
+                const int ix = left + x;
                 line[ix / 8] |= uchar(0x80 >> (ix % 8));
             }
+            left += columns;
         }
     }
     return image;

@@ -16,11 +16,17 @@ namespace vesk {
 // the other, rows of ceil(width / 8) bytes, leftmost pixel in the most significant bit; several
 // glyphs lie side by side. Only the cell is shown: padding bits beyond the width never are.
 
+// `shown`, when given, holds how many columns of each glyph to show (its advance width, from 1 to
+// the cell's width); a narrow glyph takes no more room than it draws in. Without it, every glyph
+// shows the whole cell.
+
 // Text art: '#' for ink, '.' for paper, one line a row, each ending in a newline.
-QString TextArtOf(std::span<const std::uint8_t> glyphs, int width, int height);
+QString TextArtOf(
+    std::span<const std::uint8_t> glyphs, int width, int height, std::span<const int> shown = {});
 
 // Black ink on white; a null image when there is no whole glyph.
-QImage ImageOf(std::span<const std::uint8_t> glyphs, int width, int height);
+QImage ImageOf(
+    std::span<const std::uint8_t> glyphs, int width, int height, std::span<const int> shown = {});
 
 // Whether text reads as text art: lines of printable characters where '#', 'X', '@' and '*' are
 // ink and anything else is paper. Text with control characters (tabs too), with more than one

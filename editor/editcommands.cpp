@@ -29,8 +29,10 @@ void frmMain::Copy()
     const auto n = std::size_t(Font().BytesPerChar());
     ClipData.assign((range.Last() - range.First() + 1) * n, 0);
     m_clipDefined.clear();
+    m_clipWidths.clear();
     for (char32_t code = range.First(); code <= range.Last(); ++code) {
         const bool defined = Font().IsDefined(code);
+        m_clipWidths.push_back(defined ? Font().Advance(code) : Font().Width());
         const std::span<const std::uint8_t> glyph = Font().GlyphBytes(code);
         if (defined)
             std::copy_n(glyph.begin(), std::min(n, glyph.size()),
@@ -79,6 +81,12 @@ void frmMain::Paste()
             ShowCurrentCode();
             return;
         }
+    }
+    // Text the user copied since the editor's own copy was meant for this Paste; the older copy
+    // would surprise.
+    if (SystemClipHoldsOtherText()) {
+        ShowStatusMessage(QStringLiteral("The clipboard holds text that is not a glyph"));
+        return;
     }
     if (m_clipDefined.size() <= 1) {
         m_document.SetGlyph(CurrentChar, ClipData, QStringLiteral("Paste"));

@@ -22,12 +22,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace vesk {
 
 namespace {
+
+// The folder of the file last chosen in the file dialog, kept between runs.
+constexpr const char *LastFolderKey = "FileDialog/LastFolder";
 
 const QString SaveChangesText = QStringLiteral("Do you want to save changes to the current font file?");
 
@@ -65,9 +70,17 @@ std::optional<QString> frmMain::ShowFileDialog(bool save, int *chosenFilter)
     request.filter = CommonDialog1.Filter;
     request.filterIndex = CommonDialog1.FilterIndex;
     request.defaultExtension = CommonDialog1.DefaultExt;
+    // The open font's folder, else the one the user last chose a file in, never the folder the
+    // program happened to start in.
+    CommonDialog1.InitDir = FontFileName().isEmpty()
+        ? QSettings().value(QLatin1String(LastFolderKey)).toString()
+        : QFileInfo(FontFileName()).absolutePath();
+    request.folder = CommonDialog1.InitDir;
     std::optional<QString> chosen = m_dialogs.ChooseFile(this, request, chosenFilter);
     if (chosen && chosen->isEmpty())
         return std::nullopt;
+    if (chosen)
+        QSettings().setValue(QLatin1String(LastFolderKey), QFileInfo(*chosen).absolutePath());
     return chosen;
 }
 
@@ -256,12 +269,14 @@ void frmMain::OpenFont()
     OpenPath(*chosen);
 }
 
-OpenOutcome frmMain::OpenPath(const QString &path)
+OpenOutcome frmMain::OpenPath(const QString &path) { return OpenPathFrom(path, false); }
+
+OpenOutcome frmMain::OpenPathFrom(const QString &path, bool recent)
 {
     if (!SaveChangesQuestion())
         return OpenOutcome::Cancelled;
     bool refused = false;
-    std::optional<BitmapFont> font = LoadFont(path, refused);
+    std::optional<BitmapFont> font = LoadFont(path, refused, recent);
     if (!font)
         return refused ? OpenOutcome::Refused : OpenOutcome::Cancelled;
     AdoptFont(*font, path);
@@ -272,7 +287,7 @@ OpenOutcome frmMain::OpenPath(const QString &path)
 
 void frmMain::OpenRecent(const QString &path)
 {
-    if (OpenPath(path) == OpenOutcome::Refused) {
+    if (OpenPathFrom(path, true) == OpenOutcome::Refused) {
         m_recent.Remove(path);
         RefreshRecentMenu();
     }
@@ -309,9 +324,11 @@ void frmMain::RefreshRecentMenu()
 {
     mnuFRecent->clear();
     const QStringList files = m_recent.Files();
-    for (const QString &file : files) {
+    const QStringList labels = RecentFileLabels(files);
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString &file = files[i];
         const QFileInfo info(file);
-        QAction *a = mnuFRecent->addAction(info.fileName());
+        QAction *a = mnuFRecent->addAction(labels[i]);
         a->setToolTip(QDir::toNativeSeparators(info.absolutePath()));
         a->setData(file);
         connect(a, &QAction::triggered, this, [this, file] { OpenRecent(file); });
@@ -326,7 +343,7 @@ void frmMain::RefreshRecentMenu()
     mnuFRecent->menuAction()->setEnabled(!files.isEmpty());
 }
 
-std::optional<BitmapFont> frmMain::LoadFont(const QString &path, bool &refused)
+std::optional<BitmapFont> frmMain::LoadFont(const QString &path, bool &refused, bool recent)
 {
     // Read into a separate font, so a file that is refused leaves the open font as it was.
     refused = false;
@@ -344,7 +361,11 @@ std::optional<BitmapFont> frmMain::LoadFont(const QString &path, bool &refused)
     Bytes bytes;
     ReadError readError;
     if (!ReadRegularFile(NativePath(path), MaxInputBytes, bytes, &readError)) {
-        if (IsVkfName(path)) {
+        // A recent file that has gone since is missing, whatever its format; the Open dialog
+        // offers only files that exist, and keeps the first release's words.
+        const bool gone
+            = recent && readError.kind == ReadRefusal::Unreadable && readError.code == ENOENT;
+        if (IsVkfName(path) && !gone) {
             // As a .vkf font always was: the reason only where the usual text does not explain.
             return refuse(withReason(VkfLoadFailedText, readError.kind == ReadRefusal::Unreadable
                                                                 ? std::string()

@@ -184,7 +184,7 @@ void frmMain::picEdit_MouseMove(int buttons, int, double x, double y)
     if (!MouseEdits())
         return;
     PointAt(x, y);
-    lblPos->setText(QStringLiteral("X: %1   Y: %2").arg(CellX).arg(CellY));
+    ShowPointerPosition(CellX, CellY);
     const bool moved = CellX != LastCellX || CellY != LastCellY;
     if (buttons == 1 && moved)
         SetEditPixel();

@@ -97,7 +97,7 @@ void frmMain::MoveKeyCursor(int x, int y)
     m_keyCursor = { x, y };
     RedrawSquare(old.x, old.y);
     RedrawSquare(x, y);
-    lblPos->setText(QStringLiteral("X: %1   Y: %2").arg(x).arg(y));
+    ShowPointerPosition(x, y);
 }
 
 void frmMain::RedrawSquare(int x, int y)

@@ -34,7 +34,6 @@ constexpr int ClientWidth = 303;
 constexpr int ClientHeight = 204;
 constexpr int StatusHeight = 23;
 // Long enough to read a line, short enough not to hide the readouts for long.
-constexpr int StatusMessageMs = 8000;
 
 QLabel *MakeLabel(QWidget *parent, const char *name, QRect geometry, Qt::Alignment align)
 {
@@ -60,7 +59,7 @@ frmMain::frmMain(Document &document, WindowPlaces &places, Dialogs &dialogs, QWi
     // The classic small dialog face keeps the captions inside their fixed label sizes.
     QFont face;
     face.setFamilies({ QStringLiteral("MS Sans Serif"), QStringLiteral("Arial"),
-                       QStringLiteral("Liberation Sans") });
+        QStringLiteral("Liberation Sans") });
     face.setPointSizeF(8);
     face.setStyleHint(QFont::SansSerif);
     setFont(face);
@@ -131,7 +130,8 @@ void frmMain::BuildControls(QWidget *client)
     picPreview->setObjectName(QStringLiteral("picPreview"));
     picPreview->move(48, 64);
 
-    lblCharName = MakeLabel(client, "lblCharName", QRect(4, 102, 128, 30), Qt::AlignHCenter | Qt::AlignTop);
+    lblCharName
+        = MakeLabel(client, "lblCharName", QRect(4, 102, 128, 30), Qt::AlignHCenter | Qt::AlignTop);
     lblCharName->setWordWrap(true);
 
     cmdCharList = new WrapButton(QStringLiteral("&Show Character Picker"), client);
@@ -159,31 +159,14 @@ void frmMain::BuildControls(QWidget *client)
     picStatus->setGeometry(0, ClientHeight - StatusHeight, ClientWidth, StatusHeight);
     const QPoint inside = picStatus->contentsRect().topLeft();
     lblPos = MakeLabel(picStatus, "lblPos", QRect(inside + QPoint(4, 2), QSize(108, 18)),
-                       Qt::AlignLeft | Qt::AlignVCenter);
+        Qt::AlignLeft | Qt::AlignVCenter);
     lblSize = MakeLabel(picStatus, "lblSize", QRect(inside + QPoint(186, 2), QSize(108, 18)),
-                        Qt::AlignRight | Qt::AlignVCenter);
-    lblMessage = MakeLabel(picStatus, "lblMessage", QRect(), Qt::AlignLeft | Qt::AlignVCenter);
-    lblMessage->setAutoFillBackground(true);
-    lblMessage->setBackgroundRole(QPalette::Button);
+        Qt::AlignRight | Qt::AlignVCenter);
+    // A message stands over the readouts until the pointer is next shown on the grid.
+    lblMessage = MakeLabel(picStatus, "lblMessage",
+        QRect(inside + QPoint(4, 2), QSize(ClientWidth - 12, 18)),
+        Qt::AlignLeft | Qt::AlignVCenter);
     lblMessage->hide();
-    PlaceStatusMessage();
-    m_messageTimer.setSingleShot(true);
-    connect(&m_messageTimer, &QTimer::timeout, lblMessage, &QWidget::hide);
-}
-
-void frmMain::PlaceStatusMessage()
-{
-    const QRect inside = picStatus->contentsRect();
-    lblMessage->setGeometry(inside.adjusted(4, 2, -4, -2));
-}
-
-void frmMain::ShowStatusMessage(const QString &text)
-{
-    lblMessage->setText(text);
-    lblMessage->setToolTip(text);
-    lblMessage->show();
-    lblMessage->raise();
-    m_messageTimer.start(StatusMessageMs);
 }
 
 void frmMain::BuildMenus()
@@ -224,16 +207,18 @@ void frmMain::BuildMenus()
         if (row.separatorBefore) {
             const int n = separators[static_cast<std::size_t>(row.menu)]++;
             // mnuFSpace0, mnuESpace0...: the menu's initial and the separator's number.
-            menu->addSeparator()->setObjectName(QStringLiteral("mnu%1Space%2")
-                                                        .arg(menu->title().remove(QLatin1Char('&')).at(0))
-                                                        .arg(n));
+            menu->addSeparator()->setObjectName(
+                QStringLiteral("mnu%1Space%2")
+                    .arg(menu->title().remove(QLatin1Char('&')).at(0))
+                    .arg(n));
         }
         QAction *a = menu->addAction(QString::fromLatin1(row.caption));
         a->setObjectName(QString::fromLatin1(row.objectName));
         m_actions[static_cast<std::size_t>(row.command)] = a;
         connect(a, &QAction::triggered, this, [this, c = row.command] { RunCommand(c); });
     }
-    mnuFNNew = { ActionFor(Command::New4x8), ActionFor(Command::New8x8), ActionFor(Command::New16x16) };
+    mnuFNNew
+        = { ActionFor(Command::New4x8), ActionFor(Command::New8x8), ActionFor(Command::New16x16) };
     mnuFOpen = ActionFor(Command::Open);
     mnuFSave = ActionFor(Command::Save);
     mnuFSaveAs = ActionFor(Command::SaveAs);
@@ -302,16 +287,17 @@ void frmMain::RunCommand(Command command)
     case Command::Invert:
         return TransformSelection(GlyphTransform::Invert, QStringLiteral("Invert"));
     case Command::FlipHorizontally:
-        return TransformSelection(GlyphTransform::FlipHorizontally,
-                                  QStringLiteral("Flip Horizontally"));
+        return TransformSelection(
+            GlyphTransform::FlipHorizontally, QStringLiteral("Flip Horizontally"));
     case Command::FlipVertically:
-        return TransformSelection(GlyphTransform::FlipVertically, QStringLiteral("Flip Vertically"));
+        return TransformSelection(
+            GlyphTransform::FlipVertically, QStringLiteral("Flip Vertically"));
     case Command::RotateClockwise:
-        return TransformSelection(GlyphTransform::RotateClockwise,
-                                  QStringLiteral("Rotate Clockwise"));
+        return TransformSelection(
+            GlyphTransform::RotateClockwise, QStringLiteral("Rotate Clockwise"));
     case Command::RotateAnticlockwise:
-        return TransformSelection(GlyphTransform::RotateAnticlockwise,
-                                  QStringLiteral("Rotate Anticlockwise"));
+        return TransformSelection(
+            GlyphTransform::RotateAnticlockwise, QStringLiteral("Rotate Anticlockwise"));
     case Command::ShiftUp:
         return TransformSelection(GlyphTransform::ShiftUp, QStringLiteral("Shift Up"));
     case Command::ShiftDown:
@@ -362,7 +348,7 @@ void frmMain::RefreshCommandStates()
     // "Undo Paste", "Redo Drawing": the captions say what the item will do.
     const auto caption = [](const QString &verb, const QString &what, const char *key) {
         return verb + (what.isEmpty() ? QString() : QLatin1Char(' ') + what) + QLatin1Char('\t')
-                + QLatin1String(key);
+            + QLatin1String(key);
     };
     mnuEUndo->setText(caption(QStringLiteral("&Undo"), m_document.UndoText(), "Ctrl+Z"));
     mnuERedo->setText(caption(QStringLiteral("&Redo"), m_document.RedoText(), "Ctrl+Y"));
@@ -375,7 +361,15 @@ void frmMain::CenterOnScreen()
         return;
     QRect frame = frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
+    move(MovedInside(frame, screen->availableGeometry()).topLeft());
+}
+
+void frmMain::KeepOnScreen()
+{
+    const QRect frame(frameGeometry().topLeft(), FrameSizeOf(*this, size(), nullptr));
+    const QRect inside = MovedInside(frame, AvailableArea(frame.center(), this));
+    if (inside.topLeft() != frame.topLeft())
+        move(inside.topLeft());
 }
 
 void frmMain::resizeEvent(QResizeEvent *event)
@@ -384,23 +378,36 @@ void frmMain::resizeEvent(QResizeEvent *event)
     // Only the status strip follows the window; every other control keeps its place.
     const QWidget *client = centralWidget();
     picStatus->setGeometry(0, client->height() - StatusHeight, client->width(), StatusHeight);
-    PlaceStatusMessage();
+    lblMessage->resize(client->width() - 12, lblMessage->height());
 }
 
-bool frmMain::Dirty() const
+void frmMain::ShowStatusMessage(const QString &text)
 {
-    return m_document.IsModified();
+    lblMessage->setText(text);
+    // The whole text, where it is wider than the strip.
+    lblMessage->setToolTip(text);
+    lblPos->hide();
+    lblSize->hide();
+    lblMessage->show();
 }
 
-QString frmMain::FontFileName() const
+void frmMain::ShowPointerPosition(int x, int y)
 {
-    return m_document.FileName();
+    lblPos->setText(QStringLiteral("X: %1   Y: %2").arg(x).arg(y));
+    if (lblMessage->isHidden())
+        return;
+    lblMessage->hide();
+    lblMessage->clear();
+    lblMessage->setToolTip(QString());
+    lblPos->show();
+    lblSize->show();
 }
 
-const BitmapFont &frmMain::Font() const
-{
-    return m_document.Font();
-}
+bool frmMain::Dirty() const { return m_document.IsModified(); }
+
+QString frmMain::FontFileName() const { return m_document.FileName(); }
+
+const BitmapFont &frmMain::Font() const { return m_document.Font(); }
 
 void frmMain::NewFont(int index)
 {
@@ -423,7 +430,7 @@ void frmMain::AskNewFontSize()
     NumbersRequest request;
     request.title = QStringLiteral("New Font");
     request.fields = { { QStringLiteral("&Width:"), 8, 1, MaxCellSize },
-                       { QStringLiteral("&Height:"), 16, 1, MaxCellSize } };
+        { QStringLiteral("&Height:"), 16, 1, MaxCellSize } };
     if (const auto size = m_dialogs.AskNumbers(this, request))
         NewFontOfSize((*size)[0], (*size)[1]);
 }
@@ -432,7 +439,8 @@ void frmMain::AskAdvance()
 {
     NumbersRequest request;
     request.title = QStringLiteral("Glyph Width");
-    request.fields = { { QStringLiteral("&Width:"), Font().Advance(CurrentChar), 1, Font().Width() } };
+    request.fields
+        = { { QStringLiteral("&Width:"), Font().Advance(CurrentChar), 1, Font().Width() } };
     if (const auto width = m_dialogs.AskNumbers(this, request))
         m_document.SetAdvance(CurrentChar, (*width)[0]);
 }
@@ -466,8 +474,10 @@ void frmMain::ApplyLayout()
     cmdCharList->move(cmdCharList->x(), 135 + drop);
     const int width = std::max(ClientWidth, picEdit->x() + picEdit->width() + 6);
     const int height = std::max({ ClientHeight, picEdit->y() + picEdit->height() + 8 + StatusHeight,
-                                  cmdCharList->y() + cmdCharList->height() + 14 + StatusHeight });
+        cmdCharList->y() + cmdCharList->height() + 14 + StatusHeight });
     resize(width, height + menuBar()->sizeHint().height());
+    // A large cell grows the window past the screen's edge from where a small one left it.
+    KeepOnScreen();
 }
 
 void frmMain::ShowReplacedFont(char32_t current)
@@ -494,10 +504,7 @@ void frmMain::ShowSizeStatus()
     lblSize->setText(QStringLiteral("Size: %1 x %2").arg(Font().Width()).arg(Font().Height()));
 }
 
-void frmMain::Quit()
-{
-    close();
-}
+void frmMain::Quit() { close(); }
 
 void frmMain::closeEvent(QCloseEvent *event)
 {

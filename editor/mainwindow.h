@@ -1,20 +1,19 @@
 #pragma once
 
+#include "bitmapfont.h"
 #include "charpicker.h"
 #include "checkwindow.h"
 #include "codebox.h"
 #include "commandtable.h"
-#include "bitmapfont.h"
-#include "helpcontroller.h"
 #include "glyphops.h"
 #include "gridgeometry.h"
+#include "helpcontroller.h"
 #include "pickerhost.h"
 #include "recentfiles.h"
 #include "samplewindow.h"
 
 #include <QMainWindow>
 #include <QPointer>
-#include <QTimer>
 
 #include <array>
 #include <cstdint>
@@ -50,6 +49,8 @@ struct CommonDialog
     QString DefaultExt;
     QString DialogTitle;
     QString FileName;
+    // The folder the dialog starts in when FileName names none.
+    QString InitDir;
 };
 
 enum class SaveOutcome { Saved, Cancelled, Failed };
@@ -125,11 +126,11 @@ public:
     QFrame *picStatus = nullptr;
     QLabel *lblPos = nullptr;
     QLabel *lblSize = nullptr;
-    // A message over the status strip's readouts, hidden when there is none.
+    // What just happened that the user should know of, in place of the readouts.
     QLabel *lblMessage = nullptr;
 
-    // Shows a one-line message in the status strip for a few seconds (the whole text in its
-    // tool tip, where it is wider than the strip).
+    // A message in the status strip, the whole text in its tool tip; the pointer's next
+    // position on the grid replaces it.
     void ShowStatusMessage(const QString &text);
 
     QMenu *mnuFile = nullptr;
@@ -201,6 +202,11 @@ private:
     // Enabled states and the undo and redo captions, from the editor's state.
     void RefreshCommandStates();
     void CenterOnScreen();
+    // Moves the window inside its screen's available area, as far as it fits there.
+    void KeepOnScreen();
+    // The frames a tool window opening beside this one keeps clear of, most important first: the
+    // picker when shown, then this window.
+    std::vector<QRect> ToolFramesToKeepClear() const;
     bool HandleShortcut(int keyCode, int shift);
 
     // Sizes the grid, the preview and the window for the font's cell.
@@ -236,8 +242,7 @@ private:
     void ShowCharacterRevisited(char32_t code);
     void ShowCurrentCode();
     void ShowSizeStatus();
-    // The message covers the status strip inside its frame.
-    void PlaceStatusMessage();
+    void ShowPointerPosition(int x, int y);
     // The views, controls and menus for a font that has just replaced the previous one.
     void ShowReplacedFont(char32_t current);
     void AskNewFontSize();
@@ -250,15 +255,17 @@ private:
     std::optional<QString> ShowFileDialog(bool save, int *chosenFilter = nullptr);
     // The Save dialog for one of the types; `type` is the one offered first, then the one chosen.
     std::optional<QString> AskSaveName(const QString &title, const std::vector<FileType> &types,
-                                       const QString &initialName, int &type);
+        const QString &initialName, int &type);
     // Reads a font file in any format, asking the cell size where the file does not say; a
-    // refusal is reported and gives nothing, as does a cancelled question.
-    std::optional<BitmapFont> LoadFont(const QString &path, bool &refused);
+    // refusal is reported and gives nothing, as does a cancelled question. A file of the recent
+    // list that is gone is reported as missing in every format.
+    std::optional<BitmapFont> LoadFont(const QString &path, bool &refused, bool recent = false);
+    OpenOutcome OpenPathFrom(const QString &path, bool recent);
     void RefreshRecentMenu();
     // Writes the font to path in the format chosen: refusals and losses are settled before
     // anything is written. A save (not an export) takes the name and the format as the font's.
     SaveOutcome WriteFontAs(const QString &path, const FormatChoice &choice, WriteOptions options,
-                            std::string *reason, bool exporting = false);
+        std::string *reason, bool exporting = false);
     // The question before New, Open or closing gives up a modified font; true to go on. A failed
     // save is reported before New and Open; at closing the user may quit anyway.
     bool SaveChangesQuestion(bool closing = false);
@@ -273,6 +280,8 @@ private:
     void SystemClipboardChanged();
     // The current glyph made from another program's clipboard content, if it holds any usable.
     std::optional<std::vector<std::uint8_t>> SystemClipGlyph() const;
+    // Another program's text is on the clipboard, and no image: newer than the editor's copy.
+    bool SystemClipHoldsOtherText() const;
     // Glyph menu: a transform of the selected glyphs, named as its menu item.
     void TransformSelection(GlyphTransform transform, const QString &name);
     // The rotations need a glyph as wide as it is high among those the selection changes.
@@ -291,6 +300,8 @@ private:
     // The glyphs copied, one after another, and which of them were defined: Paste writes those.
     std::vector<std::uint8_t> ClipData;
     std::vector<bool> m_clipDefined;
+    // The advance widths of the glyphs copied, as the system clipboard shows them.
+    std::vector<int> m_clipWidths;
     // A key from the picker is running a command: the focus guard is for this window's controls.
     bool m_keysFromPicker = false;
     // Something was copied since the last New or Open.
@@ -315,7 +326,6 @@ private:
     QPointer<frmCharPicker> m_picker;
     QPointer<SampleWindow> m_sample;
     QPointer<CheckWindow> m_check;
-    QTimer m_messageTimer;
 };
 
 } // namespace vesk

@@ -20,4 +20,9 @@ private:
     void Store(const QStringList &files);
 };
 
+// The menu's text for each file of the list: its name, and where several files share a name, as
+// much of the end of each one's folder as tells them apart ("font.psf (a/fonts)"); the whole
+// folder when that is all of it.
+QStringList RecentFileLabels(const QStringList &paths);
+
 } // namespace vesk

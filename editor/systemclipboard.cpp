@@ -38,13 +38,14 @@ void frmMain::OfferClipToSystem()
     // A range is a row of glyphs, undefined ones blank.
     std::vector<std::uint8_t> glyphs = ClipData;
     glyphs.resize(std::max<std::size_t>(m_clipDefined.size(), 1) * std::size_t(Font().BytesPerChar()));
-    const QImage image = ImageOf(glyphs, width, height);
+    // Each glyph as wide as it draws: a narrow glyph of a wide cell brings no empty columns.
+    const QImage image = ImageOf(glyphs, width, height, m_clipWidths);
     QByteArray png;
     QBuffer buffer(&png);
     if (buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG"))
         mime->setData(QStringLiteral("image/png"), png);
     mime->setImageData(image);
-    mime->setText(TextArtOf(glyphs, width, height));
+    mime->setText(TextArtOf(glyphs, width, height, m_clipWidths));
     clipboard->setMimeData(mime);
     m_systemClipNewer = false;
 }
@@ -53,6 +54,14 @@ void frmMain::SystemClipboardChanged()
 {
     m_systemClipNewer = SystemClipGlyph().has_value();
     RefreshCommandStates();
+}
+
+bool frmMain::SystemClipHoldsOtherText() const
+{
+    const QClipboard *clipboard = QGuiApplication::clipboard();
+    const QMimeData *mime = clipboard ? clipboard->mimeData() : nullptr;
+    return mime && mime->data(QString::fromLatin1(OwnFormat)) != ProcessMark() && mime->hasText()
+        && !mime->hasImage() && !mime->hasFormat(QStringLiteral("image/png"));
 }
 
 std::optional<std::vector<std::uint8_t>> frmMain::SystemClipGlyph() const

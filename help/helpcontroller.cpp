@@ -17,9 +17,8 @@ void HelpController::ShowHelp(const QWidget &mainWindow)
     if (!m_window)
         m_window = new frmHelp(m_places);
 
-    const QRect main = mainWindow.frameGeometry();
-    ShowAtPlace(*m_window, { m_places.HelpLeft, m_places.HelpTop, m_places.HelpPlaced },
-        QPoint(main.x() + main.width(), main.y()));
+    ShowAtPlace(*m_window, { m_places.HelpLeft, m_places.HelpTop, m_places.HelpPlaced }, mainWindow,
+        Beside::Right);
 }
 
 } // namespace vesk

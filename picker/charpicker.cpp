@@ -16,6 +16,9 @@
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QEvent>
+#include <QScrollArea>
+#include <QStyle>
+#include <QVBoxLayout>
 
 namespace vesk {
 
@@ -33,13 +36,28 @@ frmCharPicker::frmCharPicker(Document &document, PickerState &state, WindowPlace
     setWindowTitle(QStringLiteral("Character Selector"));
     setAttribute(Qt::WA_DeleteOnClose);
     setAcceptDrops(true);
-    setFixedSize(PickerLayout().GridSize(), PickerLayout().GridSize() + PickerStatusHeight);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
     setAutoFillBackground(true);
 
-    picSelect = new Surface(this, QSize(m_layout.GridSize(), m_layout.GridSize()), false, ColorWhite);
+    // The grid and the status strip scroll when the screen is too small for them (large cells).
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("scrPicker"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_sheet = new QWidget;
+    m_sheet->setObjectName(QStringLiteral("picSheet"));
+    m_sheet->setFixedSize(
+        PickerLayout().GridSize(), PickerLayout().GridSize() + PickerStatusHeight);
+    m_scroll->setWidget(m_sheet);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_scroll);
+    setFixedSize(m_sheet->size());
+
+    picSelect
+        = new Surface(m_sheet, QSize(m_layout.GridSize(), m_layout.GridSize()), false, ColorWhite);
     picSelect->setObjectName(QStringLiteral("picSelect"));
     picSelect->move(0, 0);
     picSelect->setFocusPolicy(Qt::StrongFocus);
@@ -51,7 +69,8 @@ frmCharPicker::frmCharPicker(Document &document, PickerState &state, WindowPlace
     connect(picSelect, &Surface::KeyDown, this, &frmCharPicker::picSelect_KeyDown);
     connect(picSelect, &Surface::KeyPress, this, &frmCharPicker::picSelect_KeyPress);
 
-    picStatus = new Surface(this, QSize(m_layout.GridSize(), PickerStatusHeight), false, ColorWhite);
+    picStatus
+        = new Surface(m_sheet, QSize(m_layout.GridSize(), PickerStatusHeight), false, ColorWhite);
     picStatus->setObjectName(QStringLiteral("picStatus"));
     picStatus->move(0, m_layout.GridSize());
     // Courier New where it exists, else the closest monospace face.
@@ -124,9 +143,32 @@ void frmCharPicker::ApplyLayout()
         picSelect->SetAreaSize(QSize(size, size));
         picStatus->SetAreaSize(QSize(size, PickerStatusHeight));
         picStatus->move(0, size);
-        setFixedSize(size, size + PickerStatusHeight);
+        m_sheet->setFixedSize(size, size + PickerStatusHeight);
+        FitToScreen();
+        if (isVisible())
+            move(MovedInside(frameGeometry(), AvailableArea(frameGeometry().center(), this))
+                     .topLeft());
     }
     m_layout = layout;
+}
+
+const QWidget *frmCharPicker::Owner() const
+{
+    return parentWidget() ? parentWidget()->window() : nullptr;
+}
+
+void frmCharPicker::FitToScreen()
+{
+    // The screen the picker is on, or the one it will open on beside the main window.
+    const QRect main = m_host.MainFrameGeometry();
+    const QPoint where = isVisible() ? frameGeometry().center() : main.center();
+    const QRect area = AvailableArea(where, this);
+    const QSize decoration = FrameSizeOf(*this, QSize(0, 0), Owner());
+    QSize room = area.size() - decoration;
+    if (area.isEmpty())
+        room = m_sheet->size();
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll);
+    setFixedSize(ScrolledSize(m_sheet->size(), room, bar));
 }
 
 void frmCharPicker::ShowTitle()
@@ -238,6 +280,9 @@ void frmCharPicker::SelectChar(std::uint8_t OldX, std::uint8_t OldY)
     picSelect->Box(left + 1, top + 1, ring, ring, ColorGrey);
     picSelect->RefreshRect(left + 1, top + 1, ring + 1, ring + 1);
     m_boxShown = true;
+    // On a scrolled grid the highlighted cell is scrolled into view.
+    const int half = m_layout.pitch / 2;
+    m_scroll->ensureVisible(left + half, top + half, half + 1, half + 1);
 }
 
 void frmCharPicker::SelectCode(char32_t code)
@@ -446,12 +491,21 @@ void frmCharPicker::picSelect_KeyPress(int charCode)
 
 void frmCharPicker::ShowPicker()
 {
+    FitToScreen();
+    const QRect main = m_host.MainFrameGeometry();
+    const QSize size = FrameSizeOf(*this, this->size(), Owner());
+    QRect frame;
     if (m_places.PickerPlaced) {
-        move(qRound(m_places.PickerLeft), qRound(m_places.PickerTop));
+        // A place left on a larger screen comes back inside this one.
+        frame = QRect(QPoint(qRound(m_places.PickerLeft), qRound(m_places.PickerTop)), size);
+        frame = MovedInside(frame, AvailableArea(frame.center(), this));
     } else {
-        const QRect main = m_host.MainFrameGeometry();
-        move(main.left(), main.top() + main.height());
+        // Below the main window, or beside it where the screen has no room below.
+        std::vector<QPoint> corners = CornersBeside(main, size);
+        std::swap(corners[0], corners[1]);
+        frame = ChooseFrame(size, corners, AvailableArea(main.center(), this), { main });
     }
+    move(frame.topLeft());
     show();
     activateWindow();
     // Showing activates the window; remember the place even where the window manager holds the

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QWidget>
 
+class QScrollArea;
+
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -122,6 +124,10 @@ private:
     bool IsBlocked(int x, int y) const;
     // Sizes the window for the font's cell.
     void ApplyLayout();
+    // The window as large as the grid and its status strip, or as the screen allows, scrolling.
+    void FitToScreen();
+    // The window that owns the picker, whose frame tells how the desktop decorates windows.
+    const QWidget *Owner() const;
     void ShowTitle();
 
     void picSelect_MouseDown(int button, int shift, double x, double y);
@@ -136,6 +142,9 @@ private:
     WindowPlaces &m_places;
     PickerLayout m_layout;
     PickerHost &m_host;
+    QScrollArea *m_scroll = nullptr;
+    // The grid and the status strip, inside m_scroll.
+    QWidget *m_sheet = nullptr;
     QStringList m_statusLines;
     // The highlight box is drawn: SelectChar since the last full redraw.
     bool m_boxShown = false;

@@ -130,6 +130,8 @@ std::optional<QString> QtDialogs::ChooseFile(QWidget *parent, const FileDialogRe
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
     }
+    if (!request.folder.isEmpty())
+        dialog.setDirectory(request.folder);
     if (!request.initialName.isEmpty()) {
         const QFileInfo info(request.initialName);
         if (info.isAbsolute())

@@ -35,6 +35,8 @@ struct FileDialogRequest
     QString filter; // "Description|pattern|Description|pattern"
     int filterIndex = 0;
     QString defaultExtension; // without the dot
+    // The folder the dialog starts in when initialName names none; empty: the toolkit's choice.
+    QString folder;
 };
 
 // A small dialog of whole numbers, each in its range.

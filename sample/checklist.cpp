@@ -4,9 +4,10 @@
 
 namespace vesk {
 
-std::vector<CheckRow> CheckRows(const BitmapFont &font)
+std::vector<CheckRow> CheckRows(const BitmapFont &font) { return CheckRows(CheckFont(font)); }
+
+std::vector<CheckRow> CheckRows(const std::vector<Finding> &findings)
 {
-    const std::vector<Finding> findings = CheckFont(font);
     if (findings.empty())
         return { { QStringLiteral("No problems found"), std::nullopt } };
     std::vector<CheckRow> rows;

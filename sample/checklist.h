@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bitmapfont.h"
+#include "fontcheck.h"
 
 #include <QString>
 
@@ -19,5 +20,7 @@ struct CheckRow
 // What the check command prints for the font, a row per line, or the one row "No problems
 // found".
 std::vector<CheckRow> CheckRows(const BitmapFont &font);
+// The same for findings already made.
+std::vector<CheckRow> CheckRows(const std::vector<Finding> &findings);
 
 } // namespace vesk

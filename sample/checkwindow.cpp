@@ -41,24 +41,41 @@ CheckWindow::CheckWindow(Document &document, WindowPlaces &places, QWidget *owne
     Refresh();
 
     connect(lstFindings, &QListWidget::itemDoubleClicked, this, &CheckWindow::RowChosen);
-    const auto later = [this] { m_pending.start(); };
-    connect(&m_document, &Document::GlyphChanged, this, later);
-    connect(&m_document, &Document::GlyphsChanged, this, later);
-    connect(&m_document, &Document::CharacterDefined, this, later);
-    connect(&m_document, &Document::CharacterUndefined, this, later);
-    connect(&m_document, &Document::FontReplaced, this, later);
+    const auto one = [this](char32_t code) { GlyphsChanged(std::span(&code, 1)); };
+    connect(&m_document, &Document::GlyphChanged, this, one);
+    connect(&m_document, &Document::GlyphsChanged, this,
+        [this](const std::vector<char32_t> &codes) { GlyphsChanged(codes); });
+    connect(&m_document, &Document::CharacterDefined, this, one);
+    connect(&m_document, &Document::CharacterUndefined, this, one);
+    connect(&m_document, &Document::FontReplaced, this, [this] {
+        m_replaced = true;
+        m_changed.clear();
+        m_pending.start();
+    });
 }
 
-void CheckWindow::ShowBeside(const QWidget &mainWindow)
+void CheckWindow::ShowBeside(const QWidget &mainWindow, const std::vector<QRect> &keepClear)
 {
-    const QRect main = mainWindow.frameGeometry();
-    ShowAtPlace(*this, CheckPlace(m_places), QPoint(main.x(), main.y() + main.height()));
+    ShowAtPlace(*this, CheckPlace(m_places), mainWindow, Beside::Below, keepClear);
+}
+
+void CheckWindow::GlyphsChanged(std::span<const char32_t> codes)
+{
+    if (!m_replaced)
+        m_changed.insert(m_changed.end(), codes.begin(), codes.end());
+    m_pending.start();
 }
 
 void CheckWindow::Refresh()
 {
     m_pending.stop();
-    const std::vector<CheckRow> rows = CheckRows(m_document.Font());
+    if (m_replaced)
+        m_checker.Reset(m_document.Font());
+    else
+        m_checker.Update(m_changed);
+    m_replaced = false;
+    m_changed.clear();
+    const std::vector<CheckRow> rows = CheckRows(m_checker.Findings());
     // The same findings again leave the list, its selection and its scrolling alone.
     bool same = lstFindings->count() == int(rows.size());
     for (int i = 0; same && i < lstFindings->count(); ++i)

@@ -11,7 +11,10 @@
 #include <QPlainTextEdit>
 #include <QRegion>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QSpinBox>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace vesk {
@@ -74,16 +77,22 @@ SampleWindow::SampleWindow(Document &document, WindowPlaces &places, QWidget *ow
     scrSample->setPalette(white);
     scrSample->setBackgroundRole(QPalette::Window);
 
+    lblNote = new QLabel(this);
+    lblNote->setObjectName(QStringLiteral("lblNote"));
+    lblNote->hide();
+
     auto *scaleRow = new QHBoxLayout;
     scaleRow->addWidget(scaleLabel);
     scaleRow->addWidget(spnScale);
     scaleRow->addStretch();
+    scaleRow->addWidget(lblNote);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(txtSample);
     layout->addLayout(scaleRow);
     layout->addWidget(scrSample, 1);
     resize(480, 360);
 
+    CapText();
     DrawAll();
     connect(txtSample, &QPlainTextEdit::textChanged, this, &SampleWindow::TextEdited);
     connect(spnScale, &QSpinBox::valueChanged, this, &SampleWindow::ScaleChosen);
@@ -101,10 +110,9 @@ SampleWindow::SampleWindow(Document &document, WindowPlaces &places, QWidget *ow
     connect(&m_document, &Document::CharacterUndefined, this, definedOrNot);
 }
 
-void SampleWindow::ShowBeside(const QWidget &mainWindow)
+void SampleWindow::ShowBeside(const QWidget &mainWindow, const std::vector<QRect> &keepClear)
 {
-    const QRect main = mainWindow.frameGeometry();
-    ShowAtPlace(*this, SamplePlace(m_places), QPoint(main.x() + main.width(), main.y()));
+    ShowAtPlace(*this, SamplePlace(m_places), mainWindow, Beside::Right, keepClear);
 }
 
 void SampleWindow::DrawAll()
@@ -136,8 +144,35 @@ void SampleWindow::ShowGlyphsChange(const std::vector<char32_t> &codes)
     ShowPainted(m_sheet.GlyphsChanged(m_document.Font(), codes));
 }
 
+void SampleWindow::CapText()
+{
+    // Fewer UTF-16 units than the limit are fewer characters too: the common case costs nothing.
+    QTextDocument *text = txtSample->document();
+    if (text->characterCount() - 1 <= MaxSampleCharacters) {
+        lblNote->hide();
+        return;
+    }
+    const QString all = txtSample->toPlainText();
+    qsizetype end = 0;
+    for (int kept = 0; end < all.size() && kept < MaxSampleCharacters; ++kept)
+        end += all[end].isHighSurrogate() && end + 1 < all.size() ? 2 : 1;
+    if (end < all.size()) {
+        const QSignalBlocker quiet(txtSample);
+        QTextCursor cut(text);
+        cut.setPosition(int(end));
+        cut.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        cut.removeSelectedText();
+        static_assert(MaxSampleCharacters == 4096, "the note names the limit");
+        lblNote->setText(QStringLiteral("The sample text is cut at 4,096 characters."));
+        lblNote->show();
+    } else {
+        lblNote->hide();
+    }
+}
+
 void SampleWindow::TextEdited()
 {
+    CapText();
     m_settings.setValue(QLatin1String(SampleTextKey), txtSample->toPlainText());
     DrawAll();
 }

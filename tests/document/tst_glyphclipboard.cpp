@@ -52,17 +52,32 @@ void TestGlyphClipboard::textArtOf_data()
     QTest::addColumn<int>("height");
     QTest::addColumn<QStringList>("glyphs");
     QTest::addColumn<QString>("expected");
+    QTest::addColumn<QList<int>>("shown"); // the glyphs' advance widths; none: the cell
 
     QTest::newRow("4x8 hides the low nibble")
         << 4 << 8 << QStringList{ "#..#|#### .##.|#... - - - - - ####|.#.#" }
-        << "#..#\n.##.\n....\n....\n....\n....\n....\n####\n";
+        << "#..#\n.##.\n....\n....\n....\n....\n....\n####\n"
+        << QList<int>{};
     QTest::newRow("16x16 crosses the byte")
         << 16 << 16
         << QStringList{ ".......##....... - - - - - - - - - - - - - - #..............#" }
-        << ".......##.......\n" + QString("................\n").repeated(14) + "#..............#\n";
+        << ".......##.......\n" + QString("................\n").repeated(14) + "#..............#\n"
+        << QList<int>{};
     QTest::newRow("a range of 5x7 glyphs side by side")
         << 5 << 7 << QStringList{ "#....|### - - - - - ....#", ".#...|### - - - - - ...#." }
-        << "#.....#...\n" + QString("..........\n").repeated(5) + "....#...#.\n";
+        << "#.....#...\n" + QString("..........\n").repeated(5) + "....#...#.\n"
+        << QList<int>{};
+    QTest::newRow("a glyph narrower than its cell shows its advance")
+        << 16 << 2 << QStringList{ "#....#.....#...# ######.........#" } << "#....#\n######\n"
+        << QList<int>{ 6 };
+    QTest::newRow("a range, each glyph as wide as it advances")
+        << 5 << 7 << QStringList{ "#....|### - - - - - ....#", ".#...|### - - - - - ...#." }
+        << "#...#..\n" + QString(".......\n").repeated(5) + "......#\n"
+        << QList<int>{ 3, 4 };
+    QTest::newRow("the whole cell at full advance")
+        << 5 << 7 << QStringList{ "#....|### - - - - - ....#" }
+        << "#....\n" + QString(".....\n").repeated(5) + "....#\n"
+        << QList<int>{ 5 };
 }
 
 void TestGlyphClipboard::textArtOf()
@@ -71,6 +86,7 @@ void TestGlyphClipboard::textArtOf()
     QFETCH(int, height);
     QFETCH(QStringList, glyphs);
     QFETCH(QString, expected);
+    QFETCH(QList<int>, shown);
 
     Bytes bytes;
     for (const QString &g : glyphs) {
@@ -78,7 +94,15 @@ void TestGlyphClipboard::textArtOf()
         QVERIFY(!one.empty());
         bytes = Joined({ bytes, one });
     }
-    QCOMPARE(TextArtOf(bytes, width, height), expected);
+    const std::vector<int> widths(shown.begin(), shown.end());
+    QCOMPARE(TextArtOf(bytes, width, height, widths), expected);
+    // The image shows the same pixels.
+    const QImage image = ImageOf(bytes, width, height, widths);
+    const QStringList rows = expected.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(image.size(), QSize(int(rows.first().size()), height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < image.width(); ++x)
+            QCOMPARE(image.pixel(x, y), rows[y][x] == u'#' ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
 }
 
 void TestGlyphClipboard::imageOfHasOnePixelAPixel()

@@ -60,6 +60,8 @@ class TestFileCommands : public QObject
     Q_OBJECT
 private slots:
     void openAsksWithTheOpenDialog();
+    void openDialogStartsInTheFontsFolder_data();
+    void openDialogStartsInTheFontsFolder();
     void openCancelledChangesNothing();
     void openShowsTheFont_data();
     void openShowsTheFont();
@@ -466,6 +468,46 @@ void TestFileCommands::closing()
     const QString written = !saveAs.isEmpty() ? f.dir.filePath(saveAs) : f.window->FontFileName();
     const bool expectWritten = answers.value(0) == int(MessageAnswer::Yes) && closed && asked.size() == 1;
     QCOMPARE(QFile::exists(written), expectWritten);
+}
+
+void TestFileCommands::openDialogStartsInTheFontsFolder_data()
+{
+    QTest::addColumn<bool>("newFont"); // a New after the open: the font has no folder
+    QTest::addColumn<bool>("fromDialog"); // opened through the dialog, not the command line
+    QTest::addColumn<QString>("expected"); // "font" or "other": the folder last used
+    QTest::newRow("the open font's folder") << false << false << "font";
+    QTest::newRow("the open font's, not the one last used") << false << true << "font";
+    QTest::newRow("a new font: the folder last used") << true << true << "other";
+}
+
+void TestFileCommands::openDialogStartsInTheFontsFolder()
+{
+    QFETCH(bool, newFont);
+    QFETCH(bool, fromDialog);
+    QFETCH(QString, expected);
+    FileFixture f;
+    QTemporaryDir other;
+    QVERIFY(QDir(f.dir.path()).mkdir("fonts"));
+    const QString font = f.Path("fonts/a.vkf");
+    WriteAll(font, LetterA);
+    const QString elsewhere = QDir(other.path()).filePath("b.vkf");
+    WriteAll(elsewhere, LetterA);
+    if (fromDialog) {
+        // Last used: the other folder, then the font opened from the command line.
+        f.dialogs.fileAnswers = { elsewhere };
+        f.window->OpenFont();
+        QCOMPARE(f.window->FontFileName(), elsewhere);
+    }
+    QCOMPARE(f.window->OpenPath(font), OpenOutcome::Opened);
+    if (newFont)
+        f.window->NewFont(1);
+    f.dialogs.fileRequests.clear();
+    f.window->OpenFont();
+    QCOMPARE(f.dialogs.fileRequests.size(), std::size_t(1));
+    const QString folder = f.dialogs.fileRequests[0].folder;
+    QCOMPARE(folder,
+        expected == "font" ? QFileInfo(font).absolutePath() : QFileInfo(elsewhere).absolutePath());
+    QVERIFY(folder != QDir::currentPath());
 }
 
 QTEST_MAIN(TestFileCommands)

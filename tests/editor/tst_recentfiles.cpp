@@ -85,6 +85,11 @@ private slots:
     void choosingOneOpensIt();
     void goneOrRefusedLeavesTheList_data();
     void goneOrRefusedLeavesTheList();
+    void missingFileIsReportedMissing_data();
+    void missingFileIsReportedMissing();
+    void sameNamesShowTheirFolders_data();
+    void sameNamesShowTheirFolders();
+    void sameNamesInTheMenu();
     void clearMenuEmptiesIt();
     void dropsOpenTheFirstLocalFile_data();
     void dropsOpenTheFirstLocalFile();
@@ -185,6 +190,68 @@ void TestRecentFiles::goneOrRefusedLeavesTheList()
     QCOMPARE(f.window->FontFileName(), b);
     QCOMPARE(f.Shown(), QStringList{ "b.vkf" });
     QCOMPARE(f.window->recentFiles().Files(), QStringList{ b });
+}
+
+void TestRecentFiles::missingFileIsReportedMissing_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("vkf") << "gone.vkf";
+    QTest::newRow("psf") << "gone.psf";
+    QTest::newRow("bdf") << "gone.bdf";
+}
+
+void TestRecentFiles::missingFileIsReportedMissing()
+{
+    QFETCH(QString, name);
+    RecentFixture f;
+    const QString path = f.dir.filePath(name);
+    f.window->recentFiles().Add(path);
+    f.window->OpenRecent(path);
+    QCOMPARE(f.dialogs.messages.size(), std::size_t(1));
+    QCOMPARE(f.dialogs.messages[0].title, QStringLiteral("Unable to Load File"));
+    QCOMPARE(f.dialogs.messages[0].text,
+        QStringLiteral("Unable to load this file.\nNo such file or directory"));
+    QVERIFY(f.window->recentFiles().Files().isEmpty());
+}
+
+void TestRecentFiles::sameNamesShowTheirFolders_data()
+{
+    QTest::addColumn<QStringList>("paths");
+    QTest::addColumn<QStringList>("labels");
+    QTest::newRow("different names: the names alone")
+        << QStringList{ "/home/u/a.psf", "/home/u/b.psf" } << QStringList{ "a.psf", "b.psf" };
+    QTest::newRow("same name: the folder")
+        << QStringList{ "/home/u/fonts/a.psf", "/home/u/old/a.psf", "/home/u/b.psf" }
+        << QStringList{ "a.psf (fonts)", "a.psf (old)", "b.psf" };
+    QTest::newRow("same folder name: as much as tells them apart")
+        << QStringList{ "/home/u/work/fonts/a.psf", "/home/u/play/fonts/a.psf" }
+        << QStringList{ "a.psf (work/fonts)", "a.psf (play/fonts)" };
+    QTest::newRow("one folder ends the other: the whole of both")
+        << QStringList{ "/srv/fonts/a.psf", "/fonts/a.psf" }
+        << QStringList{ "a.psf (/srv/fonts)", "a.psf (/fonts)" };
+    QTest::newRow("three alike, one set apart sooner") << QStringList{ "/x/1/f/a.bdf",
+        "/x/2/f/a.bdf", "/y/g/a.bdf" } << QStringList{ "a.bdf (1/f)", "a.bdf (2/f)", "a.bdf (g)" };
+    QTest::newRow("the root folder")
+        << QStringList{ "/a.hex", "/tmp/a.hex" } << QStringList{ "a.hex (/)", "a.hex (/tmp)" };
+}
+
+void TestRecentFiles::sameNamesShowTheirFolders()
+{
+    QFETCH(QStringList, paths);
+    QFETCH(QStringList, labels);
+    QCOMPARE(RecentFileLabels(paths), labels);
+}
+
+void TestRecentFiles::sameNamesInTheMenu()
+{
+    RecentFixture f;
+    QVERIFY(QDir(f.dir.path()).mkpath("one"));
+    QVERIFY(QDir(f.dir.path()).mkpath("two"));
+    QCOMPARE(f.window->OpenPath(f.Font("one/a.vkf")), OpenOutcome::Opened);
+    QCOMPARE(f.window->OpenPath(f.Font("two/a.vkf")), OpenOutcome::Opened);
+    QCOMPARE(f.Shown(), (QStringList{ "a.vkf (two)", "a.vkf (one)" }));
+    f.Entry("a.vkf (one)")->trigger();
+    QCOMPARE(f.window->FontFileName(), f.dir.filePath("one/a.vkf"));
 }
 
 void TestRecentFiles::clearMenuEmptiesIt()

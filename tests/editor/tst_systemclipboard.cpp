@@ -2,6 +2,7 @@
 #include "gridimage.h"
 
 #include <QClipboard>
+#include <QLabel>
 #include <QMimeData>
 
 using namespace vesk;
@@ -57,6 +58,10 @@ private slots:
     void pasteTakesWhatAnotherProgramOffered();
     void pasteIsEnabledByEitherClipboard();
     void ownCopyWinsWhenItIsNewer();
+    void copyOffersTheGlyphsWidth_data();
+    void copyOffersTheGlyphsWidth();
+    void otherTextThatIsNoGlyphPastesNothing_data();
+    void otherTextThatIsNoGlyphPastesNothing();
 };
 
 void TestSystemClipboard::copyOffersImageAndTextArt()
@@ -102,8 +107,6 @@ void TestSystemClipboard::pasteTakesWhatAnotherProgramOffered_data()
     QTest::newRow("text art, cropped")
         << QString("#.........\n.#........\n").repeated(6) << QImage()
         << PixelSet([](int x, int y) { return x == y % 2; });
-    QTest::newRow("malformed text: the editor's copy instead")
-        << "Hello, world" << QImage() << Only(1, 0);
     QTest::newRow("image of the cell size") << QString() << Diagonal(8) << diagonal;
     QTest::newRow("image too big, cropped") << QString() << Diagonal(30) << diagonal;
     QTest::newRow("image too small, padded")
@@ -164,6 +167,70 @@ void TestSystemClipboard::ownCopyWinsWhenItIsNewer()
     f.window->EditChar(0x41);
     f.Key(Qt::Key_V, Qt::ControlModifier);
     CompareViews(*f.window, 8, 8, Only(1, 0));
+}
+
+void TestSystemClipboard::copyOffersTheGlyphsWidth_data()
+{
+    QTest::addColumn<int>("advance");
+    QTest::addColumn<QString>("firstRow");
+    QTest::newRow("the whole cell") << 8 << ".#......";
+    QTest::newRow("narrower than the cell") << 3 << ".#.";
+    QTest::newRow("one column") << 1 << ".";
+}
+
+void TestSystemClipboard::copyOffersTheGlyphsWidth()
+{
+    QFETCH(int, advance);
+    QFETCH(QString, firstRow);
+    EditorFixture f;
+    NewWithOnePixel(f);
+    f.doc.SetAdvance(0x21, advance);
+    f.Key(Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(
+        Clipboard().text(), firstRow + "\n" + (QString(".").repeated(advance) + "\n").repeated(7));
+    const QMimeData *mime = Clipboard().mimeData();
+    QVERIFY(mime);
+    const QImage png = QImage::fromData(mime->data("image/png"), "PNG");
+    const QImage image = qvariant_cast<QImage>(mime->imageData());
+    for (const QImage &i : { png, image }) {
+        QCOMPARE(i.size(), QSize(advance, 8));
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < advance; ++x)
+                QCOMPARE(i.pixel(x, y), x == 1 && y == 0 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    }
+}
+
+void TestSystemClipboard::otherTextThatIsNoGlyphPastesNothing_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("prose") << "Hello, world";
+    QTest::newRow("a tab") << "#.\t#.\n";
+    QTest::newRow("no ink and no paper dot") << "   \n   ";
+}
+
+void TestSystemClipboard::otherTextThatIsNoGlyphPastesNothing()
+{
+    QFETCH(QString, text);
+    EditorFixture f;
+    NewWithOnePixel(f);
+    f.Key(Qt::Key_C, Qt::ControlModifier);
+    f.window->EditChar(0x41);
+    OfferText(text);
+    QVERIFY(f.window->mnuEPaste->isEnabled());
+    const int steps = f.doc.History().count();
+    f.Key(Qt::Key_V, Qt::ControlModifier);
+    // Neither the text nor the editor's older copy: the glyph stays blank, and the user is told.
+    CompareViews(*f.window, 8, 8, [](int, int) { return false; });
+    QCOMPARE(f.doc.History().count(), steps);
+    QVERIFY(f.window->lblMessage->isVisible());
+    QCOMPARE(f.window->lblMessage->text(),
+        QStringLiteral("The clipboard holds text that is not a glyph"));
+    QVERIFY(!f.window->lblPos->isVisible());
+    // The pointer on the grid brings the readouts back.
+    f.Move(Qt::NoButton, 30, 10);
+    QVERIFY(!f.window->lblMessage->isVisible());
+    QVERIFY(f.window->lblPos->isVisible());
+    QCOMPARE(f.window->lblPos->text(), QStringLiteral("X: 1   Y: 0"));
 }
 
 QTEST_MAIN(TestSystemClipboard)

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <random>
 
 using namespace vesk;
 
@@ -18,6 +19,9 @@ private slots:
     void findings();
     void windows1252BothWays();
     void characterMapThroughTable();
+    void keptUpToDateAsFullCheck_data();
+    void keptUpToDateAsFullCheck();
+    void looksOnlyAtWhatChanged();
 };
 
 namespace {
@@ -191,6 +195,130 @@ void TestFontCheck::characterMapThroughTable()
     const CharacterMap direct(font);
     QCOMPARE(direct.CodeOf(U'A'), std::optional<char32_t>(0x41));
     QCOMPARE(direct.CharacterOf(0x41), std::optional<char32_t>(U'A'));
+}
+
+namespace {
+
+QStringList Lines(const std::vector<Finding> &findings)
+{
+    QStringList lines;
+    for (const Finding &f : findings)
+        lines << QString::fromStdString(FindingLine(f));
+    return lines;
+}
+
+// A console font whose table gives Latin-1 letters, two positions for "A", and sequences.
+BitmapFont TableFont()
+{
+    BitmapFont font = CleanFont(8, CodeMeaning::GlyphIndex);
+    for (char32_t c = 0xA1; c <= 0xFF; ++c)
+        font.SetUnicodeEntries(c, { { std::u32string(1, c), false } });
+    font.SetUnicodeEntries(0x100, { { U"A", false } });
+    font.SetUnicodeEntries(0x101, { { U"e\u0301", true }, { U"\u00E9", false } });
+    return font;
+}
+
+} // namespace
+
+void TestFontCheck::keptUpToDateAsFullCheck_data()
+{
+    QTest::addColumn<FontEdit>("make");
+    QTest::addColumn<int>("lastCode");
+    QTest::addColumn<unsigned>("seed");
+    const auto with = [](BitmapFont font) { return FontEdit([font](BitmapFont &f) { f = font; }); };
+    QTest::newRow("Windows-1252") << with(CleanFont(8, CodeMeaning::Windows1252)) << 0xFF << 1u;
+    QTest::newRow("Unicode, narrow cell")
+        << with(CleanFont(5, CodeMeaning::Unicode)) << 0x17F << 2u;
+    QTest::newRow("Unicode, wide cell") << with(CleanFont(16, CodeMeaning::Unicode)) << 0x17F << 3u;
+    QTest::newRow("console font with a table") << with(TableFont()) << 0x1FF << 4u;
+    QTest::newRow("console font without a table")
+        << with(BitmapFont(8, 8, CodeMeaning::GlyphIndex)) << 0x1FF << 5u;
+}
+
+void TestFontCheck::keptUpToDateAsFullCheck()
+{
+    QFETCH(FontEdit, make);
+    QFETCH(int, lastCode);
+    QFETCH(unsigned, seed);
+    BitmapFont font(1, 1, CodeMeaning::Unicode);
+    make(font);
+    FontChecker checker;
+    checker.Reset(font);
+    QCOMPARE(Lines(checker.Findings()), Lines(CheckFont(font)));
+
+    // Edits of every kind, piled on each other, most of them where the check looks: printable
+    // ASCII and Latin-1, and copies that make glyphs alike.
+    std::mt19937 random(seed);
+    const auto pick = [&](int below) { return int(random() % unsigned(below)); };
+    const auto code = [&]() -> char32_t {
+        return pick(4) == 0 ? char32_t(pick(lastCode + 1)) : char32_t(0x20 + pick(0xE0));
+    };
+    for (int step = 0; step < 300; ++step) {
+        std::vector<char32_t> changed{ code() };
+        const char32_t c = changed.front();
+        switch (pick(8)) {
+        case 0:
+        case 1:
+            font.WritePixel(c, pick(font.Width()), pick(font.Height()), pick(3) != 0);
+            break;
+        case 2: {
+            const char32_t from = code();
+            CopyGlyph(font, from, c);
+            font.SetAdvance(c, font.Advance(from));
+            break;
+        }
+        case 3:
+            font.ClearGlyph(c);
+            break;
+        case 4:
+            font.Define(c);
+            break;
+        case 5:
+            font.Undefine(c);
+            break;
+        case 6:
+            font.SetAdvance(c, 1 + pick(font.Width()));
+            break;
+        default: {
+            // Several glyphs at once, as a range paste or undo changes them.
+            for (int i = 1; i < 4; ++i) {
+                changed.push_back(code());
+                CopyGlyph(font, c, changed.back());
+            }
+            break;
+        }
+        }
+        checker.Update(changed);
+        const std::vector<Finding> full = CheckFont(font);
+        QCOMPARE(Lines(checker.Findings()), Lines(full));
+        QVERIFY(checker.Findings() == full);
+    }
+}
+
+void TestFontCheck::looksOnlyAtWhatChanged()
+{
+    BitmapFont font = CleanFont(8, CodeMeaning::Unicode);
+    for (char32_t c = 0x100; c < 0x1100; ++c)
+        DrawDistinct(font, c);
+    FontChecker checker;
+    checker.Reset(font);
+    QVERIFY(checker.GlyphsExamined() >= font.GlyphCount());
+    // A stroke on "A": "A" alone.
+    font.WritePixel(U'A', 3, 3, true);
+    const char32_t a = U'A';
+    checker.Update(std::span(&a, 1));
+    QCOMPARE(checker.GlyphsExamined(), std::size_t(1));
+    // "B" made like "A": both, since "B" now names "A"; and "A" changed again: "A" and "B".
+    CopyGlyph(font, U'A', U'B');
+    const char32_t b = U'B';
+    checker.Update(std::span(&b, 1));
+    QCOMPARE(checker.GlyphsExamined(), std::size_t(2));
+    QCOMPARE(Lines(checker.Findings()), Lines(CheckFont(font)));
+    QVERIFY(!checker.Findings().empty());
+    font.WritePixel(U'A', 4, 4, true);
+    checker.Update(std::span(&a, 1));
+    QCOMPARE(checker.GlyphsExamined(), std::size_t(2));
+    QCOMPARE(Lines(checker.Findings()), Lines(CheckFont(font)));
 }
 
 QTEST_GUILESS_MAIN(TestFontCheck)

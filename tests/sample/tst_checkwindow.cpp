@@ -15,6 +15,7 @@ private slots:
     void rowsOfEveryKind();
     void listFollowsTheFont();
     void doubleClickChoosesTheGlyph();
+    void checksOnlyTheChangedGlyphs();
 };
 
 namespace {
@@ -157,6 +158,49 @@ void TestCheckWindow::doubleClickChoosesTheGlyph()
     QTRY_COMPARE(list->count(), 1);
     doubleClick(0);
     QCOMPARE(chosen.count(), 0);
+}
+
+void TestCheckWindow::checksOnlyTheChangedGlyphs()
+{
+    Document document;
+    document.Replace(FlawedFont(), QString());
+    WindowPlaces places;
+    CheckWindow window(document, places, nullptr);
+    QVERIFY(window.Checker().GlyphsExamined() > 90);
+    // The list after the check caught up, and what a fresh check of the whole font lists.
+    const auto listedAsFullCheck = [&] {
+        window.Refresh();
+        QStringList full;
+        for (const CheckRow &row : CheckRows(document.Font()))
+            full.append(row.text);
+        return ListedRows(*window.lstFindings) == full;
+    };
+    // One pixel of a stroke: that glyph alone is looked at again.
+    document.StrokePixel(0x45, 2, 2, true);
+    QVERIFY(listedAsFullCheck());
+    QCOMPARE(window.Checker().GlyphsExamined(), std::size_t(1));
+    document.StrokePixel(0x45, 2, 3, true);
+    document.EndStroke();
+    QVERIFY(listedAsFullCheck());
+    // A width, a range pasted, undo and redo of each: still the whole check's findings.
+    document.SetAdvance(0x46, 3);
+    QVERIFY(listedAsFullCheck());
+    const std::vector<char32_t> range{ 0x47, 0x48, 0x49 };
+    document.SetGlyphs(range, std::vector<std::uint8_t>(24, 0x81), QStringLiteral("Paste"), true);
+    QVERIFY(listedAsFullCheck());
+    QCOMPARE(window.Checker().GlyphsExamined(), std::size_t(3));
+    for (int i = 0; i < 3; ++i) {
+        document.Undo();
+        QVERIFY(listedAsFullCheck());
+    }
+    for (int i = 0; i < 3; ++i) {
+        document.Redo();
+        QVERIFY(listedAsFullCheck());
+    }
+    // A new font is checked whole.
+    document.Replace(CleanFont(), QString());
+    QVERIFY(listedAsFullCheck());
+    QVERIFY(window.Checker().GlyphsExamined() > 90);
 }
 
 QTEST_MAIN(TestCheckWindow)

@@ -7,6 +7,7 @@
 #include "textrender.h"
 #include "windowplaces.h"
 
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QSettings>
@@ -26,6 +27,8 @@ private slots:
     void followsEditsUndoAndNewFonts();
     void textAndScaleAreRemembered();
     void clickChoosesTheCharacter();
+    void textIsCutAtTheLimit_data();
+    void textIsCutAtTheLimit();
 
 private:
     QTemporaryDir m_dir;
@@ -254,6 +257,49 @@ void TestSampleWindow::clickChoosesTheCharacter()
     click(17, 1);
     QCOMPARE(chosen.count(), 4);
     QCOMPARE(chosen[3].at(0).value<char32_t>(), char32_t(0xFF));
+}
+
+void TestSampleWindow::textIsCutAtTheLimit_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("kept");
+    const QString a4095 = QString(4095, u'a');
+    const QString astral = QString::fromUcs4(U"\U0001F600", 1);
+    QTest::newRow("at the limit: kept whole") << QString(4096, u'a') << QString(4096, u'a');
+    QTest::newRow("a 90 KB paste") << QString(90000, u'x') << QString(4096, u'x');
+    QTest::newRow("characters beyond the BMP count once")
+        << a4095 + astral + astral << a4095 + astral;
+    QTest::newRow("lines count by their characters")
+        << QString("ab\n").repeated(2000) << QString("ab\n").repeated(1365) + "a";
+}
+
+void TestSampleWindow::textIsCutAtTheLimit()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, kept);
+    Document document;
+    document.Replace(VkfFont(), QString());
+    WindowPlaces places;
+    SampleWindow window(document, places, nullptr);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.txtSample->clear();
+    QVERIFY(window.lblNote->isHidden());
+    window.txtSample->insertPlainText(pasted);
+    QCOMPARE(window.txtSample->toPlainText(), kept);
+    QCOMPARE(QSettings().value(SampleTextKey).toString(), kept);
+    // The sample drawn is the text kept.
+    QCOMPARE(
+        window.Sheet().Image(), Rgb32(RenderText(document.Font(), kept, window.spnScale->value())));
+    const bool cut = kept != pasted;
+    QCOMPARE(window.lblNote->isVisible(), cut);
+    if (!cut)
+        return;
+    QCOMPARE(window.lblNote->text(), QStringLiteral("The sample text is cut at 4,096 characters."));
+    // One character less, and the note has done its work.
+    window.txtSample->moveCursor(QTextCursor::End);
+    QTest::keyClick(window.txtSample, Qt::Key_Backspace);
+    QVERIFY(window.lblNote->isHidden());
 }
 
 QTEST_MAIN(TestSampleWindow)
