@@ -6,10 +6,13 @@
 #include "mainwindow.h"
 #include "recoverykeeper.h"
 #include "recoveryquestion.h"
+#include "versionnote.h"
 #include "windowplaces.h"
 
 #include <QApplication>
 #include <QTimer>
+
+VESK_VERSION_NOTE(VESK_VERSION);
 
 namespace {
 

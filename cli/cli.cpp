@@ -11,10 +11,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace vesk::cli {
@@ -265,6 +265,50 @@ private:
     bool m_failed = false;
 };
 
+// Standard input read straight from descriptor 0. When the program was started with it closed,
+// or open only for writing, a read says so: the descriptor would otherwise be the next file the
+// program opens, read as if it were the input.
+class DescriptorInput : public QIODevice
+{
+public:
+    DescriptorInput()
+    {
+        const int flags = ::fcntl(STDIN_FILENO, F_GETFL);
+        if (flags < 0) {
+            m_problem = QStringLiteral("closed");
+            // Holds the place, so that no file opened later takes it.
+            const int placeholder = ::open("/dev/null", O_RDONLY);
+            if (placeholder > STDIN_FILENO)
+                ::close(placeholder);
+        } else if ((flags & O_ACCMODE) == O_WRONLY) {
+            m_problem = QStringLiteral("not open for reading");
+        }
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 size) override
+    {
+        if (!m_problem.isEmpty()) {
+            setErrorString(m_problem);
+            return -1;
+        }
+        while (true) {
+            const ssize_t n = ::read(STDIN_FILENO, data, std::size_t(size));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                setErrorString(QString::fromLocal8Bit(std::strerror(errno)));
+            return n;
+        }
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QString m_problem;
+};
+
 } // namespace
 
 QStringList ArgumentList(int argc, char **argv)
@@ -353,9 +397,9 @@ std::optional<int> RunCommandLine(int argc, char **argv)
     if (!WantsCommandLine(args))
         return std::nullopt;
 
+    // Before anything else opens a file that could take a closed descriptor 0.
+    DescriptorInput in;
     QCoreApplication app(argc, argv);
-    QFile in;
-    in.open(stdin, QIODevice::ReadOnly | QIODevice::Unbuffered);
     DescriptorOutput out(STDOUT_FILENO);
     DescriptorOutput err(STDERR_FILENO);
     int status = RunCommand(QCoreApplication::arguments(), in, out, err);

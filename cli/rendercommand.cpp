@@ -10,6 +10,8 @@ namespace vesk::cli {
 
 namespace {
 
+constexpr qsizetype MaxTextBytes = 64 * 1024;
+
 // A shell cannot easily pass a line break, so "\n" in TEXT is one, and "\\" a backslash; a
 // real line break works too. Any other backslash stays as it is.
 QString Unescape(const QString &text)
@@ -78,6 +80,15 @@ int RunRender(const QStringList &args, Console &console)
         return Failure;
     }
     const QString outPath = parser.value(output);
+    // Far more than a sample needs; more only costs minutes and memory for an image no one reads.
+    const qsizetype textBytes = parser.value(text).toUtf8().size();
+    if (textBytes > MaxTextBytes) {
+        Complain(console,
+            QStringLiteral("--text takes at most %1 bytes, not %2")
+                .arg(QString::fromStdString(GroupedNumber(std::uint64_t(MaxTextBytes))),
+                    QString::fromStdString(GroupedNumber(std::uint64_t(textBytes)))));
+        return Failure;
+    }
 
     const std::optional<BitmapFont> font
         = ReadFontArgument(parser.positionalArguments().at(1), parser, input, console);

@@ -7,6 +7,7 @@
 
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 
 #include <functional>
@@ -22,6 +23,8 @@ private slots:
     void standardInputAndOutput();
     void failedStandardOutput_data();
     void failedStandardOutput();
+    void unusableStandardInput_data();
+    void unusableStandardInput();
     void refusedConversionKeepsTheTarget();
     void linksPlantedInSharedFolders_data();
     void linksPlantedInSharedFolders();
@@ -244,6 +247,12 @@ void TestCliProgram::statuses_data()
         "--scale", "17" } << 2 << none << QStringList{ "--scale" };
     QTest::newRow("render scale not a number") << QStringList{ "render", clean, "-t", "A", "-o",
         "-", "--scale", "2x" } << 2 << none << QStringList{ "'2x'" };
+    QTest::newRow("render text too long")
+        << QStringList{ "render", clean, "-t", QString(32768, QChar(0xE9)) + "A", "-o", "-" } << 2
+        << none << QStringList{ "--text takes at most 65,536 bytes, not 65,537" };
+    QTest::newRow("render text at the limit, in bytes")
+        << QStringList{ "render", clean, "-t", QString(32767, QChar(0xE9)) + "AA", "-o", "-" } << 0
+        << QStringList{ "IHDR" } << none;
     QTest::newRow("render nothing to draw") << QStringList{ "render", clean, "-t", "\\n", "-o",
         "-" } << 2 << none << QStringList{ "no character" };
 }
@@ -347,6 +356,36 @@ void TestCliProgram::failedStandardOutput()
         QStringLiteral("vesk-font-editor: standard output: %1\n").arg(reason));
     if (limit >= 0)
         QCOMPARE(QFileInfo(file).size(), qint64(limit));
+}
+
+void TestCliProgram::unusableStandardInput_data()
+{
+    QTest::addColumn<int>("mode"); // how descriptor 0 is left: -1 closed, else opened so
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("closed") << -1 << "closed";
+    QTest::newRow("open for writing only") << int(O_WRONLY) << "not open for reading";
+}
+
+// With descriptor 0 closed, the next file the program opens would take it and be read as the
+// font; "-" must say what is wrong instead.
+void TestCliProgram::unusableStandardInput()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, reason);
+    for (const QStringList &args : { QStringList{ "info", "-", "--from", "vkf" },
+             QStringList{ "convert", "-", "-", "--from", "vkf", "--to", "bdf" } }) {
+        const Run run = RunProgram(args, {}, [mode](QProcess &process) {
+            process.setChildProcessModifier([mode] {
+                ::close(STDIN_FILENO);
+                if (mode >= 0)
+                    (void)::open("/dev/null", mode);
+            });
+        });
+        QCOMPARE(run.status, 2);
+        QCOMPARE(QString::fromUtf8(run.err),
+            QStringLiteral("vesk-font-editor: standard input: %1\n").arg(reason));
+        QCOMPARE(run.out, QByteArray());
+    }
 }
 
 void TestCliProgram::refusedConversionKeepsTheTarget()
