@@ -54,9 +54,9 @@ deb: deps
 	@scripts/install-deps.sh build-essential debhelper devscripts dpkg-dev fakeroot lintian
 	scripts/build-deb.sh $(DEB_DIR)
 
-# Fuzzes each font reader with libFuzzer for FUZZ_SECONDS, starting from the committed seeds in
-# fuzz/corpus (.vkf) and fuzz/corpus-<format>; new inputs and crash reproducers go under
-# $(FUZZ_DIR).
+# Fuzzes each font reader and the recovery copy reader with libFuzzer for FUZZ_SECONDS, starting
+# from the committed seeds in fuzz/corpus (.vkf) and fuzz/corpus-<format>; new inputs and crash
+# reproducers go under $(FUZZ_DIR).
 FUZZ_FLAGS := -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -Ifont -Ifont/formats
 FONT_SOURCES := $(wildcard font/*.cpp font/formats/*.cpp)
 FONT_LIBS := -lz -licuuc -lpng16
@@ -77,6 +77,11 @@ fuzz:
 		$(FUZZ_DIR)/$${f}reader_fuzz -max_total_time=$(FUZZ_SECONDS) \
 			-artifact_prefix=$(FUZZ_DIR)/$$f- $(FUZZ_DIR)/corpus-$$f fuzz/corpus-$$f; \
 	done
+	mkdir -p $(FUZZ_DIR)/corpus-recovery
+	clang++ $(FUZZ_FLAGS) fuzz/recoveryreader_fuzz.cpp $(FONT_SOURCES) $(FONT_LIBS) \
+		-o $(FUZZ_DIR)/recoveryreader_fuzz
+	$(FUZZ_DIR)/recoveryreader_fuzz -max_total_time=$(FUZZ_SECONDS) \
+		-artifact_prefix=$(FUZZ_DIR)/recovery- $(FUZZ_DIR)/corpus-recovery fuzz/corpus-recovery
 
 clean:
 	rm -rf build

@@ -161,9 +161,8 @@ void WriteSource(Writer &w, const SourceInfo &source)
     }
 }
 
-// The limits of the BDF reader's numbers, with room for the ink that widens a box.
+// The BDF reader takes no number beyond this either way.
 constexpr int MaxBdfNumber = 1 << 24;
-constexpr int MaxBdfOffset = 1 << 25;
 
 bool IsOneLine(std::string_view s) { return s.find('\n') == std::string_view::npos; }
 
@@ -185,7 +184,7 @@ bool SourceIsReadable(const SourceInfo &source)
                 return false;
         }
         for (const int v : { b.xOffset, b.yOffset }) {
-            if (v < -MaxBdfOffset || v > MaxBdfOffset)
+            if (v < -MaxBdfNumber || v > MaxBdfNumber)
                 return false;
         }
     }

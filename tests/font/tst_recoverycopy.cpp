@@ -1,5 +1,7 @@
 #include "recoverycopy.h"
+#include "recoveryfuzz.h"
 
+#include <QDir>
 #include <QtTest>
 
 #include <zlib.h>
@@ -189,6 +191,7 @@ enum class Flaw {
     BdfHeight65,
     BdfNegativeSize,
     BdfOffsetTooFar,
+    BdfOffsetJustBeyondTheReader,
     NewlineInFontName,
     BlankInPropertyName,
     EmptyPropertyName,
@@ -260,12 +263,15 @@ Bytes HandMade(Flaw flaw)
         l.U32(0); // no header bytes beyond the known ones
     }
     const bool bdf = flaw == Flaw::BdfWidth0 || flaw == Flaw::BdfHeight65
-        || flaw == Flaw::BdfNegativeSize || flaw == Flaw::BdfOffsetTooFar;
+        || flaw == Flaw::BdfNegativeSize || flaw == Flaw::BdfOffsetTooFar
+        || flaw == Flaw::BdfOffsetJustBeyondTheReader;
     l.U8(bdf ? 1 : 0);
     if (bdf) {
         l.U32(flaw == Flaw::BdfWidth0 ? 0 : 8);
         l.U32(flaw == Flaw::BdfHeight65 ? 65 : 8);
-        l.U32(flaw == Flaw::BdfOffsetTooFar ? 0x7FFFFFF0 : 0);
+        l.U32(flaw == Flaw::BdfOffsetTooFar                  ? 0x7FFFFFF0
+                : flaw == Flaw::BdfOffsetJustBeyondTheReader ? (1 << 24) + 1
+                                                             : 0);
         l.U32(std::uint32_t(-2));
         l.U32(flaw == Flaw::BdfNegativeSize ? std::uint32_t(-8) : 8);
         l.U32(75);
@@ -323,6 +329,8 @@ private slots:
     void tornAndDamagedCopiesAreRefused();
     void laterVersionIsToldApart();
     void randomBytesNeverPassForACopy();
+    void fuzzCorpus_data();
+    void fuzzCorpus();
 };
 
 void TestRecoveryCopy::roundTripKeepsTheWholeDocument_data()
@@ -397,6 +405,8 @@ void TestRecoveryCopy::flawedCopiesAreRefused_data()
     QTest::newRow("BDF cell 65 high") << Flaw::BdfHeight65;
     QTest::newRow("BDF point size below 0") << Flaw::BdfNegativeSize;
     QTest::newRow("BDF offset no reader gives") << Flaw::BdfOffsetTooFar;
+    QTest::newRow("BDF offset one beyond what its reader takes")
+        << Flaw::BdfOffsetJustBeyondTheReader;
     QTest::newRow("font name of two lines") << Flaw::NewlineInFontName;
     QTest::newRow("property name with a blank") << Flaw::BlankInPropertyName;
     QTest::newRow("empty property name") << Flaw::EmptyPropertyName;
@@ -477,6 +487,32 @@ void TestRecoveryCopy::randomBytesNeverPassForACopy()
         }
     }
     QVERIFY(taken > 0); // some changes only touch pixels, which any value may hold
+}
+
+void TestRecoveryCopy::fuzzCorpus_data()
+{
+    QTest::addColumn<QString>("path");
+    const QDir dir(VESK_FUZZ_DIR "/corpus-recovery");
+    const QStringList names = dir.entryList(QDir::Files, QDir::Name);
+    if (names.isEmpty())
+        QTest::newRow("no corpus") << QString();
+    for (const QString &name : names)
+        QTest::newRow(qPrintable(name)) << dir.filePath(name);
+}
+
+// Replays the recovery reader's fuzzing corpus with the property its fuzz target checks
+// (fuzz/recoveryfuzz.h), so that an input that once broke it stays covered.
+void TestRecoveryCopy::fuzzCorpus()
+{
+    QFETCH(QString, path);
+    if (path.isEmpty())
+        QFAIL("the corpus folder fuzz/corpus-recovery is missing or empty");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const char *fault = CheckRecoveryRead(
+        { reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size()) });
+    QVERIFY2(!fault, fault);
 }
 
 QTEST_APPLESS_MAIN(TestRecoveryCopy)
