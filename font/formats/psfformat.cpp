@@ -452,6 +452,8 @@ void MorePsfChecks(const BitmapFont &font, WriteCheck &check)
                 "what the codes mean: Windows-1252 characters become glyph positions without a "
                 "Unicode table" });
     }
+    if (layout.codes.size() > 512)
+        check.notes.push_back("kbd and the Linux console load at most 512 glyphs");
     if (WantsPsf1(font, layout.codes.size())) {
         std::size_t wide = 0;
         for (const auto &entries : layout.entries) {
