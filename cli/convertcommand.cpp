@@ -94,6 +94,9 @@ int RunConvert(const QStringList &args, Console &console)
     for (const Loss &loss : check.losses)
         Complain(console,
             QStringLiteral("left out of %1: %2").arg(outShown, QString::fromStdString(loss.text)));
+    for (const std::string &note : check.notes)
+        Complain(
+            console, QStringLiteral("note on %1: %2").arg(outShown, QString::fromStdString(note)));
     return Success;
 }
 

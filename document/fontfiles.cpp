@@ -172,13 +172,24 @@ FormatChoice ChoiceForPath(const std::vector<FileType> &types, const QString &pa
     return chosen ? chosen->choice : FormatChoice{};
 }
 
-QString LossQuestion(const FontFormat &format, const std::vector<Loss> &losses)
+QString LossQuestion(const FontFormat &format, const std::vector<Loss> &losses,
+    const std::vector<std::string> &notes)
 {
     QString text = Text(format.name)
             + QStringLiteral(" cannot hold everything in this font. Saving leaves out:\n");
     for (const Loss &loss : losses)
         text += QStringLiteral("\n- ") + QString::fromStdString(loss.text);
+    if (!notes.empty())
+        text += QStringLiteral("\n\n") + WriteNotes(notes);
     return text + QStringLiteral("\n\nSave anyway?");
+}
+
+QString WriteNotes(const std::vector<std::string> &notes)
+{
+    QStringList lines;
+    for (const std::string &note : notes)
+        lines.append(QStringLiteral("Note: ") + QString::fromStdString(note) + QLatin1Char('.'));
+    return lines.join(QLatin1Char('\n'));
 }
 
 } // namespace vesk

@@ -38,7 +38,11 @@ int DefaultTypeIndex(const std::vector<FileType> &types, const BitmapFont &font)
 // name without a known extension takes the chosen type.
 FormatChoice ChoiceForPath(const std::vector<FileType> &types, const QString &path, int chosenType);
 
-// The question before a write that would leave something out.
-QString LossQuestion(const FontFormat &format, const std::vector<Loss> &losses);
+// The question before a write that would leave something out, with the write's notes.
+QString LossQuestion(const FontFormat &format, const std::vector<Loss> &losses,
+    const std::vector<std::string> &notes = {});
+
+// The notes of a write that leaves nothing out, told once it is done.
+QString WriteNotes(const std::vector<std::string> &notes);
 
 } // namespace vesk

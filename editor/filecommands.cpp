@@ -148,6 +148,9 @@ SaveOutcome frmMain::WriteFontAs(const QString &path, const FormatChoice &choice
     if (!choice.format)
         return fail("No font format has this file name's extension; choose a file type.");
     BitmapFont font = Font();
+    // A write to another file or format reports its notes; Save of the same file says nothing
+    // new.
+    const bool newTarget = path != FontFileName() || font.Source().format != choice.format->id;
     PrepareForWrite(font, choice);
     // Refused or agreed to before anything is written or renamed.
     const WriteCheck check = CheckWrite(font, *choice.format);
@@ -156,8 +159,9 @@ SaveOutcome frmMain::WriteFontAs(const QString &path, const FormatChoice &choice
     // Enter keeps what would be lost: only a deliberate Yes gives it up.
     if (!check.losses.empty()
         && m_dialogs.Message(this,
-               { LossQuestion(*choice.format, check.losses), QStringLiteral("Save Font File"),
-                   MessageButtons::YesNo, MessageIcon::Question, MessageAnswer::No })
+               { LossQuestion(*choice.format, check.losses, check.notes),
+                   QStringLiteral("Save Font File"), MessageButtons::YesNo, MessageIcon::Question,
+                   MessageAnswer::No })
             != MessageAnswer::Yes)
         return SaveOutcome::Cancelled;
     options.symbolName = CSymbolFor(NativePath(path));
@@ -177,6 +181,10 @@ SaveOutcome frmMain::WriteFontAs(const QString &path, const FormatChoice &choice
         written.gzip = options.gzip.value_or(Font().Source().gzip);
         m_document.SetSource(written);
     }
+    if (newTarget && check.losses.empty() && !check.notes.empty())
+        m_dialogs.Message(this,
+            { WriteNotes(check.notes), QStringLiteral("Save Font File"), MessageButtons::Ok,
+                MessageIcon::Information });
     return SaveOutcome::Saved;
 }
 

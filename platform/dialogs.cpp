@@ -42,8 +42,9 @@ MessageAnswer QtDialogs::Message(QWidget *parent, const MessageRequest &request)
     QMessageBox box(parent);
     box.setWindowTitle(request.title);
     box.setText(request.text);
-    box.setIcon(request.icon == MessageIcon::Question ? QMessageBox::Question
-                                                      : QMessageBox::Critical);
+    box.setIcon(request.icon == MessageIcon::Question  ? QMessageBox::Question
+            : request.icon == MessageIcon::Information ? QMessageBox::Information
+                                                       : QMessageBox::Critical);
     QPushButton *first = nullptr;
     switch (request.buttons) {
     case MessageButtons::Ok:

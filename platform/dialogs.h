@@ -12,7 +12,7 @@ class QWidget;
 namespace vesk {
 
 enum class MessageButtons { Ok, YesNo, YesNoCancel };
-enum class MessageIcon { Question, Error };
+enum class MessageIcon { Question, Error, Information };
 enum class MessageAnswer { Ok, Yes, No, Cancel };
 
 struct MessageRequest

@@ -63,6 +63,8 @@ struct WriteCheck
 {
     std::optional<FormatError> refusal;
     std::vector<Loss> losses;
+    // What the user should know of the written file though nothing is lost: one line each.
+    std::vector<std::string> notes;
 };
 
 // What a format can hold, for the checks all formats share.

@@ -522,6 +522,8 @@ void MorePsfChecks(const BitmapFont &font, WriteCheck &check)
                 "what the codes mean: Windows-1252 characters become glyph positions without a "
                 "Unicode table" });
     }
+    if (layout.codes.size() > 512)
+        check.notes.push_back("kbd and the Linux console load at most 512 glyphs");
     if (WantsPsf1(font, layout.codes.size())) {
         std::size_t wide = 0;
         layout.ForEachEntry(font, [&](const UnicodeEntryView &e) { wide += BeyondUcs2(e); });

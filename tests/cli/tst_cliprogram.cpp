@@ -176,6 +176,10 @@ void TestCliProgram::initTestCase()
     flawed[0x4F] = flawed[0x30]; // O drawn as zero
     WriteAll(Path("flawed.vkf"), Vkf8x8(flawed));
     WriteAll(Path("notes.txt"), "not a font\n");
+    QByteArray many;
+    for (int code = 0x4E00; code < 0x4E00 + 513; ++code)
+        many += QByteArray::number(code, 16).toUpper() + ':' + QByteArray(64, '0') + '\n';
+    WriteAll(Path("many.hex"), many);
 }
 
 void TestCliProgram::statuses_data()
@@ -225,6 +229,10 @@ void TestCliProgram::statuses_data()
         << QStringList{ clean } << 1 << none
         << QStringList{ "vesk-font-editor: cannot start the editor: no display (DISPLAY or "
                         "WAYLAND_DISPLAY is not set)\n" };
+    QTest::newRow("more glyphs than the console loads")
+        << QStringList{ "convert", Path("many.hex"), Path("many.psf") } << 0 << none
+        << QStringList{ "vesk-font-editor: note on " + Path("many.psf")
+               + ": kbd and the Linux console load at most 512 glyphs\n" };
     QTest::newRow("too many files")
         << QStringList{ "info", clean, clean } << 2 << none << QStringList{ "1 file name, not 2" };
     QTest::newRow("missing file") << QStringList{ "check", Path("none.vkf") } << 2 << none

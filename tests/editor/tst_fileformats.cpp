@@ -90,6 +90,8 @@ private slots:
     void saveAsTypeOrExtensionDecides();
     void lossesAreAskedAbout_data();
     void lossesAreAskedAbout();
+    void notesAreTold_data();
+    void notesAreTold();
     void sizeTheFormatCannotHoldIsRefused();
     void firstSaveOffersATypeThatHoldsEverything_data();
     void firstSaveOffersATypeThatHoldsEverything();
@@ -424,6 +426,54 @@ void TestFileFormats::lossesAreAskedAbout()
     QCOMPARE(f.window->FontFileName(), yes ? path : f.Path("uni.bdf"));
     if (yes)
         QCOMPARE(ReadBytes(path), QByteArray("\x08\x08\x08\x41\xff\0\0\0\0\0\0\0\xff", 13));
+}
+
+void TestFileFormats::notesAreTold_data()
+{
+    QTest::addColumn<int>("glyphs");
+    QTest::addColumn<bool>("proportional"); // a width PSF loses, so that a question comes
+    QTest::addColumn<bool>("noted");
+
+    QTest::newRow("512 glyphs") << 512 << false << false;
+    QTest::newRow("513 glyphs, told after the save") << 513 << false << true;
+    QTest::newRow("513 glyphs, in the loss question") << 513 << true << true;
+}
+
+void TestFileFormats::notesAreTold()
+{
+    QFETCH(int, glyphs);
+    QFETCH(bool, proportional);
+    QFETCH(bool, noted);
+    FormatsFixture f;
+    BitmapFont font(8, 8, CodeMeaning::GlyphIndex);
+    for (int c = 0; c < glyphs; ++c)
+        font.Define(char32_t(c));
+    if (proportional)
+        font.SetAdvance(0x41, 5);
+    f.window->AdoptFont(font, f.Path("big.bdf"));
+    const QString path = f.Path("big.psf");
+    f.dialogs.fileAnswers = { path };
+    f.dialogs.messageAnswers = { proportional ? MessageAnswer::Yes : MessageAnswer::Ok };
+    f.window->mnuFSaveAs->trigger();
+    QVERIFY(QFile::exists(path));
+
+    const QString note = QStringLiteral("Note: kbd and the Linux console load at most 512 glyphs.");
+    QCOMPARE(f.dialogs.messages.size(), std::size_t(noted || proportional ? 1 : 0));
+    if (f.dialogs.messages.empty())
+        return;
+    const MessageRequest &told = f.dialogs.messages[0];
+    QCOMPARE(told.text.contains(note), noted);
+    QCOMPARE(told.buttons, proportional ? MessageButtons::YesNo : MessageButtons::Ok);
+    QCOMPARE(told.icon, proportional ? MessageIcon::Question : MessageIcon::Information);
+
+    // Saving the same file again tells nothing new.
+    if (proportional)
+        return;
+    f.dialogs.messages.clear();
+    QVERIFY(QFile::remove(path));
+    f.window->mnuFSave->trigger();
+    QVERIFY(QFile::exists(path));
+    QVERIFY(f.dialogs.messages.empty());
 }
 
 void TestFileFormats::sizeTheFormatCannotHoldIsRefused()

@@ -23,6 +23,8 @@ private slots:
     void emptyUnicodeFontIsOneBlankGlyph_data();
     void emptyUnicodeFontIsOneBlankGlyph();
     void losses();
+    void manyGlyphsGetANote_data();
+    void manyGlyphsGetANote();
     void halfWidthsAreWholeCells_data();
     void halfWidthsAreWholeCells();
 };
@@ -384,6 +386,36 @@ void TestPsfFormat::losses()
     QCOMPARE(plainCheck.losses.size(), std::size_t(2));
     QCOMPARE(plainCheck.losses[0].kind, Loss::Kind::AdvanceWidths);
     QCOMPARE(plainCheck.losses[1].kind, Loss::Kind::Meaning);
+}
+
+void TestPsfFormat::manyGlyphsGetANote_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::addColumn<int>("glyphs");
+    QTest::addColumn<bool>("noted");
+    QTest::newRow("PSF1 of 512") << 1 << 512 << false;
+    QTest::newRow("PSF2 of 512") << 2 << 512 << false;
+    QTest::newRow("PSF2 of 513") << 2 << 513 << true;
+    QTest::newRow("PSF2 of 60,000") << 2 << 60000 << true;
+}
+
+void TestPsfFormat::manyGlyphsGetANote()
+{
+    QFETCH(int, version);
+    QFETCH(int, glyphs);
+    QFETCH(bool, noted);
+    BitmapFont font(8, 4, CodeMeaning::GlyphIndex);
+    for (int c = 0; c < glyphs; ++c)
+        font.Define(char32_t(c));
+    font.Source().psf = PsfSource{};
+    font.Source().psf->version = version;
+    const WriteCheck check = CheckWrite(font, Psf());
+    QVERIFY(!check.refusal);
+    QVERIFY(check.losses.empty()); // a note, not a loss: the file holds every glyph
+    QCOMPARE(check.notes,
+        noted ? std::vector<std::string>{ "kbd and the Linux console load at most 512 glyphs" }
+              : std::vector<std::string>{});
+    QCOMPARE(Read(Write(font))->DefinedCount(), std::size_t(glyphs));
 }
 
 void TestPsfFormat::halfWidthsAreWholeCells_data()

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Checks what software centres and man read: the AppStream metadata validates and agrees with the
 # desktop entry, the program and the project version; the manual page formats without a warning
-# and documents every option the program's --help lists; debian/ has the same version.
+# and documents every option the program's --help lists; debian/ has the same version; the
+# license is MIT (Expat) everywhere, and no address that does not exist is given.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-version=${3:?usage: metadata_test.sh CMAKE BUILD_DIR VERSION HOMEPAGE SOURCE_DIR}
-homepage=${4:?usage: metadata_test.sh CMAKE BUILD_DIR VERSION HOMEPAGE SOURCE_DIR}
-source_dir=${5:?usage: metadata_test.sh CMAKE BUILD_DIR VERSION HOMEPAGE SOURCE_DIR}
+version=${3:?usage: metadata_test.sh CMAKE BUILD_DIR VERSION SOURCE_DIR}
+source_dir=${4:?usage: metadata_test.sh CMAKE BUILD_DIR VERSION SOURCE_DIR}
 # shellcheck source=tests/install/common.sh
 source "$here/common.sh"
 need appstreamcli appstream
@@ -30,25 +30,11 @@ binary=$(xpath 'string(/component/provides/binary)')
 [ -x "$prefix/bin/$binary" ] || fail "provided binary '$binary' is not installed"
 newest=$(xpath 'string(/component/releases/release[1]/@version)')
 [ "$newest" = "$version" ] || fail "the newest release is '$newest', the project is $version"
-[ "$(xpath 'string(/component/url[@type="homepage"])')" = "$homepage" ] || fail "the homepage is not $homepage"
+[ "$(xpath 'string(/component/project_license)')" = MIT ] || fail "the project license is not MIT"
 
 mediatypes=$(xpath '/component/provides/mediatype/text()' | sort)
 [ "$mediatypes" = "$(desktop_mime_types)" ] ||
     fail "metadata media types ($(tr '\n' ' ' <<<"$mediatypes")) differ from the desktop MimeType"
-
-# Each screenshot is one of the README's pictures, at the homepage's raw files.
-mapfile -t shots < <(xpath '/component/screenshots/screenshot/image/text()')
-[ ${#shots[@]} -gt 0 ] || fail "the metadata has no screenshots"
-for url in "${shots[@]}"; do
-    path=${url#"$homepage"/raw/main/}
-    if [ "$path" = "$url" ]; then
-        fail "screenshot $url is not under $homepage/raw/main/"
-    elif [ ! -f "$source_dir/$path" ]; then
-        fail "screenshot $url names $path, which is not in the repository"
-    elif ! grep -qF "($path)" "$source_dir/README.md"; then
-        fail "screenshot $path is not one the README shows"
-    fi
-done
 
 # --- Manual page ---
 page="$prefix/share/man/man1/$app.1"
@@ -67,10 +53,21 @@ else
     done
 fi
 
-# --- The Debian package names the same version and homepage as the project ---
+# --- The Debian package names the same version and license as the project ---
 changelog=$(sed -n '1s/^[^ ]* (\([^)]*\)).*/\1/p' "$source_dir/debian/changelog")
 [ "$changelog" = "$version" ] || fail "debian/changelog is at '$changelog', the project is $version"
-control_home=$(sed -n 's/^Homepage: *//p' "$source_dir/debian/control")
-[ "$control_home" = "$homepage" ] || fail "debian/control's Homepage '$control_home' is not $homepage"
+grep -q '^License: Expat$' "$source_dir/debian/copyright" || fail "debian/copyright does not say License: Expat"
+grep -q '^Copyright (c) 2026 The VESK Font Editor developers$' "$source_dir/LICENSE" ||
+    fail "LICENSE does not name the copyright holder"
+grep -q '^MIT License$' "$source_dir/LICENSE" || fail "LICENSE is not the MIT license"
+grep -q '^## License$' "$source_dir/README.md" || fail "the README has no License section"
+
+# --- No address that does not exist: none is public yet ---
+for f in "$metainfo" "$source_dir/debian/control" "$source_dir/debian/copyright" \
+    "$source_dir/CMakeLists.txt"; do
+    ! grep -q 'github\.com/vesk' "$f" || fail "$f names github.com/vesk, which does not exist"
+done
+[ -z "$(xpath '/component/url')" ] || fail "the metadata gives an address"
+[ -z "$(xpath '/component/screenshots')" ] || fail "the metadata gives screenshot addresses"
 
 finish "AppStream metadata, manual page and package version check out"

@@ -63,6 +63,11 @@ printf 'STARTFONT 2.1\nFONT -misc-x-medium-r-normal--8-80-75-75-c-80-iso10646-1\
 expect[font.bdf]=application/x-font-bdf
 printf '0041:0000000018242442427E424242420000\n' >"$samples/font.hex"
 expect[font.hex]=text/x-unifont-hex
+printf '1F600:%064d\n' 0 >"$samples/wide.hex"
+expect[wide.hex]=text/x-unifont-hex
+# A firmware image in Intel HEX is no font, though it shares the name *.hex.
+printf ':10010000214601360121470136007EFE09D2190140\n:00000001FF\n' >"$samples/firmware.hex"
+expect[firmware.hex]=text/x-ihex
 
 files=("${!expect[@]}" near shifted)
 mapfile -t got < <(cd "$samples" && "$probe" "${files[@]}")
@@ -73,6 +78,15 @@ for i in "${!files[@]}"; do
     else
         [ "${got[$i]:-}" != application/x-vesk-font ] || fail "$f is taken for a VESK font"
     fi
+done
+
+# What the desktop's own xdg-mime says, through its generic reader of the same database.
+need xdg-mime xdg-utils
+need mimetype libfile-mimeinfo-perl
+for f in font.hex wide.hex firmware.hex; do
+    got=$(cd "$samples" && env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u KDE_FULL_SESSION \
+        -u GNOME_DESKTOP_SESSION_ID xdg-mime query filetype "$f" 2>&1) || true
+    [ "$got" = "${expect[$f]}" ] || fail "xdg-mime takes $f for '$got', not ${expect[$f]}"
 done
 
 # Every type the desktop entry claims must exist under that very name, not an alias.
