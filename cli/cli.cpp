@@ -315,7 +315,7 @@ QStringList ArgumentList(int argc, char **argv)
 {
     QStringList args;
     for (int i = 0; i < argc; ++i)
-        args.append(QString::fromLocal8Bit(argv[i]));
+        args.append(ArgumentText(argv[i]));
     return args;
 }
 
@@ -391,6 +391,56 @@ int RunCommand(const QStringList &args, QTextStream &out, QTextStream &err)
     return status;
 }
 
+QString ArgumentText(std::string_view bytes)
+{
+    QString text;
+    text.reserve(qsizetype(bytes.size()));
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        const std::size_t length = lead < 0x80 ? 1
+            : (lead >> 5) == 0x6               ? 2
+            : (lead >> 4) == 0xE               ? 3
+            : (lead >> 3) == 0x1E              ? 4
+                                               : 0;
+        bool valid = length > 0 && i + length <= bytes.size();
+        char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t k = 1; valid && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(bytes[i + k]);
+            valid = (next & 0xC0) == 0x80;
+            code = code << 6 | (next & 0x3F);
+        }
+        // No overlong forms, no surrogates, nothing beyond U+10FFFF.
+        constexpr char32_t Least[] = { 0, 0, 0x80, 0x800, 0x10000 };
+        valid = valid && code >= Least[length] && code <= 0x10FFFF
+            && (code < 0xD800 || code > 0xDFFF);
+        if (valid) {
+            text.append(QString::fromUcs4(&code, 1));
+            i += length;
+        } else {
+            text.append(QChar(char16_t(0xDC00 + lead)));
+            ++i;
+        }
+    }
+    return text;
+}
+
+std::string FileNameBytes(const QString &name)
+{
+    std::string bytes;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t unit = name[i].unicode();
+        if (unit >= 0xDC80 && unit <= 0xDCFF) {
+            bytes += static_cast<char>(unit - 0xDC00);
+            continue;
+        }
+        char32_t code = unit;
+        if (QChar::isHighSurrogate(unit) && i + 1 < name.size() && name[i + 1].isLowSurrogate())
+            code = QChar::surrogateToUcs4(unit, name[++i].unicode());
+        bytes += QString::fromUcs4(&code, 1).toStdString();
+    }
+    return bytes;
+}
+
 std::optional<int> RunCommandLine(int argc, char **argv)
 {
     const QStringList args = ArgumentList(argc, argv);
@@ -402,7 +452,8 @@ std::optional<int> RunCommandLine(int argc, char **argv)
     QCoreApplication app(argc, argv);
     DescriptorOutput out(STDOUT_FILENO);
     DescriptorOutput err(STDERR_FILENO);
-    int status = RunCommand(QCoreApplication::arguments(), in, out, err);
+    // Not QCoreApplication::arguments(): its decoding turns bytes that are not UTF-8 into U+FFFD.
+    int status = RunCommand(args, in, out, err);
     // Some file systems report a failed write only when the file is closed. A descriptor that
     // was never open is no failure when nothing was written to it; a write would have said so.
     const int closed = ::close(STDOUT_FILENO) == 0 ? 0 : errno;

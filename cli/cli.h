@@ -4,6 +4,8 @@
 #include <QStringList>
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 class QIODevice;
 class QTextStream;
@@ -42,6 +44,12 @@ std::optional<QString> EditorFile(const QStringList &args);
 int RunCommand(const QStringList &args, QIODevice &in, QIODevice &out, QIODevice &err);
 // The same with no standard input and the outputs as text.
 int RunCommand(const QStringList &args, QTextStream &out, QTextStream &err);
+
+// File names are bytes to the system, not always UTF-8. As an argument's text, valid UTF-8 is
+// decoded and every other byte becomes U+DC80 plus the byte, a lone surrogate that no decoded
+// text holds; FileNameBytes gives back exactly the bytes, so a name reaches open() as it was typed.
+QString ArgumentText(std::string_view bytes);
+std::string FileNameBytes(const QString &name);
 
 // The exit status when argv asks for the command line, or nothing when the editor should start.
 // Decides before any application object exists, so that commands work without a display.

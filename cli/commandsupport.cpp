@@ -186,14 +186,14 @@ std::optional<BitmapFont> ReadFontArgument(const QString &path, const QCommandLi
         }
     }
 
-    Result<Bytes> bytes = fromStdin ? ReadAll(console.in) : ReadFileBytes(path.toStdString());
+    Result<Bytes> bytes = fromStdin ? ReadAll(console.in) : ReadFileBytes(FileNameBytes(path));
     if (!bytes) {
         Complain(console, shown + QStringLiteral(": ") + ErrorText(bytes.Error()));
         return std::nullopt;
     }
     Result<BitmapFont> font = from
         ? DecodeFontAs(*from->format, *bytes, readOptions)
-        : DecodeFont(*bytes, fromStdin ? std::string() : path.toStdString(), readOptions);
+        : DecodeFont(*bytes, fromStdin ? std::string() : FileNameBytes(path), readOptions);
     if (!font) {
         QString message = shown + QStringLiteral(": ") + ErrorText(font.Error());
         if (!from && font.Error().kind == FormatErrorKind::Unrecognised)
@@ -233,7 +233,7 @@ bool WriteOutput(const QString &path, ByteView bytes, Console &console)
     SaveError error;
     // The copy in the temporary folder would write a large font's bytes twice for nothing.
     if (!SafeReplace(
-            path.toStdString(), bytes, FindTempPath(), &error, {}, 0666, TempCopy::Skipped)) {
+            FileNameBytes(path), bytes, FindTempPath(), &error, {}, 0666, TempCopy::Skipped)) {
         Complain(console, Text(error.Message()));
         return false;
     }

@@ -1,3 +1,4 @@
+#include "cli.h"
 #include "commands.h"
 
 namespace vesk::cli {
@@ -41,7 +42,7 @@ int RunConvert(const QStringList &args, Console &console)
     } else if (outPath == QLatin1String("-")) {
         Complain(console, QStringLiteral("name the format of standard output with --to"));
         return Failure;
-    } else if (const FontFormat *byName = FormatForFileName(outPath.toStdString())) {
+    } else if (const FontFormat *byName = FormatForFileName(FileNameBytes(outPath))) {
         choice = FormatChoice{ byName, std::nullopt };
     } else {
         Complain(console,
@@ -82,7 +83,7 @@ int RunConvert(const QStringList &args, Console &console)
     WriteOptions options;
     options.gzip = outPath.endsWith(QLatin1String(".gz"), Qt::CaseInsensitive);
     if (outPath != QLatin1String("-"))
-        options.symbolName = CSymbolFor(outPath.toStdString());
+        options.symbolName = CSymbolFor(FileNameBytes(outPath));
     const Result<Bytes> bytes = EncodeFont(*font, *choice->format, options);
     if (!bytes) {
         Complain(console,

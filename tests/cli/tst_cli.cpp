@@ -29,6 +29,8 @@ private slots:
     void unknownCommand();
     void editorStartProblem_data();
     void editorStartProblem();
+    void fileNamesKeepTheirBytes_data();
+    void fileNamesKeepTheirBytes();
 };
 
 void TestCli::wantsCommandLine_data()
@@ -75,6 +77,34 @@ void TestCli::wantsCommandLine()
     QFETCH(QStringList, args);
     QFETCH(bool, wanted);
     QCOMPARE(WantsCommandLine(args), wanted);
+}
+
+void TestCli::fileNamesKeepTheirBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text"); // as the parser sees it
+    QTest::newRow("ASCII") << QByteArray("font.bdf") << QStringLiteral("font.bdf");
+    QTest::newRow("UTF-8") << QByteArray("caf\xC3\xA9\xF0\x9F\x98\x80.bdf")
+                           << QStringLiteral("caf\u00E9\U0001F600.bdf");
+    QTest::newRow("Latin-1 byte") << QByteArray("bad\xE9name.bdf")
+                                  << QString::fromUtf16(u"bad\xDCE9name.bdf");
+    QTest::newRow("cut sequence") << QByteArray("a\xE2\x82")
+                                  << QString::fromUtf16(u"a\xDCE2\xDC82");
+    QTest::newRow("overlong slash")
+        << QByteArray("\xC0\xAF") << QString::fromUtf16(u"\xDCC0\xDCAF");
+    QTest::newRow("encoded surrogate")
+        << QByteArray("\xED\xA0\x80") << QString::fromUtf16(u"\xDCED\xDCA0\xDC80");
+    QTest::newRow("beyond U+10FFFF")
+        << QByteArray("\xF4\x90\x80\x80") << QString::fromUtf16(u"\xDCF4\xDC90\xDC80\xDC80");
+}
+
+void TestCli::fileNamesKeepTheirBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    const QString decoded = ArgumentText(bytes.toStdString());
+    QCOMPARE(decoded, text);
+    QCOMPARE(QByteArray::fromStdString(FileNameBytes(decoded)), bytes);
 }
 
 void TestCli::editorFile_data()

@@ -23,6 +23,7 @@ private slots:
     void standardInputAndOutput();
     void failedStandardOutput_data();
     void failedStandardOutput();
+    void fileNamesThatAreNotUtf8();
     void unusableStandardInput_data();
     void unusableStandardInput();
     void refusedConversionKeepsTheTarget();
@@ -394,6 +395,27 @@ void TestCliProgram::unusableStandardInput()
             QStringLiteral("vesk-font-editor: standard input: %1\n").arg(reason));
         QCOMPARE(run.out, QByteArray());
     }
+}
+
+// A name the system keeps as bytes that are not UTF-8 is written and read as it is, not as
+// the replacement character; the shell gives the bytes, as QProcess cannot.
+void TestCliProgram::fileNamesThatAreNotUtf8()
+{
+    const QByteArray raw = QFile::encodeName(m_dir.path()) + "/bad\xE9name.bdf";
+    const auto shell = [](const QString &script, const QStringList &args) {
+        return RunProcess(QStringLiteral("bash"),
+            QStringList{ "-c", script, QStringLiteral(VESK_PROGRAM) } + args);
+    };
+    Run run = shell(QStringLiteral("exec \"$0\" convert \"$1\" \"$2\"/$'bad\\xe9name.bdf'"),
+        { Path("clean.vkf"), m_dir.path() });
+    QVERIFY2(run.status == 0, run.err.constData());
+    QVERIFY2(::access(raw.constData(), F_OK) == 0, "no file of the name's own bytes");
+    QVERIFY(!QFile::exists(Path("bad\uFFFDname.bdf")));
+
+    run = shell(QStringLiteral("exec \"$0\" convert \"$2\"/$'bad\\xe9name.bdf' \"$1\""),
+        { Path("back.vkf"), m_dir.path() });
+    QVERIFY2(run.status == 0, run.err.constData());
+    QCOMPARE(ReadBytes(Path("back.vkf")), m_clean);
 }
 
 void TestCliProgram::refusedConversionKeepsTheTarget()
