@@ -1,8 +1,8 @@
 #include "commands.h"
 
 #include "cli.h"
-#include "fontfile.h"
-#include "safereplace.h"
+#include "filepaths.h"
+#include "fileservice.h"
 
 #include <QCoreApplication>
 
@@ -49,6 +49,14 @@ Result<Bytes> ReadAll(QIODevice &in)
         bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + got);
     }
     return bytes;
+}
+
+Result<FontInput> ProbeStandardInput(QIODevice &in)
+{
+    Result<Bytes> bytes = ReadAll(in);
+    if (!bytes)
+        return bytes.Error();
+    return ProbeBytes(std::move(*bytes), std::string());
 }
 
 } // namespace
@@ -186,14 +194,16 @@ std::optional<BitmapFont> ReadFontArgument(const QString &path, const QCommandLi
         }
     }
 
-    Result<Bytes> bytes = fromStdin ? ReadAll(console.in) : ReadFileBytes(FileNameBytes(path));
-    if (!bytes) {
-        Complain(console, shown + QStringLiteral(": ") + ErrorText(bytes.Error()));
+    Result<FontInput> input
+        = fromStdin ? ProbeStandardInput(console.in) : ProbeFile(FileNameBytes(path));
+    if (!input) {
+        Complain(console, shown + QStringLiteral(": ") + ErrorText(input.Error()));
         return std::nullopt;
     }
-    Result<BitmapFont> font = from
-        ? DecodeFontAs(*from->format, *bytes, readOptions)
-        : DecodeFont(*bytes, fromStdin ? std::string() : FileNameBytes(path), readOptions);
+    ReadRequest request;
+    request.as = from ? from->format : nullptr;
+    request.options = readOptions;
+    Result<BitmapFont> font = ReadProbedFont(*input, request);
     if (!font) {
         QString message = shown + QStringLiteral(": ") + ErrorText(font.Error());
         if (!from && font.Error().kind == FormatErrorKind::Unrecognised)
@@ -230,11 +240,9 @@ bool WriteOutput(const QString &path, ByteView bytes, Console &console)
         return WriteStandardOutput(console,
             QByteArray::fromRawData(
                 reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())));
-    SaveError error;
-    // The copy in the temporary folder would write a large font's bytes twice for nothing.
-    if (!SafeReplace(
-            FileNameBytes(path), bytes, FindTempPath(), &error, {}, 0666, TempCopy::Skipped)) {
-        Complain(console, Text(error.Message()));
+    if (const std::optional<std::string> failed
+        = WriteFileBytes(bytes, { FileNameBytes(path), FindTempPath(), false })) {
+        Complain(console, Text(*failed));
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "cli.h"
 #include "commands.h"
+#include "fileservice.h"
 
 namespace vesk::cli {
 
@@ -61,9 +62,11 @@ int RunConvert(const QStringList &args, Console &console)
     if (!font)
         return Failure;
 
-    PrepareForWrite(*font, *choice);
-
-    const WriteCheck check = CheckWrite(*font, *choice->format);
+    WriteOptions options;
+    options.gzip = outPath.endsWith(QLatin1String(".gz"), Qt::CaseInsensitive);
+    const WritePlan plan = PlanWrite(*font, *choice, options,
+        outPath == QLatin1String("-") ? std::string() : FileNameBytes(outPath));
+    const WriteCheck &check = plan.check;
     if (check.refusal) {
         Complain(console,
             outShown + QStringLiteral(": ") + QString::fromStdString(check.refusal->Message()));
@@ -80,11 +83,7 @@ int RunConvert(const QStringList &args, Console &console)
         return Failure;
     }
 
-    WriteOptions options;
-    options.gzip = outPath.endsWith(QLatin1String(".gz"), Qt::CaseInsensitive);
-    if (outPath != QLatin1String("-"))
-        options.symbolName = CSymbolFor(FileNameBytes(outPath));
-    const Result<Bytes> bytes = EncodeFont(*font, *choice->format, options);
+    const Result<Bytes> bytes = EncodePlanned(plan);
     if (!bytes) {
         Complain(console,
             outShown + QStringLiteral(": ") + QString::fromStdString(bytes.Error().Message()));

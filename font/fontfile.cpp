@@ -67,24 +67,6 @@ private:
     std::uint8_t m_code = 0;
 };
 
-int MakeTempFile(const std::string &tempPath, std::string &path)
-{
-    std::string name = tempPath;
-    if (!name.empty() && name.back() != '/')
-        name += '/';
-    name += "VKFXXXXXX";
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC); // mode 0600: the owner alone reads it
-    if (fd < 0)
-        return errno;
-    if (::close(fd) != 0) {
-        const int err = errno;
-        ::unlink(name.c_str());
-        return err;
-    }
-    path = std::move(name);
-    return 0;
-}
-
 } // namespace
 
 bool ReadFontBytes(FontStore &store, std::span<const std::uint8_t> bytes)
@@ -142,30 +124,6 @@ bool WriteFontFile(const FontStore &store, const std::string &fileName, const st
     SaveError *error)
 {
     return SafeReplace(fileName, FontFileBytes(store), tempPath, error);
-}
-
-std::string GetTempFile(const std::string &tempPath)
-{
-    std::string path;
-    return MakeTempFile(tempPath, path) == 0 ? path : std::string();
-}
-
-std::string FindTempPath()
-{
-    std::error_code ec;
-    const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
-    if (!ec && !temp.empty())
-        return temp.string();
-    const std::filesystem::path current = std::filesystem::current_path(ec);
-    if (!ec)
-        return current.string();
-    return ".";
-}
-
-std::string StripPath(std::string_view path)
-{
-    const std::size_t sep = path.find_last_of("\\/");
-    return std::string(sep == std::string_view::npos ? path : path.substr(sep + 1));
 }
 
 } // namespace vesk

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filepaths.h"
 #include "fontstore.h"
 #include "safereplace.h"
 
@@ -41,14 +42,5 @@ bool WriteFontFile(const FontStore &store, const std::string &fileName, const st
 // The same save, telling where it failed as well as why.
 bool WriteFontFile(const FontStore &store, const std::string &fileName, const std::string &tempPath,
     SaveError *error);
-
-// A new, empty, owner-only file named from "VKF" in tempPath; "" on failure.
-std::string GetTempFile(const std::string &tempPath);
-
-// The system's temporary folder, else the current directory.
-std::string FindTempPath();
-
-// The part of path after its last '\' or '/'.
-std::string StripPath(std::string_view path);
 
 } // namespace vesk

@@ -33,9 +33,14 @@ std::string ExtensionOf(std::string_view fileName)
     return dot == std::string::npos ? std::string() : name.substr(dot + 1);
 }
 
-Result<BitmapFont> ReadUnpacked(
+} // namespace
+
+Result<BitmapFont> DecodeUnpacked(
     const FontFormat &format, ByteView bytes, bool gzip, const ReadOptions &options)
 {
+    if (!format.read)
+        return FormatError::In(
+            FormatErrorKind::Unsupported, std::string(format.name), "this format is written only");
     if (bytes.size() > format.maxInput)
         return FormatError::In(FormatErrorKind::TooLarge, std::string(format.name),
             "larger than " + GroupedNumber(format.maxInput) + " bytes");
@@ -46,6 +51,8 @@ Result<BitmapFont> ReadUnpacked(
     }
     return font;
 }
+
+namespace {
 
 // A console font as a format of Unicode codes holds it, and what of its table does not come along.
 struct ByUnicodeTable
@@ -165,6 +172,11 @@ const FontFormat *RecogniseFormat(ByteView bytes, std::string_view fileName)
             unpacked = std::move(*head);
         bytes = unpacked;
     }
+    return RecogniseUnpacked(bytes, fileName);
+}
+
+const FontFormat *RecogniseUnpacked(ByteView bytes, std::string_view fileName)
+{
     for (const FontFormat &f : FontFormats()) {
         if (f.recognise && f.read && f.recognise(bytes))
             return &f;
@@ -177,17 +189,16 @@ Result<BitmapFont> DecodeFontAs(
     const FontFormat &format, ByteView bytes, const ReadOptions &options)
 {
     if (!format.read)
-        return FormatError::In(
-            FormatErrorKind::Unsupported, std::string(format.name), "this format is written only");
+        return DecodeUnpacked(format, bytes, false, options);
     if (bytes.size() > MaxInputBytes)
         return FormatError::In(FormatErrorKind::TooLarge, "File",
             "larger than " + GroupedNumber(MaxInputBytes) + " bytes");
     if (!IsGzip(bytes))
-        return ReadUnpacked(format, bytes, false, options);
+        return DecodeUnpacked(format, bytes, false, options);
     auto unpacked = Gunzip(bytes, std::min(format.maxInput, MaxInputBytes));
     if (!unpacked)
         return unpacked.Error();
-    return ReadUnpacked(format, *unpacked, true, options);
+    return DecodeUnpacked(format, *unpacked, true, options);
 }
 
 Result<BitmapFont> DecodeFont(ByteView bytes, std::string_view fileName, const ReadOptions &options)
@@ -205,11 +216,11 @@ Result<BitmapFont> DecodeFont(ByteView bytes, std::string_view fileName, const R
         bytes = unpacked;
         gzip = true;
     }
-    const FontFormat *format = RecogniseFormat(bytes, fileName);
+    const FontFormat *format = RecogniseUnpacked(bytes, fileName);
     if (!format)
         return FormatError::In(
             FormatErrorKind::Unrecognised, "File", "not a font in any format this program reads");
-    return ReadUnpacked(*format, bytes, gzip, options);
+    return DecodeUnpacked(*format, bytes, gzip, options);
 }
 
 Result<Bytes> EncodeFont(
@@ -221,6 +232,15 @@ Result<Bytes> EncodeFont(
     const WriteCheck check = CheckWrite(font, format);
     if (check.refusal)
         return *check.refusal;
+    return EncodeChecked(font, format, options);
+}
+
+Result<Bytes> EncodeChecked(
+    const BitmapFont &font, const FontFormat &format, const WriteOptions &options)
+{
+    if (!format.write)
+        return FormatError::In(
+            FormatErrorKind::CannotWrite, std::string(format.name), "this format is read only");
     const std::optional<ByUnicodeTable> byTable = FontByUnicodeTable(font, format);
     Result<Bytes> bytes = format.write(byTable ? byTable->font : font, options);
     if (bytes && options.gzip.value_or(font.Source().gzip))

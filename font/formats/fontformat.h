@@ -123,6 +123,9 @@ const FontFormat *FormatForFileName(std::string_view fileName);
 // The format of a file: by content first (looking inside gzip), then by the name's extension.
 const FontFormat *RecogniseFormat(ByteView bytes, std::string_view fileName);
 
+// The same for bytes already unpacked.
+const FontFormat *RecogniseUnpacked(ByteView bytes, std::string_view fileName);
+
 // Reads a whole file image: refuses input over the limit, unpacks gzip, picks the format as
 // RecogniseFormat does and reads it. The font's Source() says the format and the compression.
 Result<BitmapFont> DecodeFont(
@@ -131,8 +134,15 @@ Result<BitmapFont> DecodeFont(
 Result<BitmapFont> DecodeFontAs(
     const FontFormat &format, ByteView bytes, const ReadOptions &options = {});
 
+// Reads bytes already unpacked in a given format; `gzip` says what the file was.
+Result<BitmapFont> DecodeUnpacked(
+    const FontFormat &format, ByteView bytes, bool gzip, const ReadOptions &options = {});
+
 // The file image of the font in the format (compressed as the options say).
 Result<Bytes> EncodeFont(
+    const BitmapFont &font, const FontFormat &format, const WriteOptions &options = {});
+// The same for a font whose CheckWrite in the format found no refusal: the check is not run again.
+Result<Bytes> EncodeChecked(
     const BitmapFont &font, const FontFormat &format, const WriteOptions &options = {});
 
 // What writing the font in the format would refuse or lose.

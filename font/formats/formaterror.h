@@ -18,6 +18,7 @@ enum class FormatErrorKind {
     Unsupported, // valid for the format but beyond what the model holds (a 100-pixel cell)
     CannotWrite, // the font has no form in the format
     Io, // the file system refused
+    Cancelled, // the user declined a question the read needed answered
 };
 
 // Where a read went wrong and why, for the message the user sees: "BDF line 1,204: ENCODING

@@ -1,0 +1,137 @@
+#include "fileservice.h"
+
+#include "gzip.h"
+#include "safereplace.h"
+
+#include <cstring>
+
+namespace vesk {
+
+namespace {
+
+FormatError ReadFailure(const ReadError &error, std::size_t limit)
+{
+    switch (error.kind) {
+    case ReadRefusal::TooLarge:
+        return FormatError::In(
+            FormatErrorKind::TooLarge, "File", "larger than " + GroupedNumber(limit) + " bytes");
+    case ReadRefusal::NotRegular:
+        return FormatError::In(FormatErrorKind::Io, "File", "not a regular file");
+    default:
+        return FormatError::In(FormatErrorKind::Io, "File", std::strerror(error.code));
+    }
+}
+
+} // namespace
+
+Result<FontInput> ProbeFile(const std::string &path, ReadError *readError, const Unpacker &unpack)
+{
+    Bytes bytes;
+    ReadError error;
+    if (!ReadRegularFile(path, MaxInputBytes, bytes, &error)) {
+        if (readError)
+            *readError = error;
+        return ReadFailure(error, MaxInputBytes);
+    }
+    return ProbeBytes(std::move(bytes), path, unpack);
+}
+
+Result<FontInput> ProbeBytes(Bytes bytes, std::string name, const Unpacker &unpack)
+{
+    if (bytes.size() > MaxInputBytes)
+        return FormatError::In(FormatErrorKind::TooLarge, "File",
+            "larger than " + GroupedNumber(MaxInputBytes) + " bytes");
+    FontInput input;
+    input.name = std::move(name);
+    if (IsGzip(bytes)) {
+        Result<Bytes> unpacked
+            = unpack ? unpack(bytes, MaxInputBytes) : Gunzip(bytes, MaxInputBytes);
+        if (!unpacked)
+            return unpacked.Error();
+        input.bytes = std::move(*unpacked);
+        input.gzip = true;
+    } else {
+        input.bytes = std::move(bytes);
+    }
+    input.format = RecogniseUnpacked(input.bytes, input.name);
+    return input;
+}
+
+Result<BitmapFont> ReadProbedFont(const FontInput &input, const ReadRequest &request)
+{
+    const FontFormat *format = request.as ? request.as : input.format;
+    if (!format)
+        return FormatError::In(
+            FormatErrorKind::Unrecognised, "File", "not a font in any format this program reads");
+    ReadOptions options = request.options;
+    if (format->asksCellSize && format->read && options.width == 0 && request.askCellSize) {
+        // The question starts from the reader's own guess.
+        const Result<BitmapFont> guess = format->read(input.bytes, {});
+        const CellSize start
+            = guess ? CellSize{ guess->Width(), guess->Height() } : CellSize{ 8, 8 };
+        const std::optional<CellSize> size = request.askCellSize(start);
+        if (!size)
+            return FormatError::In(FormatErrorKind::Cancelled, "File", "no cell size was chosen");
+        options.width = size->width;
+        options.height = size->height;
+    }
+    return DecodeUnpacked(*format, input.bytes, input.gzip, options);
+}
+
+SourceInfo WritePlan::Written() const
+{
+    SourceInfo written = font.Source();
+    if (choice.format)
+        written.format = std::string(choice.format->id);
+    written.gzip = options.gzip.value_or(font.Source().gzip);
+    return written;
+}
+
+WritePlan PlanWrite(const BitmapFont &font, const FormatChoice &choice, WriteOptions options,
+    const std::string &path)
+{
+    WritePlan plan{ font, choice, std::move(options), {} };
+    if (!choice.format) {
+        plan.check.refusal = FormatError::In(FormatErrorKind::CannotWrite, "",
+            "No font format has this file name's extension; choose a file type.");
+        return plan;
+    }
+    if (!choice.format->write) {
+        plan.check.refusal = FormatError::In(FormatErrorKind::CannotWrite,
+            std::string(choice.format->name), "this format is read only");
+        return plan;
+    }
+    PrepareForWrite(plan.font, choice);
+    if (!path.empty() && plan.options.symbolName.empty())
+        plan.options.symbolName = CSymbolFor(path);
+    plan.check = CheckWrite(plan.font, *choice.format);
+    return plan;
+}
+
+Result<Bytes> EncodePlanned(const WritePlan &plan)
+{
+    if (plan.check.refusal)
+        return *plan.check.refusal;
+    return EncodeChecked(plan.font, *plan.choice.format, plan.options);
+}
+
+Result<SourceInfo> WritePlanned(const WritePlan &plan, const WriteTarget &target)
+{
+    const Result<Bytes> bytes = EncodePlanned(plan);
+    if (!bytes)
+        return bytes.Error();
+    if (std::optional<std::string> failed = WriteFileBytes(*bytes, target))
+        return FormatError::In(FormatErrorKind::Io, "File", std::move(*failed));
+    return plan.Written();
+}
+
+std::optional<std::string> WriteFileBytes(ByteView bytes, const WriteTarget &target)
+{
+    SaveError error;
+    if (SafeReplace(target.path, bytes, target.tempPath, &error, {}, 0666,
+            target.tempCopy ? TempCopy::Made : TempCopy::Skipped))
+        return std::nullopt;
+    return error.Message();
+}
+
+} // namespace vesk
