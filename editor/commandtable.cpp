@@ -78,7 +78,6 @@ static_assert(
 
 std::span<const CommandRow> Commands() { return Table; }
 
-const CommandRow &RowOf(Command command) { return Table[static_cast<std::size_t>(command)]; }
 
 std::optional<Command> ShortcutCommand(int keyCode, int shift)
 {

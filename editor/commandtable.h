@@ -72,8 +72,6 @@ struct CommandRow
 // Every command in menu order.
 std::span<const CommandRow> Commands();
 
-const CommandRow &RowOf(Command command);
-
 // The command a key runs: modifiers must match exactly, so Shift+Delete or Ctrl+Shift+S run
 // nothing.
 std::optional<Command> ShortcutCommand(int keyCode, int shift);

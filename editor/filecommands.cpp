@@ -1,13 +1,13 @@
 // Open, Save, Save As and the questions about unsaved changes of frmMain.
 #include "mainwindow.h"
 
+#include "appinfo.h"
 #include "dialogs.h"
 #include "document.h"
 #include "drops.h"
-#include "fontfile.h"
+#include "filepaths.h"
+#include "fileservice.h"
 #include "fontfiles.h"
-#include "readfile.h"
-#include "safereplace.h"
 #include "surface.h"
 
 #include <QAction>
@@ -55,7 +55,6 @@ bool IsVkfName(const QString &path)
 
 void frmMain::SetUpFileDialog()
 {
-    CommonDialog1.CancelError = true;
     CommonDialog1.Filter = OpenFilter();
     CommonDialog1.FilterIndex = 0;
     CommonDialog1.DefaultExt = QStringLiteral("vkf");
@@ -87,10 +86,10 @@ std::optional<QString> frmMain::ShowFileDialog(bool save, int *chosenFilter)
 void frmMain::ShowFileCaption()
 {
     // A font without a name (a recovered one never saved) is called as New calls it.
-    setWindowTitle(QStringLiteral("VESK Font Editor - ")
-                   + (FontFileName().isEmpty()
-                              ? QStringLiteral("New Font")
-                              : QString::fromStdString(StripPath(FontFileName().toStdString()))));
+    setWindowTitle(QLatin1String(AppTitle) + QStringLiteral(" - ")
+        + (FontFileName().isEmpty()
+                ? QStringLiteral("New Font")
+                : QString::fromStdString(StripPath(FontFileName().toStdString()))));
 }
 
 void frmMain::ShowSaveError(const std::string &reason)
@@ -145,45 +144,35 @@ SaveOutcome frmMain::WriteFontAs(const QString &path, const FormatChoice &choice
             *reason = std::move(why);
         return SaveOutcome::Failed;
     };
-    if (!choice.format)
-        return fail("No font format has this file name's extension; choose a file type.");
-    BitmapFont font = Font();
+    const WritePlan plan = PlanWrite(Font(), choice, std::move(options), NativePath(path));
+    // Refused or agreed to before anything is written or renamed.
+    if (plan.check.refusal)
+        return fail(plan.check.refusal->Message());
     // A write to another file or format reports its notes; Save of the same file says nothing
     // new.
-    const bool newTarget = path != FontFileName() || font.Source().format != choice.format->id;
-    PrepareForWrite(font, choice);
-    // Refused or agreed to before anything is written or renamed.
-    const WriteCheck check = CheckWrite(font, *choice.format);
-    if (check.refusal)
-        return fail(check.refusal->Message());
+    const bool newTarget = path != FontFileName() || Font().Source().format != choice.format->id;
     // Enter keeps what would be lost: only a deliberate Yes gives it up.
-    if (!check.losses.empty()
+    if (!plan.check.losses.empty()
         && m_dialogs.Message(this,
-               { LossQuestion(*choice.format, check.losses, check.notes),
+               { LossQuestion(*choice.format, plan.check.losses, plan.check.notes),
                    QStringLiteral("Save Font File"), MessageButtons::YesNo, MessageIcon::Question,
                    MessageAnswer::No })
             != MessageAnswer::Yes)
         return SaveOutcome::Cancelled;
-    options.symbolName = CSymbolFor(NativePath(path));
-    const Result<Bytes> bytes = EncodeFont(font, *choice.format, options);
+    const Result<Bytes> bytes = EncodePlanned(plan);
     if (!bytes)
         return fail(bytes.Error().Message());
     if (!exporting) {
         // The new name is the font's from here on, even if the write fails.
         m_document.SetFileName(path);
     }
-    SaveError error;
-    if (!SafeReplace(NativePath(path), *bytes, TempPath, &error))
-        return fail(error.Message());
-    if (!exporting) {
-        SourceInfo written = font.Source();
-        written.format = std::string(choice.format->id);
-        written.gzip = options.gzip.value_or(Font().Source().gzip);
-        m_document.SetSource(written);
-    }
-    if (newTarget && check.losses.empty() && !check.notes.empty())
+    if (std::optional<std::string> failed = WriteFileBytes(*bytes, { NativePath(path), TempPath }))
+        return fail(std::move(*failed));
+    if (!exporting)
+        m_document.SetSource(plan.Written());
+    if (newTarget && plan.check.losses.empty() && !plan.check.notes.empty())
         m_dialogs.Message(this,
-            { WriteNotes(check.notes), QStringLiteral("Save Font File"), MessageButtons::Ok,
+            { WriteNotes(plan.check.notes), QStringLiteral("Save Font File"), MessageButtons::Ok,
                 MessageIcon::Information });
     return SaveOutcome::Saved;
 }
@@ -366,9 +355,9 @@ std::optional<BitmapFont> frmMain::LoadFont(const QString &path, bool &refused, 
             text += QLatin1Char('\n') + QString::fromStdString(reason);
         return text;
     };
-    Bytes bytes;
     ReadError readError;
-    if (!ReadRegularFile(NativePath(path), MaxInputBytes, bytes, &readError)) {
+    const Result<FontInput> input = ProbeFile(NativePath(path), &readError);
+    if (!input && readError.kind != ReadRefusal::None) {
         // A recent file that has gone since is missing, whatever its format; the Open dialog
         // offers only files that exist, and keeps the first release's words.
         const bool gone
@@ -381,28 +370,25 @@ std::optional<BitmapFont> frmMain::LoadFont(const QString &path, bool &refused, 
         }
         return refuse(withReason(LoadFailedText, readError.reason));
     }
-    const FontFormat *format = RecogniseFormat(bytes, NativePath(path));
-    if (!format)
+    if (input && !input->format)
         return refuse(LoadFailedText
                       + QStringLiteral(" It is not a font in any format this program reads."));
-    ReadOptions options;
-    if (format->asksCellSize) {
-        // Start from the reader's own guess.
-        const Result<BitmapFont> guess = DecodeFontAs(*format, bytes);
-        const int width = guess ? guess->Width() : 8;
-        const int height = guess ? guess->Height() : 8;
-        const std::optional<std::vector<int>> size = m_dialogs.AskNumbers(
-                this, { QStringLiteral("Cell Size"),
-                        { { QStringLiteral("Width:"), width, 1, MaxCellSize },
-                          { QStringLiteral("Height:"), height, 1, MaxCellSize } } });
+    const bool vkf = input ? input->format->id == "vkf" : IsVkfName(path);
+    ReadRequest request;
+    request.askCellSize = [this](CellSize guess) -> std::optional<CellSize> {
+        const std::optional<std::vector<int>> size = m_dialogs.AskNumbers(this,
+            { QStringLiteral("Cell Size"),
+                { { QStringLiteral("Width:"), guess.width, 1, MaxCellSize },
+                    { QStringLiteral("Height:"), guess.height, 1, MaxCellSize } } });
         if (!size || size->size() != 2)
             return std::nullopt;
-        options.width = (*size)[0];
-        options.height = (*size)[1];
-    }
-    Result<BitmapFont> font = DecodeFontAs(*format, bytes, options);
+        return CellSize{ (*size)[0], (*size)[1] };
+    };
+    Result<BitmapFont> font = input ? ReadProbedFont(*input, request) : input.Error();
     if (!font) {
-        if (format->id == "vkf")
+        if (font.Error().kind == FormatErrorKind::Cancelled)
+            return std::nullopt;
+        if (vkf)
             return refuse(VkfLoadFailedText);
         return refuse(withReason(LoadFailedText, font.Error().Message()));
     }
@@ -417,7 +403,7 @@ void frmMain::AdoptFont(const BitmapFont &font, const QString &fileName)
     const auto codes = Font().Codes();
     const auto first = std::find_if(codes.begin(), codes.end(),
                                     [this](char32_t code) { return Font().IsDefined(code); });
-    ShowReplacedFont(first == codes.end() ? 33 : *first);
+    ShowReplacedFont(first == codes.end() ? NewFontFirstCode : *first);
 }
 
 } // namespace vesk

@@ -1,11 +1,12 @@
 #include "mainwindow.h"
 
 #include "aboutbox.h"
+#include "appinfo.h"
 #include "appicon.h"
 #include "colors.h"
 #include "dialogs.h"
 #include "document.h"
-#include "fontfile.h"
+#include "filepaths.h"
 #include "fontstore.h"
 #include "keys.h"
 #include "pickergeometry.h"
@@ -33,7 +34,9 @@ namespace {
 constexpr int ClientWidth = 303;
 constexpr int ClientHeight = 204;
 constexpr int StatusHeight = 23;
-// Long enough to read a line, short enough not to hide the readouts for long.
+// The left column under the preview: the name label and the picker button.
+constexpr int CharNameTop = 102;
+constexpr int CharListTop = 135;
 
 QLabel *MakeLabel(QWidget *parent, const char *name, QRect geometry, Qt::Alignment align)
 {
@@ -54,7 +57,7 @@ frmMain::frmMain(Document &document, WindowPlaces &places, Dialogs &dialogs, QWi
     , m_help(places)
 {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("VESK Font Editor"));
+    setWindowTitle(QLatin1String(AppTitle));
     setWindowIcon(AppIcon());
     // The classic small dialog face keeps the captions inside their fixed label sizes.
     QFont face;
@@ -130,12 +133,12 @@ void frmMain::BuildControls(QWidget *client)
     picPreview->setObjectName(QStringLiteral("picPreview"));
     picPreview->move(48, 64);
 
-    lblCharName = MakeLabel(client, "lblCharName", QRect(4, 102, 128, 30), Qt::AlignHCenter | Qt::AlignTop);
+    lblCharName = MakeLabel(client, "lblCharName", QRect(4, CharNameTop, 128, 30), Qt::AlignHCenter | Qt::AlignTop);
     lblCharName->setWordWrap(true);
 
     cmdCharList = new WrapButton(QStringLiteral("&Show Character Picker"), client);
     cmdCharList->setObjectName(QStringLiteral("cmdCharList"));
-    cmdCharList->setGeometry(15, 135, 100, 32);
+    cmdCharList->setGeometry(15, CharListTop, 100, 32);
     cmdCharList->setEnabled(false);
     connect(cmdCharList, &QPushButton::clicked, this, &frmMain::cmdCharList_Click);
 
@@ -426,8 +429,8 @@ void frmMain::NewFontOfSize(int width, int height)
         return;
     m_document.Replace(BitmapFont(width, height, CodeMeaning::Windows1252), QString());
     ShowSizeStatus();
-    setWindowTitle(QStringLiteral("VESK Font Editor - New Font"));
-    ShowReplacedFont(33);
+    setWindowTitle(QLatin1String(AppTitle) + QStringLiteral(" - New Font"));
+    ShowReplacedFont(NewFontFirstCode);
 }
 
 void frmMain::AskNewFontSize()
@@ -474,8 +477,8 @@ void frmMain::ApplyLayout()
     picPreview->SetAreaSize(previewArea);
     // The left column moves down as the preview grows; the window fits the grid.
     const int drop = previewArea.height() - PreviewHeight;
-    lblCharName->move(lblCharName->x(), 102 + drop);
-    cmdCharList->move(cmdCharList->x(), 135 + drop);
+    lblCharName->move(lblCharName->x(), CharNameTop + drop);
+    cmdCharList->move(cmdCharList->x(), CharListTop + drop);
     const int width = std::max(ClientWidth, picEdit->x() + picEdit->width() + 6);
     const int height = std::max({ ClientHeight, picEdit->y() + picEdit->height() + 8 + StatusHeight,
                                   cmdCharList->y() + cmdCharList->height() + 14 + StatusHeight });

@@ -43,7 +43,6 @@ struct WindowPlaces;
 // The settings of the window's one file dialog, used for opening and for saving.
 struct CommonDialog
 {
-    bool CancelError = false;
     QString Filter;
     int FilterIndex = 0;
     QString DefaultExt;
@@ -245,6 +244,8 @@ private:
     void ShowPointerPosition(int x, int y);
     // The views, controls and menus for a font that has just replaced the previous one.
     void ShowReplacedFont(char32_t current);
+    // Where a new font, or one with no glyph, starts: "!", the first printable character.
+    static constexpr char32_t NewFontFirstCode = 33;
     void AskNewFontSize();
     void AskAdvance();
 

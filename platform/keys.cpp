@@ -146,13 +146,13 @@ KeyStroke KeyStrokeOf(const QKeyEvent &event)
             k.code = Vk::CloseBracket;
             break;
         case Qt::Key_Shift:
-            k.code = 16;
+            k.code = Vk::Shift;
             break;
         case Qt::Key_Control:
-            k.code = 17;
+            k.code = Vk::Control;
             break;
         case Qt::Key_Alt:
-            k.code = 18;
+            k.code = Vk::Menu;
             break;
         default:
             k.code = 0;

@@ -10,6 +10,9 @@ namespace Vk {
 inline constexpr int Back = 8;
 inline constexpr int Tab = 9;
 inline constexpr int Return = 13;
+inline constexpr int Shift = 16;
+inline constexpr int Control = 17;
+inline constexpr int Menu = 18; // Alt
 inline constexpr int Escape = 27;
 inline constexpr int Space = 32;
 inline constexpr int Prior = 33;

@@ -26,7 +26,6 @@ public:
     QSize areaSize() const { return m_image.size(); }
     QRect areaRect() const;
 
-    void setBackground(QRgb background) { m_background = background; }
     // A new drawing area of another size, cleared; the border stays around it.
     void SetAreaSize(QSize areaSize);
     void setTextFont(const QFont &font) { m_textFont = font; }

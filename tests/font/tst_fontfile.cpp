@@ -35,7 +35,6 @@ private slots:
     void readOpensNoSpecialFile();
     void stripPath_data();
     void stripPath();
-    void tempFile();
     void tempPathFallsBackToCurrentDirectory();
 };
 
@@ -410,28 +409,6 @@ void TestFontFile::stripPath()
     QFETCH(QString, path);
     QFETCH(QString, name);
     QCOMPARE(QString::fromStdString(StripPath(path.toStdString())), name);
-}
-
-void TestFontFile::tempFile()
-{
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    for (const QString &folder : { dir.path(), dir.path() + "/" }) {
-        const QString first = QString::fromStdString(GetTempFile(folder.toStdString()));
-        const QString second = QString::fromStdString(GetTempFile(folder.toStdString()));
-        QVERIFY(!first.isEmpty());
-        QVERIFY(first != second);
-        const QFileInfo info(first);
-        QCOMPARE(info.absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
-        QVERIFY(info.fileName().startsWith("VKF"));
-        QVERIFY(info.isFile());
-        QCOMPARE(info.size(), 0);
-        struct stat st = {};
-        QCOMPARE(::stat(first.toLocal8Bit().constData(), &st), 0);
-        QCOMPARE(st.st_mode & 0777, mode_t(0600));
-        QVERIFY(QFile::remove(first) && QFile::remove(second));
-    }
-    QCOMPARE(GetTempFile(dir.filePath("missing").toStdString()), std::string());
 }
 
 void TestFontFile::tempPathFallsBackToCurrentDirectory()
