@@ -9,8 +9,7 @@ namespace vesk {
 Document::Document(QObject *parent)
     : QObject(parent)
 {
-    connect(&m_undo, &QUndoStack::cleanChanged, this,
-        [this](bool clean) { emit ModifiedChanged(!clean); });
+    connect(&m_undo, &QUndoStack::cleanChanged, this, &Document::HistoryChanged);
     connect(&m_undo, &QUndoStack::indexChanged, this, &Document::HistoryChanged);
 }
 
@@ -60,7 +59,7 @@ void Document::Define(char32_t code)
     if (m_font.IsDefined(code))
         return;
     m_font.Define(code);
-    emit CharacterDefined(code);
+    emit GlyphsChanged({ { code }, QRect(), { code } });
 }
 
 void Document::StrokePixel(char32_t code, int x, int y, bool set)
@@ -77,7 +76,7 @@ void Document::EndStroke()
     if (!m_strokeOpen)
         return;
     m_strokeOpen = false;
-    emit StrokeEnded();
+    emit HistoryChanged();
 }
 
 void Document::SetGlyph(char32_t code, std::span<const std::uint8_t> glyph, const QString &name)
@@ -106,24 +105,24 @@ const FontCommand *Document::CommandAt(int index) const
     return static_cast<const FontCommand *>(m_undo.command(index));
 }
 
-void Document::Undo()
+std::optional<char32_t> Document::Undo()
 {
     if (!m_undo.canUndo())
-        return;
+        return std::nullopt;
     EndStroke();
     const char32_t code = CommandAt(m_undo.index() - 1)->Code();
     m_undo.undo();
-    emit CharacterRevisited(code);
+    return code;
 }
 
-void Document::Redo()
+std::optional<char32_t> Document::Redo()
 {
     if (!m_undo.canRedo())
-        return;
+        return std::nullopt;
     EndStroke();
     const char32_t code = CommandAt(m_undo.index())->Code();
     m_undo.redo();
-    emit CharacterRevisited(code);
+    return code;
 }
 
 void Document::SetGlyphs(std::span<const char32_t> codes, std::span<const std::uint8_t> glyphs,

@@ -9,12 +9,23 @@
 #include <QUndoStack>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
 namespace vesk {
 
 class FontCommand;
+
+// What an edit changed: the glyphs of `codes`, ascending. For one code, `pixels` are those it
+// touched (glyph coordinates; none when only its place in the font changed); for several, their
+// whole glyphs. `entered` holds those of them that went into the font or out of it.
+struct GlyphChange
+{
+    std::vector<char32_t> codes;
+    QRect pixels;
+    std::vector<char32_t> entered;
+};
 
 // The open font: the store, its file name, its modified state and its history. Every change to
 // the glyphs is a command on the undo stack, and nothing else writes them; views learn what
@@ -87,29 +98,20 @@ public:
     bool CanRedo() const { return m_undo.canRedo(); }
     QString UndoText() const { return m_undo.undoText(); }
     QString RedoText() const { return m_undo.redoText(); }
-    void Undo();
-    void Redo();
+    // The character the undone or redone step changed, which the editor makes current; nothing
+    // when there was no step.
+    std::optional<char32_t> Undo();
+    std::optional<char32_t> Redo();
     const QUndoStack &History() const { return m_undo; }
 
 signals:
-    // Glyph pixels of one character changed; pixels is in glyph coordinates. A whole-glyph edit
-    // names the whole glyph, also when some bytes kept their value.
-    void GlyphChanged(char32_t code, const QRect &pixels);
-    // The whole glyphs of several characters changed at once (a transform or Paste of a range),
-    // in place of a GlyphChanged for each; codes ascend.
-    void GlyphsChanged(const std::vector<char32_t> &codes);
-    void CharacterDefined(char32_t code);
-    // Undo took a character out of the font that the undone step had put in.
-    void CharacterUndefined(char32_t code);
-    void ModifiedChanged(bool modified);
-    // The open stroke ended.
-    void StrokeEnded();
-    // The undo and redo texts or their availability changed.
-    void HistoryChanged();
-    // Undo or Redo changed this character; the editor makes it current.
-    void CharacterRevisited(char32_t code);
+    // Glyphs changed, or went into or out of the font.
+    void GlyphsChanged(const GlyphChange &change);
     // Another font took the place of the open one: everything may have changed.
     void FontReplaced();
+    // The history changed: a step was taken, undone or redone, a stroke ended, the modified
+    // state or the undo and redo texts changed.
+    void HistoryChanged();
 
 private:
     friend class FontCommand;
@@ -126,3 +128,5 @@ private:
 };
 
 } // namespace vesk
+
+Q_DECLARE_METATYPE(vesk::GlyphChange)

@@ -17,23 +17,24 @@ FontCommand::FontCommand(Document &document, char32_t code, const QString &text)
 
 BitmapFont &FontCommand::Store() { return m_document.Store(); }
 
-void FontCommand::Changed(const QRect &pixels) { emit m_document.GlyphChanged(m_code, pixels); }
+void FontCommand::Changed(const QRect &pixels, bool membership)
+{
+    emit m_document.GlyphsChanged(
+        { { m_code }, pixels, membership ? std::vector{ m_code } : std::vector<char32_t>{} });
+}
 
-void FontCommand::ApplyDefinition(bool forward)
+bool FontCommand::ApplyDefinition(bool forward)
 {
     if (!m_defines)
-        return;
+        return false;
     BitmapFont &font = Store();
-    if (forward) {
+    if (forward)
         font.Define(m_code);
-        emit m_document.CharacterDefined(m_code);
-        return;
-    }
-    if (m_hadGlyph)
+    else if (m_hadGlyph)
         font.Undefine(m_code);
     else
         font.Remove(m_code);
-    emit m_document.CharacterUndefined(m_code);
+    return true;
 }
 
 void GlyphCommand::Record(int index, std::uint8_t before, std::uint8_t after)
@@ -59,11 +60,10 @@ void GlyphCommand::Apply(bool forward)
             bytes[c.index] = forward ? c.after : c.before;
         font.SetGlyphBytes(m_code, bytes);
     }
-    // The views show a glyph only once it is defined, and its cross once it is not.
-    ApplyDefinition(forward);
+    const bool membership = ApplyDefinition(forward);
     const QRect pixels = ChangedPixels();
-    if (!pixels.isEmpty())
-        Changed(pixels);
+    if (!pixels.isEmpty() || membership)
+        Changed(pixels, membership);
 }
 
 void GlyphCommand::undo() { Apply(false); }
@@ -143,8 +143,8 @@ AdvanceCommand::AdvanceCommand(Document &document, char32_t code, int advance)
 void AdvanceCommand::Apply(int advance, bool forward)
 {
     Store().SetAdvance(m_code, advance);
-    ApplyDefinition(forward);
-    Changed(QRect(0, 0, Store().Width(), Store().Height()));
+    const bool membership = ApplyDefinition(forward);
+    Changed(QRect(0, 0, Store().Width(), Store().Height()), membership);
 }
 
 void AdvanceCommand::undo() { Apply(m_before, false); }
@@ -178,25 +178,17 @@ void GlyphsCommand::Apply(const std::vector<std::uint8_t> &bytes, bool forward)
     const auto n = static_cast<std::size_t>(font.BytesPerChar());
     for (std::size_t i = 0; i < m_codes.size(); ++i)
         font.SetGlyphBytes(m_codes[i], std::span(bytes).subspan(i * n, n));
-    // The views show a character's glyph only once it is defined, and its cross once it is not.
     for (std::size_t i = 0; i < m_defines.size(); ++i) {
         const char32_t code = m_defines[i];
-        if (forward) {
+        if (forward)
             font.Define(code);
-            emit m_document.CharacterDefined(code);
-        } else {
-            if (m_hadGlyph[i])
-                font.Undefine(code);
-            else
-                font.Remove(code);
-            emit m_document.CharacterUndefined(code);
-        }
+        else if (m_hadGlyph[i])
+            font.Undefine(code);
+        else
+            font.Remove(code);
     }
     // One signal for many glyphs spares each view a repaint request per glyph.
-    if (m_codes.size() == 1)
-        emit m_document.GlyphChanged(m_codes.front(), QRect(0, 0, font.Width(), font.Height()));
-    else
-        emit m_document.GlyphsChanged(m_codes);
+    emit m_document.GlyphsChanged({ m_codes, QRect(0, 0, font.Width(), font.Height()), m_defines });
 }
 
 void GlyphsCommand::undo()

@@ -23,10 +23,11 @@ public:
 protected:
     FontCommand(Document &document, char32_t code, const QString &text);
     BitmapFont &Store();
-    void Changed(const QRect &pixels);
+    void Changed(const QRect &pixels, bool membership);
     // An edit of a character outside the font puts it in; undoing the edit takes it out again,
-    // leaving the store as it was. Called after the glyph's bytes or width are applied.
-    void ApplyDefinition(bool forward);
+    // leaving the store as it was. Called after the glyph's bytes or width are applied; true
+    // when the character went in or out.
+    bool ApplyDefinition(bool forward);
 
     Document &m_document;
     char32_t m_code;

@@ -23,17 +23,13 @@ RecoveryKeeper::RecoveryKeeper(
     // One write at a time, in the order the copies were taken.
     m_pool.setMaxThreadCount(1);
 
-    connect(&document, &Document::GlyphChanged, this, &RecoveryKeeper::Changed);
-    connect(&document, &Document::GlyphsChanged, this, &RecoveryKeeper::Changed);
-    connect(&document, &Document::CharacterDefined, this, &RecoveryKeeper::Changed);
-    connect(&document, &Document::CharacterUndefined, this, &RecoveryKeeper::Changed);
-    connect(&document, &Document::HistoryChanged, this, &RecoveryKeeper::Changed);
-    connect(&document, &Document::ModifiedChanged, this, &RecoveryKeeper::Changed);
-    connect(&document, &Document::StrokeEnded, this, [this] {
-        if (m_waitingForStroke) {
+    // Every change of the font is a step of its history, and so is the end of a stroke.
+    connect(&document, &Document::HistoryChanged, this, [this] {
+        if (m_waitingForStroke && !m_document.StrokeOpen()) {
             m_waitingForStroke = false;
             m_timer.start(0);
         }
+        Changed();
     });
 }
 

@@ -113,14 +113,18 @@ void frmMain::Paste()
 
 void frmMain::Undo()
 {
-    if (EditGuard())
-        m_document.Undo();
+    if (!EditGuard())
+        return;
+    if (const std::optional<char32_t> code = m_document.Undo())
+        ShowCharacterRevisited(*code);
 }
 
 void frmMain::Redo()
 {
-    if (EditGuard())
-        m_document.Redo();
+    if (!EditGuard())
+        return;
+    if (const std::optional<char32_t> code = m_document.Redo())
+        ShowCharacterRevisited(*code);
 }
 
 } // namespace vesk

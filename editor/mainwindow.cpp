@@ -80,10 +80,13 @@ frmMain::frmMain(Document &document, WindowPlaces &places, Dialogs &dialogs, QWi
     SetUpFileDialog();
     TempPath = FindTempPath();
 
-    connect(&m_document, &Document::GlyphChanged, this, &frmMain::ShowGlyphChange);
-    connect(&m_document, &Document::GlyphsChanged, this, &frmMain::ShowGlyphsChange);
+    connect(&m_document, &Document::GlyphsChanged, this, [this](const GlyphChange &change) {
+        if (change.codes.size() > 1)
+            ShowGlyphsChange(change.codes);
+        else if (!change.pixels.isEmpty())
+            ShowGlyphChange(change.codes.front(), change.pixels);
+    });
     connect(&m_document, &Document::HistoryChanged, this, &frmMain::RefreshCommandStates);
-    connect(&m_document, &Document::CharacterRevisited, this, &frmMain::ShowCharacterRevisited);
     if (QClipboard *clipboard = QGuiApplication::clipboard())
         connect(clipboard, &QClipboard::dataChanged, this, &frmMain::SystemClipboardChanged);
 

@@ -81,10 +81,7 @@ frmCharPicker::frmCharPicker(Document &document, PickerState &state, WindowPlace
 
     picSelect->setFocus();
     DrawCharsOnGrid();
-    connect(&m_document, &Document::GlyphChanged, this, &frmCharPicker::ShowGlyphChange);
-    connect(&m_document, &Document::GlyphsChanged, this, &frmCharPicker::ShowGlyphsChange);
-    connect(&m_document, &Document::CharacterDefined, this, &frmCharPicker::DrawBlankSquare);
-    connect(&m_document, &Document::CharacterUndefined, this, &frmCharPicker::DrawCell);
+    connect(&m_document, &Document::GlyphsChanged, this, &frmCharPicker::ShowChange);
 }
 
 const BitmapFont &frmCharPicker::Font() const
@@ -102,6 +99,22 @@ std::optional<PickerCell> frmCharPicker::CellOf(char32_t code) const
 bool frmCharPicker::IsBlocked(int x, int y) const
 {
     return CodeAt(x, y) == 0 && KeepsVkfRules(Font());
+}
+
+void frmCharPicker::ShowChange(const GlyphChange &change)
+{
+    // A character going into the font loses its cross before its pixels are drawn; one going
+    // out gets it back.
+    for (const char32_t code : change.entered) {
+        if (Font().IsDefined(code))
+            DrawBlankSquare(code);
+        else
+            DrawCell(code);
+    }
+    if (change.codes.size() > 1)
+        ShowGlyphsChange(change.codes);
+    else if (!change.pixels.isEmpty())
+        ShowGlyphChange(change.codes.front(), change.pixels);
 }
 
 void frmCharPicker::ShowGlyphChange(char32_t code, const QRect &pixels)

@@ -16,6 +16,7 @@ class QScrollArea;
 namespace vesk {
 
 class Document;
+struct GlyphChange;
 class PickerHost;
 class Surface;
 struct WindowPlaces;
@@ -114,6 +115,7 @@ private:
     // Extends the range from its anchor, or from the current character, to a code of the page
     // and moves the highlight box there.
     void ExtendTo(char32_t code);
+    void ShowChange(const GlyphChange &change);
     void ShowGlyphChange(char32_t code, const QRect &pixels);
     void ShowGlyphsChange(const std::vector<char32_t> &codes);
     const BitmapFont &Font() const;

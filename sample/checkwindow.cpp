@@ -41,12 +41,8 @@ CheckWindow::CheckWindow(Document &document, WindowPlaces &places, QWidget *owne
     Refresh();
 
     connect(lstFindings, &QListWidget::itemDoubleClicked, this, &CheckWindow::RowChosen);
-    const auto one = [this](char32_t code) { GlyphsChanged(std::span(&code, 1)); };
-    connect(&m_document, &Document::GlyphChanged, this, one);
     connect(&m_document, &Document::GlyphsChanged, this,
-        [this](const std::vector<char32_t> &codes) { GlyphsChanged(codes); });
-    connect(&m_document, &Document::CharacterDefined, this, one);
-    connect(&m_document, &Document::CharacterUndefined, this, one);
+        [this](const GlyphChange &change) { GlyphsChanged(change.codes); });
     connect(&m_document, &Document::FontReplaced, this, [this] {
         m_replaced = true;
         m_changed.clear();

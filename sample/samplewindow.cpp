@@ -97,17 +97,18 @@ SampleWindow::SampleWindow(Document &document, WindowPlaces &places, QWidget *ow
     connect(txtSample, &QPlainTextEdit::textChanged, this, &SampleWindow::TextEdited);
     connect(spnScale, &QSpinBox::valueChanged, this, &SampleWindow::ScaleChosen);
     connect(picSample, &SampleView::Clicked, this, &SampleWindow::SampleClicked);
-    connect(&m_document, &Document::GlyphChanged, this, &SampleWindow::ShowGlyphChange);
-    connect(&m_document, &Document::GlyphsChanged, this, &SampleWindow::ShowGlyphsChange);
-    connect(&m_document, &Document::FontReplaced, this, &SampleWindow::DrawAll);
-    // A character that gets a glyph loses its box and may change its width, and the other way
-    // round.
-    const auto definedOrNot = [this](char32_t code) {
+    connect(&m_document, &Document::GlyphsChanged, this, [this](const GlyphChange &change) {
+        // A character that gets a glyph loses its box and may change its width, and the other
+        // way round.
         const BitmapFont &font = m_document.Font();
-        ShowGlyphChange(code, QRect(0, 0, font.Width(), font.Height()));
-    };
-    connect(&m_document, &Document::CharacterDefined, this, definedOrNot);
-    connect(&m_document, &Document::CharacterUndefined, this, definedOrNot);
+        for (const char32_t code : change.entered)
+            ShowGlyphChange(code, QRect(0, 0, font.Width(), font.Height()));
+        if (change.codes.size() > 1)
+            ShowGlyphsChange(change.codes);
+        else if (!change.pixels.isEmpty())
+            ShowGlyphChange(change.codes.front(), change.pixels);
+    });
+    connect(&m_document, &Document::FontReplaced, this, &SampleWindow::DrawAll);
 }
 
 void SampleWindow::ShowBeside(const QWidget &mainWindow, const std::vector<QRect> &keepClear)

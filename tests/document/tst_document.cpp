@@ -30,6 +30,33 @@ int Byte(const Document &doc, char32_t code, int index)
     return bytes.empty() ? 0 : bytes[static_cast<std::size_t>(index)];
 }
 
+// What the document reported, as it came: each glyph change, the characters that went into the
+// font and out of it, and the modified state at each change of the history (repeats dropped).
+struct ChangeLog
+{
+    std::vector<GlyphChange> changes;
+    std::vector<char32_t> defined;
+    std::vector<char32_t> undefined;
+    std::vector<bool> modified;
+
+    explicit ChangeLog(Document &doc)
+    {
+        QObject::connect(
+            &doc, &Document::GlyphsChanged, &m_context, [this, &doc](const GlyphChange &c) {
+                changes.push_back(c);
+                for (const char32_t code : c.entered)
+                    (doc.Font().IsDefined(code) ? defined : undefined).push_back(code);
+            });
+        QObject::connect(&doc, &Document::HistoryChanged, &m_context, [this, &doc] {
+            if (modified.empty() || modified.back() != doc.IsModified())
+                modified.push_back(doc.IsModified());
+        });
+    }
+
+private:
+    QObject m_context; // the connections end with the log
+};
+
 std::vector<std::uint8_t> BytesOf(const Document &doc, char32_t code)
 {
     const auto bytes = doc.Font().GlyphBytes(code);
@@ -98,23 +125,24 @@ void TestDocument::signalsNameTheChangedPixels()
     const QRect whole(QPoint(0, 0), cell);
     Document doc;
     doc.Replace(NewFont(cell.width(), cell.height()), QString());
-    QSignalSpy changed(&doc, &Document::GlyphChanged);
+    const ChangeLog log(doc);
+    const auto &changed = log.changes;
 
     doc.StrokePixel(0x21, 0, 0, true);
     doc.StrokePixel(0x21, step.x(), step.y(), true);
     doc.StrokePixel(0x21, step.x(), step.y(), true); // no change: no signal
     doc.EndStroke();
-    QCOMPARE(changed.size(), 2);
-    QCOMPARE(changed[1][1].toRect(), step);
+    QCOMPARE(changed.size(), std::size_t(2));
+    QCOMPARE(changed[1].pixels, step);
     doc.Undo();
-    QCOMPARE(changed.size(), 3);
-    QCOMPARE(changed[2][1].toRect(), QRect(QPoint(0, 0), step.bottomRight()));
+    QCOMPARE(changed.size(), std::size_t(3));
+    QCOMPARE(changed[2].pixels, QRect(QPoint(0, 0), step.bottomRight()));
 
     // A whole-glyph edit names the whole glyph, even when nothing changed.
     doc.ClearGlyph(0x21, QStringLiteral("Clear"));
-    QCOMPARE(changed.size(), 4);
-    QCOMPARE(changed[3][0].value<char32_t>(), char32_t(0x21));
-    QCOMPARE(changed[3][1].toRect(), whole);
+    QCOMPARE(changed.size(), std::size_t(4));
+    QCOMPARE(changed[3].codes, std::vector<char32_t>{ 0x21 });
+    QCOMPARE(changed[3].pixels, whole);
     QVERIFY(doc.IsModified());
 }
 
@@ -122,7 +150,7 @@ void TestDocument::modifiedFollowsTheSavedPoint()
 {
     Document doc;
     doc.Replace(NewFont(8, 8), QStringLiteral("a.vkf"));
-    QSignalSpy modified(&doc, &Document::ModifiedChanged);
+    const ChangeLog log(doc);
     doc.StrokePixel(0x21, 2, 2, true);
     doc.EndStroke();
     QVERIFY(doc.IsModified());
@@ -139,10 +167,7 @@ void TestDocument::modifiedFollowsTheSavedPoint()
     doc.EndStroke();
     doc.Undo();
     QVERIFY(doc.IsModified());
-    const QList<bool> expected{ true, false, true, false, true };
-    QCOMPARE(modified.size(), expected.size());
-    for (qsizetype i = 0; i < expected.size(); ++i)
-        QCOMPARE(modified[i][0].toBool(), expected[i]);
+    QCOMPARE(log.modified, (std::vector<bool>{ true, false, true, false, true }));
 }
 
 void TestDocument::replaceStartsAFreshHistory()
@@ -169,24 +194,20 @@ void TestDocument::recoveredFontIsModifiedWithNothingToUndo()
 {
     Document doc;
     doc.Replace(NewFont(8, 8), QStringLiteral("a.vkf"));
-    QSignalSpy modified(&doc, &Document::ModifiedChanged);
-    QSignalSpy strokeEnded(&doc, &Document::StrokeEnded);
+    ChangeLog log(doc);
     doc.StrokePixel(0x21, 0, 0, true);
     QVERIFY(doc.StrokeOpen());
     doc.Undo(); // back to the saved state, with a stroke that ends on the way
     QVERIFY(!doc.StrokeOpen());
-    QCOMPARE(strokeEnded.count(), 1);
-    modified.clear();
+    log.modified.clear();
 
     doc.MarkModified();
     QVERIFY(doc.IsModified());
-    QCOMPARE(modified.count(), 1);
-    QCOMPARE(modified.first().first().toBool(), true);
+    QCOMPARE(log.modified, std::vector<bool>{ true });
     QVERIFY(!doc.CanUndo());
     doc.MarkSaved();
     QVERIFY(!doc.IsModified());
-    QCOMPARE(modified.last().first().toBool(), false);
-    QCOMPARE(strokeEnded.count(), 1); // only a stroke that was open ends
+    QCOMPARE(log.modified, (std::vector<bool>{ true, false }));
 }
 
 void TestDocument::wholeGlyphEditsMoveAllBytes()
@@ -215,18 +236,13 @@ void TestDocument::undoAndRedoReportTheCharacter()
 {
     Document doc;
     doc.Replace(NewFont(8, 8), QString());
-    QSignalSpy revisited(&doc, &Document::CharacterRevisited);
     doc.SetGlyph(0x41, Pattern(1, 8), QStringLiteral("Paste"));
     doc.StrokePixel(0x42, 0, 0, true);
-    doc.Undo();
-    doc.Undo();
-    doc.Redo();
-    doc.Undo();
-    doc.Undo(); // nothing left: no report
-    QCOMPARE(revisited.size(), 4);
-    const int expected[] = { 0x42, 0x41, 0x41, 0x41 };
-    for (int i = 0; i < 4; ++i)
-        QCOMPARE(revisited[i][0].value<char32_t>(), char32_t(expected[i]));
+    QCOMPARE(doc.Undo(), std::optional<char32_t>(0x42));
+    QCOMPARE(doc.Undo(), std::optional<char32_t>(0x41));
+    QCOMPARE(doc.Redo(), std::optional<char32_t>(0x41));
+    QCOMPARE(doc.Undo(), std::optional<char32_t>(0x41));
+    QCOMPARE(doc.Undo(), std::optional<char32_t>()); // nothing left: no report
     // Defining a character is no step of the history and leaves the font unmodified.
     doc.Define(0x50);
     QVERIFY(doc.Font().IsDefined(0x50));
@@ -255,8 +271,7 @@ void TestDocument::editsDefineTheCharacterAndUndoTakesItOut()
     const BitmapFont before = font;
     Document doc;
     doc.Replace(font, QStringLiteral("a.hex"));
-    QSignalSpy defined(&doc, &Document::CharacterDefined);
-    QSignalSpy undefined(&doc, &Document::CharacterUndefined);
+    const ChangeLog log(doc);
 
     if (edit == "Drawing") {
         doc.StrokePixel(0x42, 0, 0, true);
@@ -272,19 +287,17 @@ void TestDocument::editsDefineTheCharacterAndUndoTakesItOut()
     QVERIFY(doc.Font().IsDefined(0x42));
     QCOMPARE(doc.History().count(), 1);
     QVERIFY(doc.IsModified());
-    QCOMPARE(defined.size(), 1);
-    QCOMPARE(defined[0][0].value<char32_t>(), char32_t(0x42));
+    QCOMPARE(log.defined, std::vector<char32_t>{ 0x42 });
     const BitmapFont edited = doc.Font();
 
     doc.Undo();
     QVERIFY(!doc.Font().IsDefined(0x42));
     QVERIFY(doc.Font() == before); // a code without bytes holds none again
     QVERIFY(!doc.IsModified());
-    QCOMPARE(undefined.size(), 1);
-    QCOMPARE(undefined[0][0].value<char32_t>(), char32_t(0x42));
+    QCOMPARE(log.undefined, std::vector<char32_t>{ 0x42 });
     doc.Redo();
     QVERIFY(doc.Font() == edited);
-    QCOMPARE(defined.size(), 2);
+    QCOMPARE(log.defined, (std::vector<char32_t>{ 0x42, 0x42 }));
 }
 
 void TestDocument::clearingAnUndefinedCharacterAddsNothing()

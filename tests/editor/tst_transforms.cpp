@@ -126,7 +126,6 @@ void TestTransforms::severalGlyphsAreOneStep()
     font.SetAdvance(0x42, 4); // shifts wrap inside the advance
     doc.Replace(font, QString());
     QSignalSpy changed(&doc, &Document::GlyphsChanged);
-    QSignalSpy revisited(&doc, &Document::CharacterRevisited);
 
     const char32_t codes[] = { 0x42, 0x41 };
     QVERIFY(doc.TransformGlyphs(codes, GlyphTransform::ShiftLeft, "Shift Left"));
@@ -136,12 +135,10 @@ void TestTransforms::severalGlyphsAreOneStep()
     QCOMPARE(int(doc.Font().GlyphBytes(0x42)[7]), 0x01);
     // One signal names both, in ascending order.
     QCOMPARE(changed.count(), 1);
-    QCOMPARE(changed[0][0].value<std::vector<char32_t>>(), (std::vector<char32_t>{ 0x41, 0x42 }));
+    QCOMPARE(changed[0][0].value<GlyphChange>().codes, (std::vector<char32_t>{ 0x41, 0x42 }));
 
-    doc.Undo();
+    QCOMPARE(doc.Undo(), std::optional<char32_t>(U'\x41'));
     QCOMPARE(int(doc.Font().GlyphBytes(0x41)[0]), 0x80);
-    QCOMPARE(revisited.count(), 1);
-    QCOMPARE(revisited[0][0].value<char32_t>(), U'\x41');
     QVERIFY(!doc.IsModified());
 
     // Rotation applies to the square glyph only; one that suits none is no step at all.

@@ -208,12 +208,13 @@ void TestUndo::undoMakesTheChangedGlyphCurrent()
     f.Release(Qt::LeftButton, 90, 70);
     w.EditChar(0x21);
 
-    QSignalSpy changes(&f.doc, &Document::GlyphChanged);
+    QSignalSpy changes(&f.doc, &Document::GlyphsChanged);
     f.Key(Qt::Key_Z, Qt::ControlModifier);
     // One change for the whole drag, naming only the pixels it reached.
     QCOMPARE(changes.size(), 1);
-    QCOMPARE(changes[0][0].value<char32_t>(), char32_t(0x41));
-    QCOMPARE(changes[0][1].toRect(), QRect(2, 1, 3, 3));
+    const GlyphChange change = changes[0][0].value<GlyphChange>();
+    QCOMPARE(change.codes, std::vector<char32_t>{ 0x41 });
+    QCOMPARE(change.pixels, QRect(2, 1, 3, 3));
     QCOMPARE(int(w.CurrentChar), 0x41);
     QCOMPARE(w.txtCharEdit->text(), QStringLiteral("0x41"));
     CompareViews(w, 8, 8, [](int, int) { return false; });
