@@ -54,7 +54,9 @@ hyperfine --style basic -N --warmup 5 --runs 100 --export-json "$work/info.json"
     "'$program' info '$work/full.vkf'" "'$bare'" >/dev/null
 report "$work/info.json" "info of a 16 x 16 .vkf font vs a bare QCoreApplication" 2
 
+# To standard output, which hyperfine throws away: a file would be synced to disk before it
+# replaces the old one, and that wait is the disk's, not the drawing's.
 hyperfine --style basic -N --warmup 5 --runs 100 --export-json "$work/render.json" \
-    "'$program' render '$work/full.vkf' --text 'Hello, world!' --scale 2 -o '$work/hello.png'" \
+    "'$program' render '$work/full.vkf' --text 'Hello, world!' --scale 2 -o -" \
     "'$bare'" >/dev/null
 report "$work/render.json" "render of a short line of a 16 x 16 .vkf font vs a bare QCoreApplication" 1.2
