@@ -1,8 +1,6 @@
 #include "guiloader.h"
 #include "versionnote.h"
 
-#include <QString>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -142,6 +140,11 @@ const GuiEntries *Load(std::string &error)
         error = path + ": of version " + entries->version + ", the program of " VESK_VERSION;
         return nullptr;
     }
+    if (entries->layout != GuiEntriesLayout) {
+        error = path + ": of entry layout " + std::to_string(entries->layout) + ", the program of "
+            + std::to_string(GuiEntriesLayout);
+        return nullptr;
+    }
     return entries;
 }
 
@@ -155,21 +158,5 @@ const GuiEntries *LoadGuiModule(std::string *error)
         *error = why;
     return entries;
 }
-
-namespace cli {
-
-// The command that draws lives in the module, with Qt Gui.
-int RunRender(const QStringList &args, Console &console)
-{
-    std::string error;
-    const GuiEntries *gui = LoadGuiModule(&error);
-    if (!gui) {
-        Complain(console, QStringLiteral("cannot draw: ") + QString::fromLocal8Bit(error));
-        return Failure;
-    }
-    return gui->runRender(args, console);
-}
-
-} // namespace cli
 
 } // namespace vesk

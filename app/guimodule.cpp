@@ -1,4 +1,4 @@
-// The module the program loads to start the editor or to draw.
+// The module the program loads to start the editor.
 #include "cli.h"
 #include "dialogs.h"
 #include "document.h"
@@ -50,6 +50,6 @@ int RunEditor(int argc, char **argv)
 
 extern "C" const vesk::GuiEntries *vesk_gui_entries()
 {
-    static const vesk::GuiEntries entries{ VESK_VERSION, RunEditor, vesk::cli::RunRender };
+    static const vesk::GuiEntries entries{ VESK_VERSION, vesk::GuiEntriesLayout, RunEditor };
     return &entries;
 }

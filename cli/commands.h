@@ -79,8 +79,6 @@ std::optional<BitmapFont> ParseFontOnlyCommand(const QStringList &args, const QS
 bool WriteOutput(const QString &path, ByteView bytes, Console &console);
 
 int RunConvert(const QStringList &args, Console &console);
-// Drawing needs Qt Gui: rendercommand.cpp (the clirender objects) holds it where Qt Gui is
-// linked, and the program itself gives one that loads it from the editor module.
 int RunRender(const QStringList &args, Console &console);
 int RunInfo(const QStringList &args, Console &console);
 int RunCheck(const QStringList &args, Console &console);

@@ -1,10 +1,7 @@
 #include "commands.h"
 
 #include "cli.h"
-#include "textrender.h"
-
-#include <QBuffer>
-#include <QImageWriter>
+#include "textlayout.h"
 
 namespace vesk::cli {
 
@@ -94,14 +91,14 @@ int RunRender(const QStringList &args, Console &console)
         = ReadFontArgument(parser.positionalArguments().at(1), parser, input, console);
     if (!font)
         return Failure;
-    const QString drawn = Unescape(parser.value(text));
-    const TextLayout layout = LayOutText(*font, drawn);
+    const QList<uint> drawn = Unescape(parser.value(text)).toUcs4();
+    const TextLayout layout = LayOutText(*font, std::u32string(drawn.begin(), drawn.end()));
     if (layout.width == 0) {
         Complain(console, QStringLiteral("the text has no character to draw"));
         return Failure;
     }
-    const QImage image = RenderText(*font, drawn, factor);
-    if (image.isNull()) {
+    const std::optional<MonoImage> image = DrawText(*font, layout, factor);
+    if (!image) {
         Complain(console,
             QStringLiteral("the image of %1 x %2 pixels is too large to make")
                 .arg(qint64(layout.width) * factor)
@@ -109,16 +106,14 @@ int RunRender(const QStringList &args, Console &console)
         return Failure;
     }
 
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(image)) {
-        Complain(console, QStringLiteral("cannot make the PNG image: ") + writer.errorString());
+    std::string why;
+    const std::optional<Bytes> png = EncodeMonoPng(*image, why);
+    if (!png) {
+        Complain(
+            console, QStringLiteral("cannot make the PNG image: ") + QString::fromStdString(why));
         return Failure;
     }
-    const ByteView bytes(reinterpret_cast<const std::uint8_t *>(png.constData()),
-        static_cast<std::size_t>(png.size()));
+    const ByteView bytes(*png);
     return WriteOutput(outPath, bytes, console) ? Success : Failure;
 }
 

@@ -1,7 +1,5 @@
 #include "textrender.h"
 
-#include "charmap.h"
-
 #include <algorithm>
 
 namespace vesk {
@@ -34,29 +32,8 @@ void FillBox(QImage &image, int x0, int y0, int x1, int y1, bool ink)
 
 TextLayout LayOutText(const BitmapFont &font, const QString &text)
 {
-    TextLayout layout;
-    if (!font.HasSize())
-        return layout;
-    const CharacterMap map(font);
-    int x = 0;
-    int y = 0;
-    layout.height = font.Height();
-    for (const char32_t ch : text.toUcs4()) {
-        if (ch == U'\n') {
-            x = 0;
-            y += font.Height();
-            layout.height += font.Height();
-            continue;
-        }
-        std::optional<char32_t> code = map.CodeOf(ch);
-        if (code && !font.IsDefined(*code))
-            code.reset();
-        const int width = code ? font.Advance(*code) : font.Width();
-        layout.characters.push_back({ ch, code, x, y, width });
-        x += width;
-        layout.width = std::max(layout.width, x);
-    }
-    return layout;
+    const QList<uint> characters = text.toUcs4();
+    return LayOutText(font, std::u32string(characters.begin(), characters.end()));
 }
 
 QImage RenderText(const BitmapFont &font, const QString &text, int scale)
@@ -73,8 +50,7 @@ QImage RenderLayout(
     const qint64 width = qint64(layout.width) * scale;
     const qint64 height = qint64(layout.height) * scale;
     const qint64 lineBytes = mono ? (width + 7) / 8 : width * 4;
-    // QImage refuses sizes whose bytes overflow an int; say so with a null image.
-    if (width > 1 << 20 || height > 1 << 20 || lineBytes * height > (qint64(1) << 30))
+    if (!TextImageFits(width, height, lineBytes))
         return {};
     QImage image(int(width), int(height), mono ? QImage::Format_Mono : QImage::Format_RGB32);
     if (image.isNull())
@@ -107,10 +83,7 @@ void DrawCharacterPixels(QImage &image, const BitmapFont &font, const PlacedChar
         left + (area.right() + 1) * scale, top + (area.bottom() + 1) * scale, false);
     for (int y = area.top(); y <= area.bottom(); ++y) {
         for (int x = area.left(); x <= area.right(); ++x) {
-            const bool ink = placed.code
-                ? font.PixelIsSet(*placed.code, x, y)
-                : x == 0 || y == 0 || x == placed.width - 1 || y == font.Height() - 1;
-            if (ink)
+            if (CharacterInk(font, placed, x, y))
                 FillBox(image, left + x * scale, top + y * scale, left + (x + 1) * scale,
                     top + (y + 1) * scale, true);
         }

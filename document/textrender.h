@@ -1,36 +1,15 @@
 #pragma once
 
 #include "bitmapfont.h"
+#include "textlayout.h"
 
 #include <QImage>
 #include <QRect>
 #include <QString>
 
-#include <optional>
-#include <vector>
-
 namespace vesk {
 
-// One character of a laid-out text and the box it takes, in font pixels.
-struct PlacedCharacter
-{
-    char32_t character;
-    std::optional<char32_t> code; // the glyph that draws it; empty: the empty box
-    int x;
-    int y;
-    int width; // the glyph's advance width, or the cell width for the box
-};
-
-struct TextLayout
-{
-    std::vector<PlacedCharacter> characters;
-    int width = 0; // of the longest line
-    int height = 0; // lines times the cell height
-};
-
-// Where each character of TEXT goes: a line feed starts a new line one cell lower, every other
-// character follows the previous one by its advance width. A character maps to a glyph through
-// the font's meaning of codes (CharacterMap); one without a defined glyph takes a cell-wide box.
+// LayOutText (textlayout.h) of a QString, for the windows.
 TextLayout LayOutText(const BitmapFont &font, const QString &text);
 
 // TEXT in black on white, each font pixel a SCALE x SCALE square: the glyph's pixels left of

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times the command line as a user's shell runs it, each beside its floor in the same run:
 # converting Unifont's hex file to BDF against Unifont's own hex2bdf (goal: at most 0.1 x), and
-# `info` of a .vkf font against a bare QCoreApplication program (goal: at most 2 x).
+# `info` of a .vkf font against a bare QCoreApplication program (goal: at most 2 x), and `render`
+# of a short line of text against the same (goal: at most 1.2 x: it loads no more than Qt Core).
 # Usage: run_cli_bench.sh BENCH_BUILD_DIR
 set -euo pipefail
 build=${1:?usage: run_cli_bench.sh BENCH_BUILD_DIR}
@@ -52,3 +53,10 @@ fi
 hyperfine --style basic -N --warmup 5 --runs 100 --export-json "$work/info.json" \
     "'$program' info '$work/full.vkf'" "'$bare'" >/dev/null
 report "$work/info.json" "info of a 16 x 16 .vkf font vs a bare QCoreApplication" 2
+
+# To standard output, which hyperfine throws away: a file would be synced to disk before it
+# replaces the old one, and that wait is the disk's, not the drawing's.
+hyperfine --style basic -N --warmup 5 --runs 100 --export-json "$work/render.json" \
+    "'$program' render '$work/full.vkf' --text 'Hello, world!' --scale 2 -o -" \
+    "'$bare'" >/dev/null
+report "$work/render.json" "render of a short line of a 16 x 16 .vkf font vs a bare QCoreApplication" 1.2

@@ -2,6 +2,7 @@
 // white; the cell of code n is cell n of the sheet. Decoded and encoded by libpng.
 #include "formatlist.h"
 #include "sheetlayout.h"
+#include "textlayout.h"
 
 #include <png.h>
 
@@ -181,6 +182,64 @@ FontFormat PngFontFormat()
         .moreChecks = CheckPng,
         .asksCellSize = true,
     };
+}
+
+namespace {
+
+struct PngWrite
+{
+    std::vector<std::uint8_t> out;
+    std::string error;
+};
+
+void PngWriteData(png_structp png, png_bytep data, png_size_t size)
+{
+    auto *write = static_cast<PngWrite *>(png_get_io_ptr(png));
+    write->out.insert(write->out.end(), data, data + size);
+}
+
+void PngFlush(png_structp) { }
+
+[[noreturn]] void PngFail(png_structp png, png_const_charp message)
+{
+    static_cast<PngWrite *>(png_get_error_ptr(png))->error = message;
+    png_longjmp(png, 1);
+}
+
+void PngWarn(png_structp, png_const_charp) { }
+
+} // namespace
+
+std::optional<std::vector<std::uint8_t>> EncodeMonoPng(const MonoImage &image, std::string &error)
+{
+    // 100 dots an inch in dots a metre: what the PNG files render wrote have always said.
+    constexpr png_uint_32 DotsPerMetre = 3937;
+    PngWrite write;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &write, PngFail, PngWarn);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        error = "out of memory";
+        return std::nullopt;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        error = write.error;
+        return std::nullopt;
+    }
+    png_set_write_fn(png, &write, PngWriteData, PngFlush);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
+        static_cast<png_uint_32>(image.height), 1, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+        PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_color palette[2] = { { 255, 255, 255 }, { 0, 0, 0 } };
+    png_set_PLTE(png, info, palette, 2);
+    png_set_pHYs(png, info, DotsPerMetre, DotsPerMetre, PNG_RESOLUTION_METER);
+    png_write_info(png, info);
+    for (int y = 0; y < image.height; ++y)
+        png_write_row(png, image.bits.data() + std::size_t(y) * image.lineBytes);
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return std::move(write.out);
 }
 
 } // namespace vesk

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The program links no more than Qt Core and loads its editor module only to start the editor or
-# draw: alone in a folder, without the module, it still answers info, and starting the editor or
-# drawing fails with a reason instead of a crash.
+# The program links no more than Qt Core and loads its editor module only to start the editor:
+# alone in a folder, without the module, it still answers info and draws with render, and
+# starting the editor fails with a reason instead of a crash.
 set -euo pipefail
 program=${1:?usage: without_module.sh PROGRAM}
+pixels=$(dirname "$0")/pngpixels.py
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
@@ -30,11 +31,27 @@ run info "$work/a.vkf"
 [ "$status" -eq 0 ] || fail "info without the module exits with $status: $err"
 [[ $out == *"cell: 8 x 8"* ]] || fail "info without the module prints: $out"
 
-run render "$work/a.vkf" --text A -o "$work/a.png"
-[ "$status" -eq 2 ] || fail "render without the module exits with $status, not 2"
-[[ $err == "vesk-font-editor: cannot draw: "*vesk-font-editor-gui.so* ]] \
-    || fail "render without the module says: $err"
-[ ! -e "$work/a.png" ] || fail "render without the module wrote an image"
+# The glyph of A, then an empty box for B, which the font lacks, each pixel drawn 2 x 2.
+run render "$work/a.vkf" --text 'A\nB' --scale 2 -o "$work/a.png"
+[ "$status" -eq 0 ] || fail "render without the module exits with $status: $err"
+[ -z "$err" ] || fail "render without the module says: $err"
+expected=$(python3 - <<'PY'
+rows = [0x18, 0x24, 0x42, 0x7E, 0x42, 0x42, 0x42, 0x00]
+rows += [0xFF] + [0x81] * 6 + [0xFF]
+for bits in rows:
+    line = "".join("##" if bits & (0x80 >> x) else ".." for x in range(8))
+    print(line + "\n" + line)
+PY
+)
+drawn=$(python3 "$pixels" "$work/a.png") || fail "render without the module wrote no valid PNG"
+[ "$drawn" = "$expected" ] || fail "render without the module drew:
+$drawn
+not:
+$expected"
+# Drawing loads no more than the program links: Qt Gui stays out.
+loaded=$(LD_DEBUG=libs timeout 30 "$alone" render "$work/a.vkf" --text A -o - 2>&1 >/dev/null) || true
+[[ $loaded != *libQt6Gui* ]] || fail "render loads Qt Gui"
+[[ $loaded == *libQt6Core* ]] || fail "LD_DEBUG shows no libraries loaded: $loaded"
 
 run "$work/a.vkf"
 [ "$status" -eq 1 ] || fail "the editor without its module exits with $status, not 1"

@@ -14,6 +14,10 @@ private slots:
     void redrawingPixelsInEitherFormat_data();
     void redrawingPixelsInEitherFormat();
     void nothingToDraw();
+    void pngDrawsWhatTheWindowDoes_data();
+    void pngDrawsWhatTheWindowDoes();
+    void sizeLimits_data();
+    void sizeLimits();
 };
 
 namespace {
@@ -137,6 +141,70 @@ void TestTextRender::nothingToDraw()
     QVERIFY(RenderText(ConsoleFont(), QString(), 1).isNull());
     QVERIFY(RenderText(ConsoleFont(), QStringLiteral("\n\n"), 1).isNull());
     QVERIFY(RenderText(BitmapFont(), QStringLiteral("a"), 1).isNull());
+}
+
+// The command line draws a one-bit image and writes it as PNG without Qt; decoded, it must hold
+// the pixels the sample window draws for the same text and scale.
+void TestTextRender::pngDrawsWhatTheWindowDoes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("scale");
+    QTest::newRow("glyphs and boxes") << "aXb" << 1;
+    QTest::newRow("lines of other lengths") << "aba\nb\n\nc" << 3;
+    // Rows not a whole number of bytes wide, and squares across byte bounds.
+    QTest::newRow("odd width") << "ab" << 5;
+    QTest::newRow("largest scale") << "ba" << 16;
+}
+
+void TestTextRender::pngDrawsWhatTheWindowDoes()
+{
+    QFETCH(QString, text);
+    QFETCH(int, scale);
+    BitmapFont font = ConsoleFont();
+    font.WritePixel(1, 0, 0, true);
+    font.WritePixel(1, 5, 3, true);
+    font.WritePixel(1, 2, 1, true);
+    font.WritePixel(2, 1, 2, true);
+
+    const std::optional<MonoImage> image = DrawText(font, LayOutText(font, text), scale);
+    QVERIFY(image);
+    std::string error;
+    const std::optional<std::vector<std::uint8_t>> png = EncodeMonoPng(*image, error);
+    QVERIFY2(png, error.c_str());
+    const QImage decoded = QImage::fromData(png->data(), int(png->size()), "PNG");
+    QVERIFY(!decoded.isNull());
+    const QImage expected = RenderText(font, text, scale).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(decoded.convertToFormat(QImage::Format_RGB32), expected);
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x)
+            QCOMPARE(image->Ink(x, y), expected.pixel(x, y) == qRgb(0, 0, 0));
+}
+
+// Both ways refuse the same images: too wide, too high, or too many bytes in all.
+void TestTextRender::sizeLimits_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("scale");
+    QTest::addColumn<bool>("made");
+    const QString wide(174763, QLatin1Char('a')); // 6 pixels each: 1,048,578 at scale 1
+    QTest::newRow("widest") << wide.left(174762) << 1 << true;
+    QTest::newRow("too wide") << wide << 1 << false;
+    QTest::newRow("too wide when scaled") << QString(10923, QLatin1Char('a')) << 16 << false;
+    QTest::newRow("too high") << QStringLiteral("a\n").repeated(16385) << 16 << false;
+    // 1,048,512 x 8,256 pixels: neither side too long, but more than 1 GB even at one bit.
+    QTest::newRow("too many bytes")
+        << QString(10922, QLatin1Char('a')) + QStringLiteral("\n").repeated(128) << 16 << false;
+}
+
+void TestTextRender::sizeLimits()
+{
+    QFETCH(QString, text);
+    QFETCH(int, scale);
+    QFETCH(bool, made);
+    const BitmapFont font = ConsoleFont();
+    const TextLayout layout = LayOutText(font, text);
+    QCOMPARE(DrawText(font, layout, scale).has_value(), made);
+    QCOMPARE(!RenderLayout(font, layout, scale).isNull(), made);
 }
 
 QTEST_GUILESS_MAIN(TestTextRender)

@@ -60,12 +60,18 @@ for size in 16 32; do
     fi
 done
 
-# The editor and the drawing live in a module the program loads from its place relative to the
-# installed executable: a drawing made by the installed program, with no display, shows it is
-# found there.
+# The editor lives in a module the program loads from its place relative to the installed
+# executable: with no display the editor stops at the display only once the module is loaded and
+# accepted, which shows it is found there. Drawing needs no module.
 module=$(find "$prefix" -name vesk-font-editor-gui.so -print -quit)
 [ -n "$module" ] || fail "no editor module installed"
 printf '\x08\x08\x08\x41\x18\x24\x42\x7e\x42\x42\x42\x00\xff' >"$prefix/a.vkf"
+status=0
+(unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM; "$bin" "$prefix/a.vkf") 2>"$prefix/editor.err" \
+    || status=$?
+if [ "$status" -ne 1 ] || ! grep -q "cannot start the editor: no display" "$prefix/editor.err"; then
+    fail "the installed program does not find its module: $(cat "$prefix/editor.err")"
+fi
 if ! (unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
       "$bin" render "$prefix/a.vkf" --text A -o "$prefix/a.png") 2>"$prefix/render.err"; then
     fail "the installed program cannot draw: $(cat "$prefix/render.err")"
