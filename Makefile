@@ -8,7 +8,7 @@ SHOTS_DIR := build/screenshots
 DEB_DIR := build/deb
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps run release test crashtest bench fuzz screenshots deb clean
+.PHONY: deps run release test format crashtest bench fuzz screenshots deb clean
 
 deps:
 	@scripts/install-deps.sh
@@ -24,6 +24,11 @@ test: deps
 	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DVESK_SANITIZE=ON -DVESK_WERROR=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# Lays out every tracked C++ file as .clang-format says; make test fails on one that is not.
+format:
+	@scripts/install-deps.sh clang-format
+	scripts/check-format.sh --fix
 
 # Kills the editor with SIGKILL at CRASH_KILLS random moments while it draws, saves and writes
 # recovery copies, and a save as many times; each kill is checked for torn, lost and stray files.
