@@ -92,6 +92,6 @@ BENCHMARK(BM_UndoRedoPaste16x16);
 const bool comparedDrag = bench::CompareWithFloor("BM_PixelEditDragStep", bench::ProgramFloor, 1);
 const bool comparedEditChar = bench::CompareWithFloor("BM_EditChar16x16", bench::ProgramFloor, 5);
 const bool comparedUndoRedo
-        = bench::CompareWithFloor("BM_UndoRedoPaste16x16", bench::ProgramFloor, 3);
+    = bench::CompareWithFloor("BM_UndoRedoPaste16x16", bench::ProgramFloor, 3);
 
 } // namespace

@@ -42,10 +42,7 @@ const std::string &Folder()
     return folder.path;
 }
 
-const FontStore &LargestFont()
-{
-    return bench::FullFont16();
-}
+const FontStore &LargestFont() { return bench::FullFont16(); }
 
 const std::string &LargestFile()
 {

@@ -1,8 +1,8 @@
 #include "document.h"
 #include "floor.h"
 #include "guiapp.h"
-#include "samplewindow.h"
 #include "sampleview.h"
+#include "samplewindow.h"
 #include "windowplaces.h"
 
 #include <QCoreApplication>

@@ -126,18 +126,17 @@ std::optional<char32_t> Document::Redo()
 }
 
 void Document::SetGlyphs(std::span<const char32_t> codes, std::span<const std::uint8_t> glyphs,
-                         const QString &name, bool define)
+    const QString &name, bool define)
 {
     if (codes.empty())
         return;
     EndStroke();
     m_undo.push(new GlyphsCommand(*this, std::vector<char32_t>(codes.begin(), codes.end()),
-                                  std::vector<std::uint8_t>(glyphs.begin(), glyphs.end()), name,
-                                  define));
+        std::vector<std::uint8_t>(glyphs.begin(), glyphs.end()), name, define));
 }
 
-bool Document::TransformGlyphs(std::span<const char32_t> codes, GlyphTransform transform,
-                               const QString &name)
+bool Document::TransformGlyphs(
+    std::span<const char32_t> codes, GlyphTransform transform, const QString &name)
 {
     const auto n = static_cast<std::size_t>(m_font.BytesPerChar());
     std::vector<char32_t> changed;

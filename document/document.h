@@ -88,11 +88,11 @@ public:
     // each code, in order; the codes ascend. Nothing happens for no codes. With `define` the
     // codes become part of the font too, and undoing takes out those that were not.
     void SetGlyphs(std::span<const char32_t> codes, std::span<const std::uint8_t> glyphs,
-                   const QString &name, bool define = false);
+        const QString &name, bool define = false);
     // Transforms each glyph that the transform applies to (see CanTransform), all as one undo
     // step; false, with nothing done, when it applies to none.
-    bool TransformGlyphs(std::span<const char32_t> codes, GlyphTransform transform,
-                         const QString &name);
+    bool TransformGlyphs(
+        std::span<const char32_t> codes, GlyphTransform transform, const QString &name);
 
     bool CanUndo() const { return m_undo.canUndo(); }
     bool CanRedo() const { return m_undo.canRedo(); }

@@ -30,7 +30,7 @@ FileType TypeOf(const FontFormat &format, QString name, std::optional<int> psfVe
 {
     const QString patterns = PatternsOf(format, format.id == "psf");
     return { name + QStringLiteral(" (") + patterns + QLatin1Char(')'), patterns,
-             FormatChoice{ &format, psfVersion } };
+        FormatChoice{ &format, psfVersion } };
 }
 
 bool Holds(const FontFormat &format, const BitmapFont &font)
@@ -67,7 +67,7 @@ QString ExtensionOf(const QString &path)
 bool HasExtension(const FontFormat &format, const QString &ext)
 {
     return std::any_of(format.extensions.begin(), format.extensions.end(),
-                       [&](std::string_view e) { return Text(e) == ext; });
+        [&](std::string_view e) { return Text(e) == ext; });
 }
 
 } // namespace
@@ -91,7 +91,7 @@ QString OpenFilter()
     all.removeDuplicates();
     const QString patterns = all.join(QLatin1Char(' '));
     return QStringLiteral("All Fonts (") + patterns + QStringLiteral(")|") + patterns
-            + QLatin1Char('|') + FilterOf(types) + QStringLiteral("|All Files (*)|*");
+        + QLatin1Char('|') + FilterOf(types) + QStringLiteral("|All Files (*)|*");
 }
 
 std::vector<FileType> SaveTypes()
@@ -158,8 +158,8 @@ int DefaultTypeIndex(const std::vector<FileType> &types, const BitmapFont &font)
 FormatChoice ChoiceForPath(const std::vector<FileType> &types, const QString &path, int chosenType)
 {
     const FileType *chosen = chosenType >= 0 && std::size_t(chosenType) < types.size()
-            ? &types[std::size_t(chosenType)]
-            : nullptr;
+        ? &types[std::size_t(chosenType)]
+        : nullptr;
     const QString ext = ExtensionOf(path);
     if (!ext.isEmpty()) {
         if (chosen && HasExtension(*chosen->choice.format, ext))
@@ -176,7 +176,7 @@ QString LossQuestion(const FontFormat &format, const std::vector<Loss> &losses,
     const std::vector<std::string> &notes)
 {
     QString text = Text(format.name)
-            + QStringLiteral(" cannot hold everything in this font. Saving leaves out:\n");
+        + QStringLiteral(" cannot hold everything in this font. Saving leaves out:\n");
     for (const Loss &loss : losses)
         text += QStringLiteral("\n- ") + QString::fromStdString(loss.text);
     if (!notes.empty())

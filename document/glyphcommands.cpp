@@ -152,7 +152,7 @@ void AdvanceCommand::undo() { Apply(m_before, false); }
 void AdvanceCommand::redo() { Apply(m_after, true); }
 
 GlyphsCommand::GlyphsCommand(Document &document, std::vector<char32_t> codes,
-                             std::vector<std::uint8_t> after, const QString &text, bool define)
+    std::vector<std::uint8_t> after, const QString &text, bool define)
     : FontCommand(document, codes.front(), text)
     , m_codes(std::move(codes))
     , m_after(std::move(after))
@@ -163,7 +163,7 @@ GlyphsCommand::GlyphsCommand(Document &document, std::vector<char32_t> codes,
     for (std::size_t i = 0; i < m_codes.size(); ++i) {
         const std::span<const std::uint8_t> bytes = font.GlyphBytes(m_codes[i]);
         std::copy(bytes.begin(), bytes.begin() + std::ptrdiff_t(std::min(n, bytes.size())),
-                  m_before.begin() + std::ptrdiff_t(i * n));
+            m_before.begin() + std::ptrdiff_t(i * n));
         if (define && !font.IsDefined(m_codes[i])) {
             m_defines.push_back(m_codes[i]);
             m_hadGlyph.push_back(font.HasGlyph(m_codes[i]));
@@ -191,14 +191,8 @@ void GlyphsCommand::Apply(const std::vector<std::uint8_t> &bytes, bool forward)
     emit m_document.GlyphsChanged({ m_codes, QRect(0, 0, font.Width(), font.Height()), m_defines });
 }
 
-void GlyphsCommand::undo()
-{
-    Apply(m_before, false);
-}
+void GlyphsCommand::undo() { Apply(m_before, false); }
 
-void GlyphsCommand::redo()
-{
-    Apply(m_after, true);
-}
+void GlyphsCommand::redo() { Apply(m_after, true); }
 
 } // namespace vesk

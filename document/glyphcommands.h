@@ -116,8 +116,8 @@ class GlyphsCommand final : public FontCommand
 public:
     // `after` holds the font's BytesPerChar bytes for each code, in the order of `codes`, which
     // must not be empty and must ascend. With `define` the codes become part of the font.
-    GlyphsCommand(Document &document, std::vector<char32_t> codes,
-                  std::vector<std::uint8_t> after, const QString &text, bool define = false);
+    GlyphsCommand(Document &document, std::vector<char32_t> codes, std::vector<std::uint8_t> after,
+        const QString &text, bool define = false);
     void undo() override;
     void redo() override;
 

@@ -65,7 +65,7 @@ void CodeBox::keyPressEvent(QKeyEvent *event)
         if (key == KeyFilterResult::Pass) {
             // The box acts on the key alone; any text X11 attached is not typed.
             QKeyEvent bare(event->type(), event->key(), event->modifiers(), QString(),
-                           event->isAutoRepeat(), static_cast<quint16>(event->count()));
+                event->isAutoRepeat(), static_cast<quint16>(event->count()));
             QLineEdit::keyPressEvent(&bare);
         }
         return;

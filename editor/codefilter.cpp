@@ -110,8 +110,8 @@ int HexDigitsFor(char32_t maxCode)
     return digits;
 }
 
-std::optional<char16_t> CodeBoxCharFilter(const QString &textBefore, char16_t charCode,
-                                          char32_t maxCode)
+std::optional<char16_t> CodeBoxCharFilter(
+    const QString &textBefore, char16_t charCode, char32_t maxCode)
 {
     if (IsHexPrefixed(textBefore))
         return HexModeFilter(textBefore, charCode, maxCode);

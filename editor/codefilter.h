@@ -20,8 +20,8 @@ int HexDigitsFor(char32_t maxCode);
 // insert (case-folded where the mode asks for it), or nothing when it is discarded. A digit that
 // would take the number past maxCode is discarded, in hexadecimal as in decimal. It judges by
 // the text before the insertion only, never by the caret or the selection.
-std::optional<char16_t> CodeBoxCharFilter(const QString &textBefore, char16_t charCode,
-                                          char32_t maxCode = 0xFF);
+std::optional<char16_t> CodeBoxCharFilter(
+    const QString &textBefore, char16_t charCode, char32_t maxCode = 0xFF);
 
 // The code that a committed text stands for: hexadecimal after a leading "0x", else decimal;
 // only the leading run of digits counts, and an empty run is 0. Nothing for a number over

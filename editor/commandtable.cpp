@@ -20,7 +20,7 @@ constexpr std::array<CommandRow, CommandCount> Table{ {
     { New8x8, "mnuFNNew1", FileNew, "&8 x 8 Font Size\tCtrl+E", Always, { 'E', Ctrl }, {} },
     { New16x16, "mnuFNNew2", FileNew, "&16 x 16 Font Size\tCtrl+N", Always, { 'N', Ctrl }, {} },
     { NewOtherSize, "mnuFNNewOther", FileNew, "&Other Size...\tCtrl+Shift+N", Always,
-      { 'N', CtrlShift }, {} },
+        { 'N', CtrlShift }, {} },
     { Open, "mnuFOpen", File, "&Open\tCtrl+O", Always, { 'O', Ctrl }, {} },
     { Save, "mnuFSave", File, "&Save\tCtrl+S", HasFont, { 'S', Ctrl }, {}, true },
     { SaveAs, "mnuFSaveAs", File, "Save &As ...", HasFont, {}, {} },
@@ -33,26 +33,27 @@ constexpr std::array<CommandRow, CommandCount> Table{ {
     { Paste, "mnuEPaste", Edit, "&Paste\tCtrl+V", CanPaste, { 'V', Ctrl }, {} },
     { Clear, "mnuEClear", Edit, "C&lear\tDel", HasFont, { Vk::Delete, 0 }, {}, true },
     { GlyphWidth, "mnuGWidth", Glyph, "&Width...", HasFont, {}, {} },
-    { Narrower, "mnuGNarrower", Glyph, "&Narrower\tCtrl+[", HasFont, { Vk::OpenBracket, Ctrl }, {} },
+    { Narrower, "mnuGNarrower", Glyph, "&Narrower\tCtrl+[", HasFont, { Vk::OpenBracket, Ctrl },
+        {} },
     { Wider, "mnuGWider", Glyph, "W&ider\tCtrl+]", HasFont, { Vk::CloseBracket, Ctrl }, {} },
     { PreviousPage, "mnuGPreviousPage", Glyph, "&Previous Page\tCtrl+PgUp", SeveralPages,
-      { Vk::Prior, Ctrl }, {}, true },
+        { Vk::Prior, Ctrl }, {}, true },
     { NextPage, "mnuGNextPage", Glyph, "Next Pa&ge\tCtrl+PgDown", SeveralPages, { Vk::Next, Ctrl },
-      {} },
+        {} },
     { Invert, "mnuGInvert", Glyph, "In&vert\tCtrl+I", HasFont, { 'I', Ctrl }, {}, true },
     { FlipHorizontally, "mnuGFlipH", Glyph, "Flip &Horizontally\tCtrl+Shift+H", HasFont,
-      { 'H', CtrlShift }, {} },
+        { 'H', CtrlShift }, {} },
     { FlipVertically, "mnuGFlipV", Glyph, "Flip V&ertically\tCtrl+Shift+V", HasFont,
-      { 'V', CtrlShift }, {} },
+        { 'V', CtrlShift }, {} },
     { RotateClockwise, "mnuGRotateCW", Glyph, "&Rotate Clockwise\tCtrl+R", SquareGlyph,
-      { 'R', Ctrl }, {} },
+        { 'R', Ctrl }, {} },
     { RotateAnticlockwise, "mnuGRotateACW", Glyph, "Rotate &Anticlockwise\tCtrl+Shift+R",
-      SquareGlyph, { 'R', CtrlShift }, {} },
+        SquareGlyph, { 'R', CtrlShift }, {} },
     { ShiftUp, "mnuGShiftUp", Glyph, "Shift &Up\tAlt+Up", HasFont, { Vk::Up, Alt }, {}, true },
     { ShiftDown, "mnuGShiftDown", Glyph, "Shift &Down\tAlt+Down", HasFont, { Vk::Down, Alt }, {} },
     { ShiftLeft, "mnuGShiftLeft", Glyph, "Shift &Left\tAlt+Left", HasFont, { Vk::Left, Alt }, {} },
     { ShiftRight, "mnuGShiftRight", Glyph, "Shift Righ&t\tAlt+Right", HasFont, { Vk::Right, Alt },
-      {} },
+        {} },
     { SampleText, "mnuVSample", View, "&Sample Text\tCtrl+T", HasFont, { 'T', Ctrl }, {} },
     { CheckFont, "mnuVCheck", View, "&Check Font", HasFont, {}, {} },
     { HelpContents, "mnuHContents", Help, "&Contents\tF1", Always, { Vk::F1, 0 }, {} },
@@ -77,7 +78,6 @@ static_assert(
     "rows in the order of Command");
 
 std::span<const CommandRow> Commands() { return Table; }
-
 
 std::optional<Command> ShortcutCommand(int keyCode, int shift)
 {

@@ -36,7 +36,7 @@ void frmMain::Copy()
         const std::span<const std::uint8_t> glyph = Font().GlyphBytes(code);
         if (defined)
             std::copy_n(glyph.begin(), std::min(n, glyph.size()),
-                        ClipData.begin() + std::ptrdiff_t((code - range.First()) * n));
+                ClipData.begin() + std::ptrdiff_t((code - range.First()) * n));
         m_clipDefined.push_back(defined);
     }
     m_clipFilled = true;

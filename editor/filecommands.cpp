@@ -12,17 +12,17 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QDropEvent>
-#include <QMenu>
-#include <QMimeData>
-#include <QTimer>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSettings>
+#include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
@@ -34,16 +34,14 @@ namespace {
 // The folder of the file last chosen in the file dialog, kept between runs.
 constexpr const char *LastFolderKey = "FileDialog/LastFolder";
 
-const QString SaveChangesText = QStringLiteral("Do you want to save changes to the current font file?");
+const QString SaveChangesText
+    = QStringLiteral("Do you want to save changes to the current font file?");
 
-std::string NativePath(const QString &path)
-{
-    return QFile::encodeName(path).toStdString();
-}
+std::string NativePath(const QString &path) { return QFile::encodeName(path).toStdString(); }
 
 const QString LoadFailedText = QStringLiteral("Unable to load this file.");
 const QString VkfLoadFailedText
-        = QStringLiteral("Unable to load this file. It does not appear to be a valid VESK font file.");
+    = QStringLiteral("Unable to load this file. It does not appear to be a valid VESK font file.");
 
 bool IsVkfName(const QString &path)
 {
@@ -97,8 +95,8 @@ void frmMain::ShowSaveError(const std::string &reason)
     QString text = QStringLiteral("File not saved due to error.");
     if (!reason.empty())
         text += QLatin1Char('\n') + QString::fromLocal8Bit(reason.data(), qsizetype(reason.size()));
-    m_dialogs.Message(this, { text, QStringLiteral("Save File Error"), MessageButtons::Ok,
-                              MessageIcon::Error });
+    m_dialogs.Message(
+        this, { text, QStringLiteral("Save File Error"), MessageButtons::Ok, MessageIcon::Error });
 }
 
 SaveOutcome frmMain::SaveFont(bool AskName, std::string *reason)
@@ -109,8 +107,8 @@ SaveOutcome frmMain::SaveFont(bool AskName, std::string *reason)
     bool named = false;
     if (FontFileName().isEmpty() || AskName) {
         int chosenType = DefaultTypeIndex(types, Font());
-        const std::optional<QString> chosen = AskSaveName(
-                QStringLiteral("Save VESK Font File"), types, FontFileName(), chosenType);
+        const std::optional<QString> chosen
+            = AskSaveName(QStringLiteral("Save VESK Font File"), types, FontFileName(), chosenType);
         if (!chosen)
             return SaveOutcome::Cancelled;
         path = *chosen;
@@ -137,7 +135,7 @@ SaveOutcome frmMain::SaveFont(bool AskName, std::string *reason)
 }
 
 SaveOutcome frmMain::WriteFontAs(const QString &path, const FormatChoice &choice,
-                                 WriteOptions options, std::string *reason, bool exporting)
+    WriteOptions options, std::string *reason, bool exporting)
 {
     const auto fail = [reason](std::string why) {
         if (reason)
@@ -177,16 +175,15 @@ SaveOutcome frmMain::WriteFontAs(const QString &path, const FormatChoice &choice
     return SaveOutcome::Saved;
 }
 
-std::optional<QString> frmMain::AskSaveName(const QString &title,
-                                            const std::vector<FileType> &types,
-                                            const QString &initialName, int &type)
+std::optional<QString> frmMain::AskSaveName(
+    const QString &title, const std::vector<FileType> &types, const QString &initialName, int &type)
 {
     CommonDialog1.DialogTitle = title;
     CommonDialog1.Filter = FilterOf(types);
     CommonDialog1.FilterIndex = type;
     // "*.psf *.psfu" -> "psf"
-    CommonDialog1.DefaultExt =
-            types[std::size_t(type)].patterns.section(QLatin1Char(' '), 0, 0).mid(2);
+    CommonDialog1.DefaultExt
+        = types[std::size_t(type)].patterns.section(QLatin1Char(' '), 0, 0).mid(2);
     CommonDialog1.FileName = initialName;
     return ShowFileDialog(true, &type);
 }
@@ -199,11 +196,11 @@ void frmMain::ExportFont()
     QString initial;
     if (!FontFileName().isEmpty()) {
         const QFileInfo info(FontFileName());
-        initial = info.dir().filePath(info.completeBaseName().section(QLatin1Char('.'), 0, 0)
-                                      + QStringLiteral(".c"));
+        initial = info.dir().filePath(
+            info.completeBaseName().section(QLatin1Char('.'), 0, 0) + QStringLiteral(".c"));
     }
-    const std::optional<QString> chosen =
-            AskSaveName(QStringLiteral("Export Font as C Source"), types, initial, type);
+    const std::optional<QString> chosen
+        = AskSaveName(QStringLiteral("Export Font as C Source"), types, initial, type);
     if (!chosen)
         return;
     WriteOptions options;
@@ -218,8 +215,9 @@ bool frmMain::SaveChangesQuestion(bool closing)
 {
     if (!Dirty())
         return true;
-    switch (m_dialogs.Message(this, { SaveChangesText, QStringLiteral("Save Font File?"),
-                                      MessageButtons::YesNoCancel, MessageIcon::Question })) {
+    switch (m_dialogs.Message(this,
+        { SaveChangesText, QStringLiteral("Save Font File?"), MessageButtons::YesNoCancel,
+            MessageIcon::Question })) {
     case MessageAnswer::Yes:
         break;
     case MessageAnswer::No:
@@ -240,10 +238,10 @@ bool frmMain::SaveChangesQuestion(bool closing)
         ShowSaveError(reason);
         return false;
     }
-    return m_dialogs.Message(this, { QStringLiteral("File not saved due to error. Quit anyway?"),
-                                     QStringLiteral("Save File Error"), MessageButtons::YesNo,
-                                     MessageIcon::Error })
-            == MessageAnswer::Yes;
+    return m_dialogs.Message(this,
+               { QStringLiteral("File not saved due to error. Quit anyway?"),
+                   QStringLiteral("Save File Error"), MessageButtons::YesNo, MessageIcon::Error })
+        == MessageAnswer::Yes;
 }
 
 void frmMain::SaveCommand(bool AskName)
@@ -296,10 +294,7 @@ void frmMain::OpenDroppedFile(const QString &path)
     QTimer::singleShot(0, this, [this, path] { OpenPath(path); });
 }
 
-void frmMain::dragEnterEvent(QDragEnterEvent *event)
-{
-    dragMoveEvent(event);
-}
+void frmMain::dragEnterEvent(QDragEnterEvent *event) { dragMoveEvent(event); }
 
 void frmMain::dragMoveEvent(QDragMoveEvent *event)
 {
@@ -346,8 +341,9 @@ std::optional<BitmapFont> frmMain::LoadFont(const QString &path, bool &refused, 
     refused = false;
     const auto refuse = [this, &refused](const QString &text) -> std::optional<BitmapFont> {
         refused = true;
-        m_dialogs.Message(this, { text, QStringLiteral("Unable to Load File"), MessageButtons::Ok,
-                                  MessageIcon::Error });
+        m_dialogs.Message(this,
+            { text, QStringLiteral("Unable to Load File"), MessageButtons::Ok,
+                MessageIcon::Error });
         return std::nullopt;
     };
     const auto withReason = [](QString text, const std::string &reason) {
@@ -364,15 +360,14 @@ std::optional<BitmapFont> frmMain::LoadFont(const QString &path, bool &refused, 
             = recent && readError.kind == ReadRefusal::Unreadable && readError.code == ENOENT;
         if (IsVkfName(path) && !gone) {
             // As a .vkf font always was: the reason only where the usual text does not explain.
-            return refuse(withReason(VkfLoadFailedText, readError.kind == ReadRefusal::Unreadable
-                                                                ? std::string()
-                                                                : readError.reason));
+            return refuse(withReason(VkfLoadFailedText,
+                readError.kind == ReadRefusal::Unreadable ? std::string() : readError.reason));
         }
         return refuse(withReason(LoadFailedText, readError.reason));
     }
     if (input && !input->format)
-        return refuse(LoadFailedText
-                      + QStringLiteral(" It is not a font in any format this program reads."));
+        return refuse(
+            LoadFailedText + QStringLiteral(" It is not a font in any format this program reads."));
     const bool vkf = input ? input->format->id == "vkf" : IsVkfName(path);
     ReadRequest request;
     request.askCellSize = [this](CellSize guess) -> std::optional<CellSize> {
@@ -401,8 +396,8 @@ void frmMain::AdoptFont(const BitmapFont &font, const QString &fileName)
     ShowFileCaption();
     ShowSizeStatus();
     const auto codes = Font().Codes();
-    const auto first = std::find_if(codes.begin(), codes.end(),
-                                    [this](char32_t code) { return Font().IsDefined(code); });
+    const auto first = std::find_if(
+        codes.begin(), codes.end(), [this](char32_t code) { return Font().IsDefined(code); });
     ShowReplacedFont(first == codes.end() ? NewFontFirstCode : *first);
 }
 

@@ -2,9 +2,9 @@
 #include "mainwindow.h"
 
 #include "charnames.h"
-#include "glyphnames.h"
 #include "colors.h"
 #include "document.h"
+#include "glyphnames.h"
 #include "surface.h"
 
 #include <QLabel>
@@ -31,13 +31,13 @@ void frmMain::DrawEditGrid()
         if (g.left > 0)
             picEdit->FillBox(0, 0, g.left, g.areaHeight, ColorLightGrey);
         if (g.GlyphRight() < g.areaWidth)
-            picEdit->FillBox(g.GlyphRight(), 0, g.areaWidth - g.GlyphRight(), g.areaHeight,
-                             ColorLightGrey);
+            picEdit->FillBox(
+                g.GlyphRight(), 0, g.areaWidth - g.GlyphRight(), g.areaHeight, ColorLightGrey);
         if (g.top > 0)
             picEdit->FillBox(0, 0, g.areaWidth, g.top, ColorLightGrey);
         if (g.GlyphBottom() < g.areaHeight)
-            picEdit->FillBox(0, g.GlyphBottom(), g.areaWidth, g.areaHeight - g.GlyphBottom(),
-                             ColorLightGrey);
+            picEdit->FillBox(
+                0, g.GlyphBottom(), g.areaWidth, g.areaHeight - g.GlyphBottom(), ColorLightGrey);
     }
     picEdit->Refresh();
 }
@@ -91,8 +91,8 @@ void frmMain::DrawGlyphArea(const QRect &pixels)
         for (int row = first.y; row <= first.y + first.extent; ++row) {
             QRgb *line = picEdit->ScanLine(row);
             for (int x = area.left(); x <= area.right(); ++x)
-                std::fill_n(line + SquareOf(m_grid, x, y).x, first.extent + 1,
-                            squares[std::size_t(x)]);
+                std::fill_n(
+                    line + SquareOf(m_grid, x, y).x, first.extent + 1, squares[std::size_t(x)]);
         }
     }
     DrawKeyCursor(area);
@@ -107,8 +107,8 @@ void frmMain::ShowGlyphChange(char32_t code, const QRect &pixels)
         // A drag step shows one square and one preview pixel, never the whole glyph.
         const GridSquare sq = SquareOf(m_grid, pixels.x(), pixels.y());
         picEdit->RefreshRect(sq.x, sq.y, sq.extent + 1, sq.extent + 1);
-        picPreview->RefreshRect(m_previewLayout.left + pixels.x(), m_previewLayout.top + pixels.y(),
-                                1, 1);
+        picPreview->RefreshRect(
+            m_previewLayout.left + pixels.x(), m_previewLayout.top + pixels.y(), 1, 1);
     } else {
         picEdit->Refresh();
         picPreview->Refresh();
@@ -128,15 +128,9 @@ void frmMain::ShowCharacterRevisited(char32_t code)
         EditChar(code);
 }
 
-void frmMain::SetEditPixel()
-{
-    ChangeEditPixel(true);
-}
+void frmMain::SetEditPixel() { ChangeEditPixel(true); }
 
-void frmMain::ClearEditPixel()
-{
-    ChangeEditPixel(false);
-}
+void frmMain::ClearEditPixel() { ChangeEditPixel(false); }
 
 void frmMain::ChangeEditPixel(bool set)
 {
@@ -174,10 +168,7 @@ void frmMain::picEdit_MouseDown(int button, int, double x, double y)
     LastCellY = CellY;
 }
 
-void frmMain::picEdit_MouseUp()
-{
-    m_document.EndStroke();
-}
+void frmMain::picEdit_MouseUp() { m_document.EndStroke(); }
 
 void frmMain::picEdit_MouseMove(int buttons, int, double x, double y)
 {

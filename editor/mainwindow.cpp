@@ -1,8 +1,8 @@
 #include "mainwindow.h"
 
 #include "aboutbox.h"
-#include "appinfo.h"
 #include "appicon.h"
+#include "appinfo.h"
 #include "colors.h"
 #include "dialogs.h"
 #include "document.h"
@@ -62,7 +62,7 @@ frmMain::frmMain(Document &document, WindowPlaces &places, Dialogs &dialogs, QWi
     // The classic small dialog face keeps the captions inside their fixed label sizes.
     QFont face;
     face.setFamilies({ QStringLiteral("MS Sans Serif"), QStringLiteral("Arial"),
-                       QStringLiteral("Liberation Sans") });
+        QStringLiteral("Liberation Sans") });
     face.setPointSizeF(8);
     face.setStyleHint(QFont::SansSerif);
     setFont(face);
@@ -136,7 +136,8 @@ void frmMain::BuildControls(QWidget *client)
     picPreview->setObjectName(QStringLiteral("picPreview"));
     picPreview->move(48, 64);
 
-    lblCharName = MakeLabel(client, "lblCharName", QRect(4, CharNameTop, 128, 30), Qt::AlignHCenter | Qt::AlignTop);
+    lblCharName = MakeLabel(
+        client, "lblCharName", QRect(4, CharNameTop, 128, 30), Qt::AlignHCenter | Qt::AlignTop);
     lblCharName->setWordWrap(true);
 
     cmdCharList = new WrapButton(QStringLiteral("&Show Character Picker"), client);
@@ -164,9 +165,9 @@ void frmMain::BuildControls(QWidget *client)
     picStatus->setGeometry(0, ClientHeight - StatusHeight, ClientWidth, StatusHeight);
     const QPoint inside = picStatus->contentsRect().topLeft();
     lblPos = MakeLabel(picStatus, "lblPos", QRect(inside + QPoint(4, 2), QSize(108, 18)),
-                       Qt::AlignLeft | Qt::AlignVCenter);
+        Qt::AlignLeft | Qt::AlignVCenter);
     lblSize = MakeLabel(picStatus, "lblSize", QRect(inside + QPoint(186, 2), QSize(108, 18)),
-                        Qt::AlignRight | Qt::AlignVCenter);
+        Qt::AlignRight | Qt::AlignVCenter);
     // A message stands over the readouts until the pointer is next shown on the grid.
     lblMessage = MakeLabel(picStatus, "lblMessage",
         QRect(inside + QPoint(4, 2), QSize(ClientWidth - 12, 18)),
@@ -212,16 +213,18 @@ void frmMain::BuildMenus()
         if (row.separatorBefore) {
             const int n = separators[static_cast<std::size_t>(row.menu)]++;
             // mnuFSpace0, mnuESpace0...: the menu's initial and the separator's number.
-            menu->addSeparator()->setObjectName(QStringLiteral("mnu%1Space%2")
-                                                        .arg(menu->title().remove(QLatin1Char('&')).at(0))
-                                                        .arg(n));
+            menu->addSeparator()->setObjectName(
+                QStringLiteral("mnu%1Space%2")
+                    .arg(menu->title().remove(QLatin1Char('&')).at(0))
+                    .arg(n));
         }
         QAction *a = menu->addAction(QString::fromLatin1(row.caption));
         a->setObjectName(QString::fromLatin1(row.objectName));
         m_actions[static_cast<std::size_t>(row.command)] = a;
         connect(a, &QAction::triggered, this, [this, c = row.command] { RunCommand(c); });
     }
-    mnuFNNew = { ActionFor(Command::New4x8), ActionFor(Command::New8x8), ActionFor(Command::New16x16) };
+    mnuFNNew
+        = { ActionFor(Command::New4x8), ActionFor(Command::New8x8), ActionFor(Command::New16x16) };
     mnuFOpen = ActionFor(Command::Open);
     mnuFSave = ActionFor(Command::Save);
     mnuFSaveAs = ActionFor(Command::SaveAs);
@@ -290,16 +293,17 @@ void frmMain::RunCommand(Command command)
     case Command::Invert:
         return TransformSelection(GlyphTransform::Invert, QStringLiteral("Invert"));
     case Command::FlipHorizontally:
-        return TransformSelection(GlyphTransform::FlipHorizontally,
-                                  QStringLiteral("Flip Horizontally"));
+        return TransformSelection(
+            GlyphTransform::FlipHorizontally, QStringLiteral("Flip Horizontally"));
     case Command::FlipVertically:
-        return TransformSelection(GlyphTransform::FlipVertically, QStringLiteral("Flip Vertically"));
+        return TransformSelection(
+            GlyphTransform::FlipVertically, QStringLiteral("Flip Vertically"));
     case Command::RotateClockwise:
-        return TransformSelection(GlyphTransform::RotateClockwise,
-                                  QStringLiteral("Rotate Clockwise"));
+        return TransformSelection(
+            GlyphTransform::RotateClockwise, QStringLiteral("Rotate Clockwise"));
     case Command::RotateAnticlockwise:
-        return TransformSelection(GlyphTransform::RotateAnticlockwise,
-                                  QStringLiteral("Rotate Anticlockwise"));
+        return TransformSelection(
+            GlyphTransform::RotateAnticlockwise, QStringLiteral("Rotate Anticlockwise"));
     case Command::ShiftUp:
         return TransformSelection(GlyphTransform::ShiftUp, QStringLiteral("Shift Up"));
     case Command::ShiftDown:
@@ -350,7 +354,7 @@ void frmMain::RefreshCommandStates()
     // "Undo Paste", "Redo Drawing": the captions say what the item will do.
     const auto caption = [](const QString &verb, const QString &what, const char *key) {
         return verb + (what.isEmpty() ? QString() : QLatin1Char(' ') + what) + QLatin1Char('\t')
-                + QLatin1String(key);
+            + QLatin1String(key);
     };
     mnuEUndo->setText(caption(QStringLiteral("&Undo"), m_document.UndoText(), "Ctrl+Z"));
     mnuERedo->setText(caption(QStringLiteral("&Redo"), m_document.RedoText(), "Ctrl+Y"));
@@ -405,20 +409,11 @@ void frmMain::ShowPointerPosition(int x, int y)
     lblSize->show();
 }
 
-bool frmMain::Dirty() const
-{
-    return m_document.IsModified();
-}
+bool frmMain::Dirty() const { return m_document.IsModified(); }
 
-QString frmMain::FontFileName() const
-{
-    return m_document.FileName();
-}
+QString frmMain::FontFileName() const { return m_document.FileName(); }
 
-const BitmapFont &frmMain::Font() const
-{
-    return m_document.Font();
-}
+const BitmapFont &frmMain::Font() const { return m_document.Font(); }
 
 void frmMain::NewFont(int index)
 {
@@ -441,7 +436,7 @@ void frmMain::AskNewFontSize()
     NumbersRequest request;
     request.title = QStringLiteral("New Font");
     request.fields = { { QStringLiteral("&Width:"), 8, 1, MaxCellSize },
-                       { QStringLiteral("&Height:"), 16, 1, MaxCellSize } };
+        { QStringLiteral("&Height:"), 16, 1, MaxCellSize } };
     if (const auto size = m_dialogs.AskNumbers(this, request))
         NewFontOfSize((*size)[0], (*size)[1]);
 }
@@ -450,7 +445,8 @@ void frmMain::AskAdvance()
 {
     NumbersRequest request;
     request.title = QStringLiteral("Glyph Width");
-    request.fields = { { QStringLiteral("&Width:"), Font().Advance(CurrentChar), 1, Font().Width() } };
+    request.fields
+        = { { QStringLiteral("&Width:"), Font().Advance(CurrentChar), 1, Font().Width() } };
     if (const auto width = m_dialogs.AskNumbers(this, request))
         m_document.SetAdvance(CurrentChar, (*width)[0]);
 }
@@ -484,7 +480,7 @@ void frmMain::ApplyLayout()
     cmdCharList->move(cmdCharList->x(), CharListTop + drop);
     const int width = std::max(ClientWidth, picEdit->x() + picEdit->width() + 6);
     const int height = std::max({ ClientHeight, picEdit->y() + picEdit->height() + 8 + StatusHeight,
-                                  cmdCharList->y() + cmdCharList->height() + 14 + StatusHeight });
+        cmdCharList->y() + cmdCharList->height() + 14 + StatusHeight });
     resize(width, height + menuBar()->sizeHint().height());
     // A large cell grows the window past the screen's edge from where a small one left it.
     KeepOnScreen();
@@ -514,10 +510,7 @@ void frmMain::ShowSizeStatus()
     lblSize->setText(QStringLiteral("Size: %1 x %2").arg(Font().Width()).arg(Font().Height()));
 }
 
-void frmMain::Quit()
-{
-    close();
-}
+void frmMain::Quit() { close(); }
 
 void frmMain::closeEvent(QCloseEvent *event)
 {

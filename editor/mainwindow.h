@@ -1,13 +1,13 @@
 #pragma once
 
+#include "bitmapfont.h"
 #include "charpicker.h"
 #include "checkwindow.h"
 #include "codebox.h"
 #include "commandtable.h"
-#include "bitmapfont.h"
-#include "helpcontroller.h"
 #include "glyphops.h"
 #include "gridgeometry.h"
+#include "helpcontroller.h"
 #include "pickerhost.h"
 #include "recentfiles.h"
 #include "samplewindow.h"
@@ -256,7 +256,7 @@ private:
     std::optional<QString> ShowFileDialog(bool save, int *chosenFilter = nullptr);
     // The Save dialog for one of the types; `type` is the one offered first, then the one chosen.
     std::optional<QString> AskSaveName(const QString &title, const std::vector<FileType> &types,
-                                       const QString &initialName, int &type);
+        const QString &initialName, int &type);
     // Reads a font file in any format, asking the cell size where the file does not say; a
     // refusal is reported and gives nothing, as does a cancelled question. A file of the recent
     // list that is gone is reported as missing in every format.
@@ -266,7 +266,7 @@ private:
     // Writes the font to path in the format chosen: refusals and losses are settled before
     // anything is written. A save (not an export) takes the name and the format as the font's.
     SaveOutcome WriteFontAs(const QString &path, const FormatChoice &choice, WriteOptions options,
-                            std::string *reason, bool exporting = false);
+        std::string *reason, bool exporting = false);
     // The question before New, Open or closing gives up a modified font; true to go on. A failed
     // save is reported before New and Open; at closing the user may quit anyway.
     bool SaveChangesQuestion(bool closing = false);

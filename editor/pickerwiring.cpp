@@ -23,20 +23,11 @@ void frmMain::cmdCharList_Click()
         m_picker->HidePicker();
 }
 
-void frmMain::ActivateMain()
-{
-    activateWindow();
-}
+void frmMain::ActivateMain() { activateWindow(); }
 
-void frmMain::SetPickerButtonCaption(const QString &caption)
-{
-    cmdCharList->setText(caption);
-}
+void frmMain::SetPickerButtonCaption(const QString &caption) { cmdCharList->setText(caption); }
 
-QRect frmMain::MainFrameGeometry() const
-{
-    return frameGeometry();
-}
+QRect frmMain::MainFrameGeometry() const { return frameGeometry(); }
 
 bool frmMain::RunShortcut(int keyCode, int shift)
 {
@@ -44,10 +35,7 @@ bool frmMain::RunShortcut(int keyCode, int shift)
     return HandleShortcut(keyCode, shift);
 }
 
-void frmMain::SelectionChanged()
-{
-    RefreshSquareRule();
-}
+void frmMain::SelectionChanged() { RefreshSquareRule(); }
 
 CodeRange frmMain::Selection() const
 {

@@ -11,10 +11,7 @@ namespace {
 
 const QString Key = QStringLiteral("recentFiles");
 
-QString Canonical(const QString &path)
-{
-    return QFileInfo(path).absoluteFilePath();
-}
+QString Canonical(const QString &path) { return QFileInfo(path).absoluteFilePath(); }
 
 } // namespace
 

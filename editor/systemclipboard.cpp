@@ -37,7 +37,8 @@ void frmMain::OfferClipToSystem()
     const int height = Font().Height();
     // A range is a row of glyphs, undefined ones blank.
     std::vector<std::uint8_t> glyphs = ClipData;
-    glyphs.resize(std::max<std::size_t>(m_clipDefined.size(), 1) * std::size_t(Font().BytesPerChar()));
+    glyphs.resize(
+        std::max<std::size_t>(m_clipDefined.size(), 1) * std::size_t(Font().BytesPerChar()));
     // Each glyph as wide as it draws: a narrow glyph of a wide cell brings no empty columns.
     const QImage image = ImageOf(glyphs, width, height, m_clipWidths);
     QByteArray png;

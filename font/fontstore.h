@@ -25,13 +25,14 @@ struct SizePreset
 
 // Index 0, 1, 2: the three sizes a font can have, in the order of the New menu.
 inline constexpr std::array<SizePreset, 3> SizePresets{ {
-        { 4, 8, 8, "Size: 4 x 8" },
-        { 8, 8, 8, "Size: 8 x 8" },
-        { 16, 16, 32, "Size: 16 x 16" },
+    { 4, 8, 8, "Size: 4 x 8" },
+    { 8, 8, 8, "Size: 8 x 8" },
+    { 16, 16, 32, "Size: 16 x 16" },
 } };
 
 // The preset that matches a header, if any: the only sizes a file may declare.
-std::optional<int> PresetIndexOf(std::uint8_t width, std::uint8_t height, std::uint8_t bytesPerChar);
+std::optional<int> PresetIndexOf(
+    std::uint8_t width, std::uint8_t height, std::uint8_t bytesPerChar);
 
 // Status text for a font width ("Size: 8 x 8"), empty for a width that is no preset.
 std::string_view SizeStatusText(std::uint8_t width);

@@ -1,7 +1,7 @@
 #include "helpcontroller.h"
 
-#include "windowplaces.h"
 #include "helpwindow.h"
+#include "windowplaces.h"
 
 namespace vesk {
 

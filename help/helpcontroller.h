@@ -10,7 +10,6 @@ namespace vesk {
 
 struct WindowPlaces;
 
-
 // Creates, places and shows the help window for the main window, which owns this object.
 class HelpController
 {

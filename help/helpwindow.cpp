@@ -1,8 +1,8 @@
 #include "helpwindow.h"
 
 #include "appicon.h"
-#include "windowplaces.h"
 #include "helptext.h"
+#include "windowplaces.h"
 
 #include <QCloseEvent>
 #include <QPlainTextEdit>

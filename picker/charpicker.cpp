@@ -1,13 +1,13 @@
 #include "charpicker.h"
 
 #include "charnames.h"
-#include "glyphnames.h"
-#include "keys.h"
 #include "codepage.h"
 #include "colors.h"
 #include "document.h"
 #include "drops.h"
+#include "glyphnames.h"
 #include "gridpixels.h"
+#include "keys.h"
 #include "pickergeometry.h"
 #include "pickerhost.h"
 #include "surface.h"
@@ -22,11 +22,10 @@
 
 namespace vesk {
 
-
-frmCharPicker::frmCharPicker(Document &document, PickerState &state, WindowPlaces &places,
-                             PickerHost &host, QWidget *owner)
-    : QWidget(owner,
-              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+frmCharPicker::frmCharPicker(
+    Document &document, PickerState &state, WindowPlaces &places, PickerHost &host, QWidget *owner)
+    : QWidget(
+        owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_document(document)
     , m_state(state)
     , m_places(places)
@@ -84,10 +83,7 @@ frmCharPicker::frmCharPicker(Document &document, PickerState &state, WindowPlace
     connect(&m_document, &Document::GlyphsChanged, this, &frmCharPicker::ShowChange);
 }
 
-const BitmapFont &frmCharPicker::Font() const
-{
-    return m_document.Font();
-}
+const BitmapFont &frmCharPicker::Font() const { return m_document.Font(); }
 
 std::optional<PickerCell> frmCharPicker::CellOf(char32_t code) const
 {
@@ -123,10 +119,10 @@ void frmCharPicker::ShowGlyphChange(char32_t code, const QRect &pixels)
         return;
     // A single pixel is plotted and shown at once: a drag reaches here on every step.
     if (pixels.size() == QSize(1, 1)) {
-        const bool set = Font().PixelIsSet(code, pixels.x(), pixels.y())
-                && pixels.x() < Font().Advance(code);
+        const bool set
+            = Font().PixelIsSet(code, pixels.x(), pixels.y()) && pixels.x() < Font().Advance(code);
         SetPixel(code, static_cast<std::uint8_t>(pixels.x()), static_cast<std::uint8_t>(pixels.y()),
-                 set ? 0x000000 : PaperOf(code) & 0xFFFFFF);
+            set ? 0x000000 : PaperOf(code) & 0xFFFFFF);
     } else {
         DrawChar(code);
     }
@@ -141,7 +137,7 @@ void frmCharPicker::ShowGlyphsChange(const std::vector<char32_t> &codes)
         if (!cell || !Font().IsDefined(code))
             continue;
         WriteThumbnail(*picSelect, Font(), code, m_layout.CellLeft(cell->x) + m_layout.originX,
-                       m_layout.CellTop(cell->y) + m_layout.originY, IsSelected(code));
+            m_layout.CellTop(cell->y) + m_layout.originY, IsSelected(code));
         any = true;
     }
     if (any)
@@ -194,8 +190,8 @@ void frmCharPicker::ShowTitle()
     }
     const char32_t end = m_state.PageStart + PickerPageSize - 1;
     setWindowTitle(QStringLiteral("Character Selector - 0x%1 to 0x%2")
-                           .arg(QString::fromStdString(HexByte(int(m_state.PageStart))),
-                                QString::fromStdString(HexByte(int(end)))));
+                       .arg(QString::fromStdString(HexByte(int(m_state.PageStart))),
+                           QString::fromStdString(HexByte(int(end)))));
 }
 
 void frmCharPicker::DrawCharsOnGrid()
@@ -216,7 +212,7 @@ void frmCharPicker::DrawCharsOnGrid()
                 DrawCross(c);
             else
                 WriteThumbnail(*picSelect, Font(), c, m_layout.CellLeft(x) + m_layout.originX,
-                               m_layout.CellTop(y) + m_layout.originY);
+                    m_layout.CellTop(y) + m_layout.originY);
         }
     }
     ShowTitle();
@@ -258,7 +254,7 @@ void frmCharPicker::DrawCell(char32_t code)
     picSelect->FillBox(left + 1, top + 1, ring, ring, PaperOf(code));
     if (Font().IsDefined(code))
         WriteThumbnail(*picSelect, Font(), code, left + m_layout.originX, top + m_layout.originY,
-                       IsSelected(code));
+            IsSelected(code));
     else
         DrawCross(code);
     if (m_boxShown && *cell == PickerCell{ m_state.MarkX, m_state.MarkY })
@@ -284,7 +280,8 @@ void frmCharPicker::SelectChar(std::uint8_t OldX, std::uint8_t OldY)
     const int ring = m_layout.pitch - 2;
     const int oldLeft = m_layout.CellLeft(m_state.MarkX);
     const int oldTop = m_layout.CellTop(m_state.MarkY);
-    picSelect->Box(oldLeft + 1, oldTop + 1, ring, ring, PaperOf(CodeAt(m_state.MarkX, m_state.MarkY)));
+    picSelect->Box(
+        oldLeft + 1, oldTop + 1, ring, ring, PaperOf(CodeAt(m_state.MarkX, m_state.MarkY)));
     picSelect->RefreshRect(oldLeft + 1, oldTop + 1, ring + 1, ring + 1);
     m_state.MarkX = OldX;
     m_state.MarkY = OldY;
@@ -369,8 +366,8 @@ void frmCharPicker::TurnPage(int direction)
         SelectCode(*target);
 }
 
-void frmCharPicker::SetPixel(char32_t SelChar, std::uint8_t SelX, std::uint8_t SelY,
-                             std::uint32_t pColor)
+void frmCharPicker::SetPixel(
+    char32_t SelChar, std::uint8_t SelX, std::uint8_t SelY, std::uint32_t pColor)
 {
     const auto cell = CellOf(SelChar);
     if (!Font().HasSize() || !cell) {
@@ -388,7 +385,7 @@ void frmCharPicker::ShowPointStatus()
     const char32_t c = CodeAt(m_state.PointX, m_state.PointY);
     m_statusLines = {
         QStringLiteral(" Character Code: 0x") + QString::fromStdString(HexByte(int(c)))
-                + CharacterText(c),
+            + CharacterText(c),
         QStringLiteral(" ") + QString::fromStdString(GlyphName(Font(), c)),
     };
     picStatus->Clear();
@@ -410,7 +407,7 @@ QString frmCharPicker::CharacterText(char32_t code) const
     const UnicodeEntries &entries = Font().UnicodeEntriesOf(code);
     return entries.empty() ? QString()
                            : QString::fromUcs4(entries.front().points.data(),
-                                               qsizetype(entries.front().points.size()));
+                               qsizetype(entries.front().points.size()));
 }
 
 void frmCharPicker::SetPointFrom(double x, double y)
@@ -463,8 +460,8 @@ void frmCharPicker::picSelect_DblClick()
 
 void frmCharPicker::picSelect_KeyDown(int keyCode, int shift)
 {
-    const bool arrow = keyCode == Vk::Left || keyCode == Vk::Up || keyCode == Vk::Right
-            || keyCode == Vk::Down;
+    const bool arrow
+        = keyCode == Vk::Left || keyCode == Vk::Up || keyCode == Vk::Right || keyCode == Vk::Down;
     const bool page = keyCode == Vk::Prior || keyCode == Vk::Next;
     if (shift == ShiftState::Ctrl && keyCode == Vk::KeyA)
         return SelectAllDefined();

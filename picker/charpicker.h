@@ -51,7 +51,7 @@ class frmCharPicker : public QWidget
 public:
     // Created hidden, with the whole grid drawn, no highlight box and a blank status strip.
     frmCharPicker(Document &document, PickerState &state, WindowPlaces &places, PickerHost &host,
-                  QWidget *owner);
+        QWidget *owner);
 
     // The whole page, sized for the font's cell; the highlight box stays off until the next
     // SelectChar.
@@ -102,10 +102,7 @@ private:
     void DrawCross(char32_t code);
     // The whole inside of a code's cell anew: its paper, glyph or cross, and box.
     void DrawCell(char32_t code);
-    bool IsSelected(char32_t code) const
-    {
-        return m_state.Range && m_state.Range->Contains(code);
-    }
+    bool IsSelected(char32_t code) const { return m_state.Range && m_state.Range->Contains(code); }
     QRgb PaperOf(char32_t code) const { return IsSelected(code) ? ColorSelection : ColorWhite; }
     // A new range grows from the current character, so it must be on the page shown.
     bool CanExtend() const

@@ -53,8 +53,8 @@ void WriteEmptyGrid(Surface &surface, const PickerLayout &layout)
     }
 }
 
-void WriteThumbnail(Surface &surface, const BitmapFont &font, char32_t code, int left, int top,
-                    bool selected)
+void WriteThumbnail(
+    Surface &surface, const BitmapFont &font, char32_t code, int left, int top, bool selected)
 {
     const int width = font.Width();
     const int height = font.Height();

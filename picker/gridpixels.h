@@ -19,6 +19,6 @@ void WriteEmptyGrid(Surface &surface, const PickerLayout &layout);
 // top-left pixel at (left, top): the columns of its advance width from its bytes, those beyond it
 // paper. Draws nothing for a glyph that would not fit.
 void WriteThumbnail(Surface &surface, const BitmapFont &font, char32_t code, int left, int top,
-                    bool selected = false);
+    bool selected = false);
 
 } // namespace vesk

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QRect>
-#include <QtGlobal>
 #include <QString>
+#include <QtGlobal>
 
 #include <cstdint>
 

@@ -3,10 +3,10 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QFormLayout>
-#include <QSpinBox>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QMessageBox>
+#include <QSpinBox>
 
 namespace vesk {
 
@@ -98,8 +98,8 @@ MessageAnswer QtDialogs::Message(QWidget *parent, const MessageRequest &request)
     }
 }
 
-std::optional<QString> QtDialogs::ChooseFile(QWidget *parent, const FileDialogRequest &request,
-                                             int *chosenFilter)
+std::optional<QString> QtDialogs::ChooseFile(
+    QWidget *parent, const FileDialogRequest &request, int *chosenFilter)
 {
     QFileDialog dialog(parent, request.title);
     const QStringList filters = QtFilterList(request.filter);
@@ -120,9 +120,9 @@ std::optional<QString> QtDialogs::ChooseFile(QWidget *parent, const FileDialogRe
     dialog.setDefaultSuffix(request.defaultExtension);
     if (request.mode == FileDialogMode::Save) {
         QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
-                         [&dialog, &filters, suffixOf](const QString &filter) {
-                             dialog.setDefaultSuffix(suffixOf(int(filters.indexOf(filter))));
-                         });
+            [&dialog, &filters, suffixOf](const QString &filter) {
+                dialog.setDefaultSuffix(suffixOf(int(filters.indexOf(filter))));
+            });
     }
     if (request.mode == FileDialogMode::Open) {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -152,8 +152,8 @@ std::optional<QString> QtDialogs::ChooseFile(QWidget *parent, const FileDialogRe
     return chosen.first();
 }
 
-std::optional<std::vector<int>> QtDialogs::AskNumbers(QWidget *parent,
-                                                      const NumbersRequest &request)
+std::optional<std::vector<int>> QtDialogs::AskNumbers(
+    QWidget *parent, const NumbersRequest &request)
 {
     QDialog dialog(parent);
     dialog.setWindowTitle(request.title);
@@ -188,8 +188,8 @@ MessageAnswer ScriptedDialogs::Message(QWidget *, const MessageRequest &request)
     return answer;
 }
 
-std::optional<QString> ScriptedDialogs::ChooseFile(QWidget *, const FileDialogRequest &request,
-                                                   int *chosenFilter)
+std::optional<QString> ScriptedDialogs::ChooseFile(
+    QWidget *, const FileDialogRequest &request, int *chosenFilter)
 {
     fileRequests.push_back(request);
     std::optional<QString> answer;
@@ -207,7 +207,8 @@ std::optional<QString> ScriptedDialogs::ChooseFile(QWidget *, const FileDialogRe
     return answer;
 }
 
-std::optional<std::vector<int>> ScriptedDialogs::AskNumbers(QWidget *, const NumbersRequest &request)
+std::optional<std::vector<int>> ScriptedDialogs::AskNumbers(
+    QWidget *, const NumbersRequest &request)
 {
     numberRequests.push_back(request);
     if (numberAnswers.empty())

@@ -64,21 +64,23 @@ public:
     virtual MessageAnswer Message(QWidget *parent, const MessageRequest &request) = 0;
     // The chosen path, or nothing when the user cancelled. *chosenFilter, if given, gets the
     // index of the filter the user left selected.
-    virtual std::optional<QString> ChooseFile(QWidget *parent, const FileDialogRequest &request,
-                                              int *chosenFilter = nullptr) = 0;
+    virtual std::optional<QString> ChooseFile(
+        QWidget *parent, const FileDialogRequest &request, int *chosenFilter = nullptr)
+        = 0;
     // The numbers in the order of the fields, or nothing when the user cancelled.
-    virtual std::optional<std::vector<int>> AskNumbers(QWidget *parent,
-                                                       const NumbersRequest &request) = 0;
+    virtual std::optional<std::vector<int>> AskNumbers(
+        QWidget *parent, const NumbersRequest &request)
+        = 0;
 };
 
 class QtDialogs final : public Dialogs
 {
 public:
     MessageAnswer Message(QWidget *parent, const MessageRequest &request) override;
-    std::optional<QString> ChooseFile(QWidget *parent, const FileDialogRequest &request,
-                                      int *chosenFilter = nullptr) override;
-    std::optional<std::vector<int>> AskNumbers(QWidget *parent,
-                                               const NumbersRequest &request) override;
+    std::optional<QString> ChooseFile(
+        QWidget *parent, const FileDialogRequest &request, int *chosenFilter = nullptr) override;
+    std::optional<std::vector<int>> AskNumbers(
+        QWidget *parent, const NumbersRequest &request) override;
 };
 
 // Answers from queues and records every request; a request with an empty queue answers
@@ -87,15 +89,15 @@ class ScriptedDialogs final : public Dialogs
 {
 public:
     MessageAnswer Message(QWidget *parent, const MessageRequest &request) override;
-    std::optional<QString> ChooseFile(QWidget *parent, const FileDialogRequest &request,
-                                      int *chosenFilter = nullptr) override;
+    std::optional<QString> ChooseFile(
+        QWidget *parent, const FileDialogRequest &request, int *chosenFilter = nullptr) override;
 
     std::deque<MessageAnswer> messageAnswers;
     std::deque<std::optional<QString>> fileAnswers;
     // The filter each file answer leaves selected; the request's own when the queue is empty.
     std::deque<int> filterAnswers;
-    std::optional<std::vector<int>> AskNumbers(QWidget *parent,
-                                               const NumbersRequest &request) override;
+    std::optional<std::vector<int>> AskNumbers(
+        QWidget *parent, const NumbersRequest &request) override;
     std::deque<std::optional<std::vector<int>>> numberAnswers;
     std::vector<NumbersRequest> numberRequests;
     std::vector<MessageRequest> messages;

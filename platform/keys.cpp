@@ -10,8 +10,8 @@ namespace {
 int ShiftStateOf(Qt::KeyboardModifiers m)
 {
     return (m.testFlag(Qt::ShiftModifier) ? ShiftState::Shift : 0)
-            | (m.testFlag(Qt::ControlModifier) ? ShiftState::Ctrl : 0)
-            | (m.testFlag(Qt::AltModifier) ? ShiftState::Alt : 0);
+        | (m.testFlag(Qt::ControlModifier) ? ShiftState::Ctrl : 0)
+        | (m.testFlag(Qt::AltModifier) ? ShiftState::Alt : 0);
 }
 
 // The digit key under a shifted symbol on a US keyboard.
@@ -162,9 +162,6 @@ KeyStroke KeyStrokeOf(const QKeyEvent &event)
     return k;
 }
 
-int ShiftStateOf(const QMouseEvent &event)
-{
-    return ShiftStateOf(event.modifiers());
-}
+int ShiftStateOf(const QMouseEvent &event) { return ShiftStateOf(event.modifiers()); }
 
 } // namespace vesk

@@ -31,7 +31,7 @@ int ButtonCode(Qt::MouseButton button)
 int ButtonsCode(Qt::MouseButtons buttons)
 {
     return (buttons.testFlag(Qt::LeftButton) ? 1 : 0) | (buttons.testFlag(Qt::RightButton) ? 2 : 0)
-            | (buttons.testFlag(Qt::MiddleButton) ? 4 : 0);
+        | (buttons.testFlag(Qt::MiddleButton) ? 4 : 0);
 }
 
 } // namespace
@@ -63,10 +63,7 @@ void Surface::SetAreaSize(QSize areaSize)
     update();
 }
 
-QRect Surface::areaRect() const
-{
-    return QRect(contentsRect().topLeft(), m_image.size());
-}
+QRect Surface::areaRect() const { return QRect(contentsRect().topLeft(), m_image.size()); }
 
 void Surface::Clear()
 {

@@ -20,8 +20,8 @@ PlaceEntry CheckPlace(WindowPlaces &places)
 } // namespace
 
 CheckWindow::CheckWindow(Document &document, WindowPlaces &places, QWidget *owner)
-    : QWidget(owner,
-        Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QWidget(
+        owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_document(document)
     , m_places(places)
 {

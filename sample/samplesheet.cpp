@@ -36,8 +36,8 @@ void SampleSheet::Draw(const BitmapFont &font, const QString &text, int scale)
 
 std::span<const std::pair<char32_t, std::size_t>> SampleSheet::CharactersOf(char32_t code) const
 {
-    const auto first = std::lower_bound(m_byCode.begin(), m_byCode.end(),
-        std::pair<char32_t, std::size_t>(code, 0));
+    const auto first = std::lower_bound(
+        m_byCode.begin(), m_byCode.end(), std::pair<char32_t, std::size_t>(code, 0));
     auto last = first;
     while (last != m_byCode.end() && last->first == code)
         ++last;
@@ -92,8 +92,8 @@ std::span<const QRect> SampleSheet::GlyphsChanged(
     const BitmapFont &font, std::span<const char32_t> codes)
 {
     m_touched.clear();
-    if (!std::all_of(codes.begin(), codes.end(),
-            [&](char32_t code) { return KeepsItsPlace(font, code); }))
+    if (!std::all_of(
+            codes.begin(), codes.end(), [&](char32_t code) { return KeepsItsPlace(font, code); }))
         return DrawAgain(font);
     const QRect whole(0, 0, font.Width(), font.Height());
     for (const char32_t code : codes)

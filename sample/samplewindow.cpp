@@ -38,8 +38,8 @@ const char *const DefaultSampleText = "The quick brown fox jumps over the lazy d
                                       "0123456789 (\"#$%&'*+-/:;<=>?@[\\]^_`{|}~)";
 
 SampleWindow::SampleWindow(Document &document, WindowPlaces &places, QWidget *owner)
-    : QWidget(owner,
-        Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QWidget(
+        owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_document(document)
     , m_places(places)
 {

@@ -34,7 +34,8 @@ std::string CSymbolFor(std::string_view path)
     for (const char c : stem) {
         if ((static_cast<unsigned char>(c) & 0xC0) == 0x80)
             continue; // one underscore for each character beyond ASCII, not for each byte
-        const bool word = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        const bool word
+            = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
         symbol.push_back(word ? c : '_');
     }
     if (symbol.empty() || (symbol[0] >= '0' && symbol[0] <= '9'))

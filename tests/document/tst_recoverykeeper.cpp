@@ -202,7 +202,8 @@ void TestRecoveryKeeper::copyGoesWhenNothingIsUnsaved()
     QVERIFY(!f.HasCopy());
     QTest::qWait(Delay * 3);
     QVERIFY(!f.HasCopy());
-    // The next change brings it back (a whole glyph: in a replaced font 0x41 is not there to clear).
+    // The next change brings it back (a whole glyph: in a replaced font 0x41 is not there to
+    // clear).
     f.doc.SetGlyph(0x41, {}, QStringLiteral("Paste"));
     QVERIFY(f.NextCopy());
     QVERIFY(f.CopyIsTheDocument());

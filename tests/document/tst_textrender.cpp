@@ -118,9 +118,8 @@ void TestTextRender::redrawingPixelsInEitherFormat()
     font.WritePixel(1, 2, 1, true);
     font.WritePixel(2, 1, 2, true);
     const QString text = QStringLiteral("aba\nba");
-    const auto draw = [&] {
-        return RenderLayout(font, LayOutText(font, text), 3, QImage::Format(format));
-    };
+    const auto draw
+        = [&] { return RenderLayout(font, LayOutText(font, text), 3, QImage::Format(format)); };
     QImage image = draw();
     QCOMPARE(image.format(), QImage::Format(format));
     QCOMPARE(image.convertToFormat(QImage::Format_RGB32),

@@ -54,8 +54,7 @@ struct EditorFixture
 
     // Changes the stored font behind the editor's back, as if it had been read so: nothing is
     // redrawn, and the history starts afresh.
-    template<class Change>
-    void Prepare(Change change)
+    template <class Change> void Prepare(Change change)
     {
         vesk::FontStore font = Store();
         change(font);
@@ -70,18 +69,20 @@ struct EditorFixture
 
     void Press(Qt::MouseButton button, int x, int y)
     {
-        QTest::mousePress(window->picEdit, button, Qt::NoModifier, AreaPoint(window->picEdit, x, y));
+        QTest::mousePress(
+            window->picEdit, button, Qt::NoModifier, AreaPoint(window->picEdit, x, y));
     }
     void Release(Qt::MouseButton button, int x, int y)
     {
-        QTest::mouseRelease(window->picEdit, button, Qt::NoModifier, AreaPoint(window->picEdit, x, y));
+        QTest::mouseRelease(
+            window->picEdit, button, Qt::NoModifier, AreaPoint(window->picEdit, x, y));
     }
     // A move with buttons held, sent as the platform reports it while the mouse is captured.
     void Move(Qt::MouseButtons buttons, int x, int y)
     {
         const QPointF local = AreaPoint(window->picEdit, x, y);
         QMouseEvent ev(QEvent::MouseMove, local, window->picEdit->mapToGlobal(local), Qt::NoButton,
-                       buttons, Qt::NoModifier);
+            buttons, Qt::NoModifier);
         QCoreApplication::sendEvent(window->picEdit, &ev);
     }
     void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)

@@ -38,9 +38,10 @@ inline QImage ExpectedGrid(int width, int height, const PixelSet &isSet, int adv
     img.fill(ColorWhite);
     for (int y = 0; y < areaHeight; ++y) {
         for (int x = 0; x < areaWidth; ++x) {
-            const bool line = (x > 0 && (x - left) % pitch == 0) || (y > 0 && (y - top) % pitch == 0);
+            const bool line
+                = (x > 0 && (x - left) % pitch == 0) || (y > 0 && (y - top) % pitch == 0);
             const bool band = (left > 0 && x <= left) || x >= left + pitch * width
-                    || (top > 0 && y <= top) || y >= top + pitch * height;
+                || (top > 0 && y <= top) || y >= top + pitch * height;
             if (line || band)
                 img.setPixel(x, y, ColorLightGrey);
         }

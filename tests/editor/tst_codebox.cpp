@@ -277,11 +277,11 @@ void TestCodeBox::typingInTheBox_data()
                                << "Exclamation Mark";
     QTest::newRow("Ctrl+Backspace in hex") << "0x41" << end << Strokes{ CtrlBackspace } << "0x41"
                                            << none << NoCommit << "Exclamation Mark";
-    QTest::newRow("Ctrl+Backspace in decimal")
-        << "12" << end << Strokes{ CtrlBackspace } << "12" << none << NoCommit << "Exclamation Mark";
-    QTest::newRow("Ctrl+Backspace on a selection") << "0x41" << AllSelected << Strokes{ CtrlBackspace }
-                                                   << "0x41" << "0x41" << NoCommit
-                                                   << "Exclamation Mark";
+    QTest::newRow("Ctrl+Backspace in decimal") << "12" << end << Strokes{ CtrlBackspace } << "12"
+                                               << none << NoCommit << "Exclamation Mark";
+    QTest::newRow("Ctrl+Backspace on a selection")
+        << "0x41" << AllSelected << Strokes{ CtrlBackspace } << "0x41"
+        << "0x41" << NoCommit << "Exclamation Mark";
     QTest::newRow("hex folds case")
         << "0x4" << end << Typed("b") << "0x4B" << none << NoCommit << "Exclamation Mark";
     QTest::newRow("hex refuses g")
@@ -399,7 +399,8 @@ void TestCodeBox::typingInTheBox()
         QVERIFY(w.picEdit->hasFocus());
     }
     QVERIFY(!w.Dirty());
-    QCOMPARE(QByteArray(reinterpret_cast<const char *>(f.Store().FontData[0x21].data()), 32), glyph);
+    QCOMPARE(
+        QByteArray(reinterpret_cast<const char *>(f.Store().FontData[0x21].data()), 32), glyph);
 }
 
 void TestCodeBox::pastedTextStillCommits_data()

@@ -11,9 +11,10 @@ using namespace vesk;
 
 namespace {
 
-const QString SaveQuestion = QStringLiteral("Do you want to save changes to the current font file?");
-const QString BadFile =
-        QStringLiteral("Unable to load this file. It does not appear to be a valid VESK font file.");
+const QString SaveQuestion
+    = QStringLiteral("Do you want to save changes to the current font file?");
+const QString BadFile
+    = QStringLiteral("Unable to load this file. It does not appear to be a valid VESK font file.");
 
 QByteArray Bytes(std::initializer_list<int> values)
 {
@@ -24,8 +25,8 @@ QByteArray Bytes(std::initializer_list<int> values)
 }
 
 // The worked example: a 4 x 8 font with only "A" defined.
-const QByteArray LetterA = Bytes({ 0x04, 0x08, 0x08, 0x41, 0x60, 0x90, 0x90, 0xF0, 0x90, 0x90, 0x00,
-                                   0x00, 0xFF });
+const QByteArray LetterA
+    = Bytes({ 0x04, 0x08, 0x08, 0x41, 0x60, 0x90, 0x90, 0xF0, 0x90, 0x90, 0x00, 0x00, 0xFF });
 
 struct FileFixture : EditorFixture
 {
@@ -119,10 +120,10 @@ void TestFileCommands::openShowsTheFont_data()
     QTest::addColumn<int>("current");
     QTest::addColumn<QString>("size");
     QTest::newRow("lowest defined is current") << LetterA << 0x41 << "Size: 4 x 8";
-    QTest::newRow("nothing defined gives 0x21") << Bytes({ 0x10, 0x10, 0x20, 0xFF }) << 0x21
-                                                << "Size: 16 x 16";
-    QByteArray zero = Bytes({ 0x08, 0x08, 0x08, 0x50, 1, 2, 3, 4, 5, 6, 7, 8, 0x00, 0x80, 0, 0, 0, 0,
-                              0, 0, 0, 0xFF });
+    QTest::newRow("nothing defined gives 0x21")
+        << Bytes({ 0x10, 0x10, 0x20, 0xFF }) << 0x21 << "Size: 16 x 16";
+    QByteArray zero = Bytes(
+        { 0x08, 0x08, 0x08, 0x50, 1, 2, 3, 4, 5, 6, 7, 8, 0x00, 0x80, 0, 0, 0, 0, 0, 0, 0, 0xFF });
     QTest::newRow("0x00 defined is current") << zero << 0x00 << "Size: 8 x 8";
 }
 
@@ -150,8 +151,9 @@ void TestFileCommands::openShowsTheFont()
         QVERIFY(a->isEnabled());
     QVERIFY(f.dialogs.messages.empty());
     FontStore expected;
-    QVERIFY(ReadFontBytes(expected, std::span(reinterpret_cast<const std::uint8_t *>(file.constData()),
-                                              std::size_t(file.size()))));
+    QVERIFY(ReadFontBytes(expected,
+        std::span(
+            reinterpret_cast<const std::uint8_t *>(file.constData()), std::size_t(file.size()))));
     expected.CharDefined[current] = true; // made current, so defined
     QVERIFY(f.Store() == expected);
 }
@@ -308,7 +310,8 @@ void TestFileCommands::failedSaveAsIsReported()
     QCOMPARE(f.dialogs.messages.size(), std::size_t(1));
     const MessageRequest &m = f.dialogs.messages[0];
     QCOMPARE(m.title, QStringLiteral("Save File Error"));
-    QVERIFY2(m.text.startsWith(QStringLiteral("File not saved due to error.\n")), qPrintable(m.text));
+    QVERIFY2(
+        m.text.startsWith(QStringLiteral("File not saved due to error.\n")), qPrintable(m.text));
     QVERIFY(m.text.size() > QStringLiteral("File not saved due to error.\n").size());
     QCOMPARE(m.buttons, MessageButtons::Ok);
     QCOMPARE(m.icon, MessageIcon::Error);
@@ -327,9 +330,9 @@ void TestFileCommands::failedSaveNamesThePlace()
     f.window->mnuFSaveAs->trigger();
     QCOMPARE(f.dialogs.messages.size(), std::size_t(1));
     QCOMPARE(f.dialogs.messages[0].text,
-             QStringLiteral("File not saved due to error.\nCannot write a file in the folder %1: "
-                            "No such file or directory.")
-                     .arg(f.Path("no-such-folder")));
+        QStringLiteral("File not saved due to error.\nCannot write a file in the folder %1: "
+                       "No such file or directory.")
+            .arg(f.Path("no-such-folder")));
 }
 
 // Root follows no link another user planted in a shared folder either: the save names the
@@ -349,11 +352,11 @@ void TestFileCommands::saveThroughAPlantedLinkIsRefused()
     QCOMPARE(f.dialogs.messages.size(), std::size_t(1));
     QCOMPARE(f.dialogs.messages[0].title, QStringLiteral("Save File Error"));
     QCOMPARE(f.dialogs.messages[0].text,
-             QStringLiteral("File not saved due to error.\n") + sharedfolder::PlantedLink(planted));
+        QStringLiteral("File not saved due to error.\n") + sharedfolder::PlantedLink(planted));
     QVERIFY(f.window->Dirty());
     QCOMPARE(ReadBytes(p.secret), QByteArray("private\n"));
     QCOMPARE(QDir(p.shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             QStringList{ "out.vkf" });
+        QStringList{ "out.vkf" });
 }
 
 void TestFileCommands::tooLargeFileIsRefusedWithTheReason()
@@ -369,8 +372,9 @@ void TestFileCommands::tooLargeFileIsRefusedWithTheReason()
     f.window->OpenFont();
     QCOMPARE(f.dialogs.messages.size(), std::size_t(2));
     QCOMPARE(f.dialogs.messages[1].text,
-             BadFile + QStringLiteral("\nIt is larger than any font of its kind can be (more than "
-                                      "64 MiB)."));
+        BadFile
+            + QStringLiteral("\nIt is larger than any font of its kind can be (more than "
+                             "64 MiB)."));
     QVERIFY(f.Store() == before);
 }
 
@@ -384,7 +388,8 @@ void TestFileCommands::newAsksAboutUnsavedChanges_data()
     QTest::newRow("No") << int(MessageAnswer::No) << "" << true << false;
     QTest::newRow("Yes, name dialog cancelled") << int(MessageAnswer::Yes) << "" << false << false;
     QTest::newRow("Yes, saved") << int(MessageAnswer::Yes) << "ok.vkf" << true << false;
-    QTest::newRow("Yes, save failed") << int(MessageAnswer::Yes) << "missing/x.vkf" << false << true;
+    QTest::newRow("Yes, save failed")
+        << int(MessageAnswer::Yes) << "missing/x.vkf" << false << true;
 }
 
 void TestFileCommands::newAsksAboutUnsavedChanges()
@@ -422,18 +427,26 @@ void TestFileCommands::closing_data()
     const int yes = int(MessageAnswer::Yes);
     const int no = int(MessageAnswer::No);
     const int cancel = int(MessageAnswer::Cancel);
-    QTest::newRow("not modified") << false << "" << "" << QList<int>{} << true << QStringList{};
-    QTest::newRow("Yes, written") << true << "f.vkf" << "" << QList<int>{ yes } << true << QStringList{ q };
-    QTest::newRow("Yes, failed, quit anyway") << true << "missing/f.vkf" << "" << QList<int>{ yes, yes }
-                                              << true << QStringList{ q, e };
-    QTest::newRow("Yes, failed, stay") << true << "missing/f.vkf" << "" << QList<int>{ yes, no } << false
-                                       << QStringList{ q, e };
-    QTest::newRow("No") << true << "f.vkf" << "" << QList<int>{ no } << true << QStringList{ q };
-    QTest::newRow("Cancel") << true << "f.vkf" << "" << QList<int>{ cancel } << false << QStringList{ q };
-    QTest::newRow("Yes, never saved, name cancelled") << true << "" << "" << QList<int>{ yes } << false
-                                                      << QStringList{ q };
-    QTest::newRow("Yes, never saved, named") << true << "" << "n.vkf" << QList<int>{ yes } << true
-                                             << QStringList{ q };
+    QTest::newRow("not modified") << false << ""
+                                  << "" << QList<int>{} << true << QStringList{};
+    QTest::newRow("Yes, written") << true << "f.vkf"
+                                  << "" << QList<int>{ yes } << true << QStringList{ q };
+    QTest::newRow("Yes, failed, quit anyway")
+        << true << "missing/f.vkf"
+        << "" << QList<int>{ yes, yes } << true << QStringList{ q, e };
+    QTest::newRow("Yes, failed, stay")
+        << true << "missing/f.vkf"
+        << "" << QList<int>{ yes, no } << false << QStringList{ q, e };
+    QTest::newRow("No") << true << "f.vkf"
+                        << "" << QList<int>{ no } << true << QStringList{ q };
+    QTest::newRow("Cancel") << true << "f.vkf"
+                            << "" << QList<int>{ cancel } << false << QStringList{ q };
+    QTest::newRow("Yes, never saved, name cancelled")
+        << true << ""
+        << "" << QList<int>{ yes } << false << QStringList{ q };
+    QTest::newRow("Yes, never saved, named")
+        << true << ""
+        << "n.vkf" << QList<int>{ yes } << true << QStringList{ q };
 }
 
 void TestFileCommands::closing()
@@ -461,12 +474,14 @@ void TestFileCommands::closing()
         titles << m.title;
     QCOMPARE(titles, asked);
     if (asked.size() == 2) {
-        QCOMPARE(f.dialogs.messages[1].text, QStringLiteral("File not saved due to error. Quit anyway?"));
+        QCOMPARE(f.dialogs.messages[1].text,
+            QStringLiteral("File not saved due to error. Quit anyway?"));
         QCOMPARE(f.dialogs.messages[1].buttons, MessageButtons::YesNo);
         QCOMPARE(f.dialogs.messages[1].icon, MessageIcon::Error);
     }
     const QString written = !saveAs.isEmpty() ? f.dir.filePath(saveAs) : f.window->FontFileName();
-    const bool expectWritten = answers.value(0) == int(MessageAnswer::Yes) && closed && asked.size() == 1;
+    const bool expectWritten
+        = answers.value(0) == int(MessageAnswer::Yes) && closed && asked.size() == 1;
     QCOMPARE(QFile::exists(written), expectWritten);
 }
 

@@ -64,8 +64,8 @@ struct FormatsFixture : EditorFixture
         const Result<Bytes> bytes = ReadFileBytes(path.toStdString());
         if (!bytes)
             return {};
-        const Result<BitmapFont> font = DecodeFontAs(*FindFormat(id), *bytes, { doc.Font().Width(),
-                                                                              doc.Font().Height() });
+        const Result<BitmapFont> font
+            = DecodeFontAs(*FindFormat(id), *bytes, { doc.Font().Width(), doc.Font().Height() });
         return font ? *font : BitmapFont();
     }
 };
@@ -116,8 +116,8 @@ void TestFileFormats::openOffersEveryFormat()
     QCOMPARE(parts.mid(parts.size() - 2), (QStringList{ "All Files (*)", "*" }));
     for (const char *id : { "psf", "bdf", "hex", "vkf", "raw", "png", "c" })
         QVERIFY2(std::any_of(types.begin(), types.end(),
-                             [id](const FileType &t) { return t.choice.format->id == id; }),
-                 id);
+                     [id](const FileType &t) { return t.choice.format->id == id; }),
+            id);
 }
 
 void TestFileFormats::opensEveryFormat_data()
@@ -127,16 +127,30 @@ void TestFileFormats::opensEveryFormat_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("gzip");
     QTest::addColumn<QSize>("askedGuess"); // empty: no cell size asked for
-    QTest::newRow("PSF2") << "psf" << "console.psfu" << "positions 8x16" << false << QSize();
-    QTest::newRow("PSF gzip") << "psf" << "console.psf.gz" << "positions 8x16" << true << QSize();
-    QTest::newRow("BDF") << "bdf" << "prop.bdf" << "proportional 6x12" << false << QSize();
-    QTest::newRow("hex") << "hex" << "uni.hex" << "unicode 16x16" << false << QSize();
-    QTest::newRow("vkf") << "vkf" << "old.vkf" << "cp1252 8x8" << false << QSize();
-    QTest::newRow("C array") << "c" << "font.c" << "positions 8x16" << false << QSize();
-    QTest::newRow("raw asks, guessing from the size")
-            << "raw" << "rom.bin" << "positions 8x16" << false << QSize(8, 16);
-    QTest::newRow("PNG asks, guessing 16 x 16 cells")
-            << "png" << "sheet.png" << "positions 8x16" << false << QSize(8, 16);
+    QTest::newRow("PSF2") << "psf"
+                          << "console.psfu"
+                          << "positions 8x16" << false << QSize();
+    QTest::newRow("PSF gzip") << "psf"
+                              << "console.psf.gz"
+                              << "positions 8x16" << true << QSize();
+    QTest::newRow("BDF") << "bdf"
+                         << "prop.bdf"
+                         << "proportional 6x12" << false << QSize();
+    QTest::newRow("hex") << "hex"
+                         << "uni.hex"
+                         << "unicode 16x16" << false << QSize();
+    QTest::newRow("vkf") << "vkf"
+                         << "old.vkf"
+                         << "cp1252 8x8" << false << QSize();
+    QTest::newRow("C array") << "c"
+                             << "font.c"
+                             << "positions 8x16" << false << QSize();
+    QTest::newRow("raw asks, guessing from the size") << "raw"
+                                                      << "rom.bin"
+                                                      << "positions 8x16" << false << QSize(8, 16);
+    QTest::newRow("PNG asks, guessing 16 x 16 cells") << "png"
+                                                      << "sheet.png"
+                                                      << "positions 8x16" << false << QSize(8, 16);
 }
 
 void TestFileFormats::opensEveryFormat()
@@ -202,14 +216,14 @@ void TestFileFormats::refusedFilesSayWhy_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("place"); // where the message must say the problem is
     QTest::newRow("BDF without ENCODING")
-            << "bad.bdf"
-            << QByteArray("STARTFONT 2.1\nFONT x\nSIZE 8 75 75\nFONTBOUNDINGBOX 8 8 0 0\n"
-                          "CHARS 1\nSTARTCHAR A\nBITMAP\n00\nENDCHAR\nENDFONT\n")
-            << "BDF line ";
-    QTest::newRow("PSF2 cut short") << "cut.psfu" << QByteArray("\x72\xb5\x4a\x86\0\0\0\0", 8)
-                                    << "PSF2";
-    QTest::newRow("hex with a bad line") << "bad.hex" << QByteArray("0041:" + QByteArray(32, 'F') + "\n0042:zz\n")
-                                         << "line 2";
+        << "bad.bdf"
+        << QByteArray("STARTFONT 2.1\nFONT x\nSIZE 8 75 75\nFONTBOUNDINGBOX 8 8 0 0\n"
+                      "CHARS 1\nSTARTCHAR A\nBITMAP\n00\nENDCHAR\nENDFONT\n")
+        << "BDF line ";
+    QTest::newRow("PSF2 cut short")
+        << "cut.psfu" << QByteArray("\x72\xb5\x4a\x86\0\0\0\0", 8) << "PSF2";
+    QTest::newRow("hex with a bad line")
+        << "bad.hex" << QByteArray("0041:" + QByteArray(32, 'F') + "\n0042:zz\n") << "line 2";
     QTest::newRow("not a font at all") << "notes.txt" << QByteArray("shopping list\n") << "";
     QTest::newRow("a folder") << "folder.bdf" << QByteArray() << "";
 }
@@ -240,7 +254,8 @@ void TestFileFormats::refusedFilesSayWhy()
     } else {
         const Result<BitmapFont> decoded = DecodeFont(ViewOf(bytes), name.toStdString());
         QVERIFY(!decoded);
-        expected = "Unable to load this file.\n" + QString::fromStdString(decoded.Error().Message());
+        expected
+            = "Unable to load this file.\n" + QString::fromStdString(decoded.Error().Message());
         QVERIFY2(expected.contains(place), qPrintable(expected));
     }
     QCOMPARE(m.text, expected);
@@ -264,7 +279,8 @@ void TestFileFormats::saveWritesBackInTheSourceFormat()
     WriteAll(path, Encoded(font, "psf", gz));
     QCOMPARE(f.window->OpenPath(path), OpenOutcome::Opened);
     QCOMPARE(f.doc.Font().Source().psf->version, 1);
-    f.doc.StrokePixel(f.window->CurrentChar, 3, 3, !f.doc.Font().PixelIsSet(f.window->CurrentChar, 3, 3));
+    f.doc.StrokePixel(
+        f.window->CurrentChar, 3, 3, !f.doc.Font().PixelIsSet(f.window->CurrentChar, 3, 3));
     f.doc.EndStroke();
     QVERIFY(f.window->Dirty());
     f.window->mnuFSave->trigger();
@@ -345,10 +361,18 @@ void TestFileFormats::saveAsTypeOrExtensionDecides_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("type"); // the type left selected, by its format and version
     QTest::addColumn<QString>("written"); // format id, and PSF version after a colon
-    QTest::newRow("the type, its extension typed") << "a.psf" << "psf:1" << "psf:1";
-    QTest::newRow("the other PSF version") << "a.psf" << "psf:2" << "psf:2";
-    QTest::newRow("the typed extension over the type") << "a.bdf" << "vkf" << "bdf";
-    QTest::newRow("no extension: the type") << "plain" << "hex" << "hex";
+    QTest::newRow("the type, its extension typed") << "a.psf"
+                                                   << "psf:1"
+                                                   << "psf:1";
+    QTest::newRow("the other PSF version") << "a.psf"
+                                           << "psf:2"
+                                           << "psf:2";
+    QTest::newRow("the typed extension over the type") << "a.bdf"
+                                                       << "vkf"
+                                                       << "bdf";
+    QTest::newRow("no extension: the type") << "plain"
+                                            << "hex"
+                                            << "hex";
 }
 
 void TestFileFormats::saveAsTypeOrExtensionDecides()
@@ -418,7 +442,7 @@ void TestFileFormats::lossesAreAskedAbout()
     // Enter keeps what would be lost.
     QCOMPARE(q.defaultButton, std::optional(MessageAnswer::No));
     QCOMPARE(q.text,
-             LossQuestion(*FindFormat("vkf"), CheckWrite(f.doc.Font(), *FindFormat("vkf")).losses));
+        LossQuestion(*FindFormat("vkf"), CheckWrite(f.doc.Font(), *FindFormat("vkf")).losses));
     QVERIFY(q.text.contains("1 glyph above code 0xFF"));
     QVERIFY(q.text.contains("Unicode code points are read as Windows-1252 characters"));
     const bool yes = MessageAnswer(answer) == MessageAnswer::Yes;
@@ -496,8 +520,8 @@ void TestFileFormats::sizeTheFormatCannotHoldIsRefused()
     QCOMPARE(f.dialogs.messages.size(), std::size_t(1));
     QCOMPARE(f.dialogs.messages[0].title, QStringLiteral("Save File Error"));
     QCOMPARE(f.dialogs.messages[0].text,
-             QStringLiteral("File not saved due to error.\nVKF font: it holds only cells of 4 x 8, "
-                            "8 x 8 or 16 x 16, not 5 x 8"));
+        QStringLiteral("File not saved due to error.\nVKF font: it holds only cells of 4 x 8, "
+                       "8 x 8 or 16 x 16, not 5 x 8"));
     QVERIFY(QDir(f.dir.path()).isEmpty());
     QVERIFY(f.window->FontFileName().isEmpty());
     QVERIFY(f.window->Dirty());
@@ -543,9 +567,12 @@ void TestFileFormats::exportWritesCSourcesOnly_data()
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("id");
-    QTest::newRow("plain array") << 0 << "font.c" << "c";
-    QTest::newRow("Adafruit-GFX") << 1 << "font.h" << "gfx";
-    QTest::newRow("u8x8") << 2 << "font8.c" << "u8x8";
+    QTest::newRow("plain array") << 0 << "font.c"
+                                 << "c";
+    QTest::newRow("Adafruit-GFX") << 1 << "font.h"
+                                  << "gfx";
+    QTest::newRow("u8x8") << 2 << "font8.c"
+                          << "u8x8";
 }
 
 void TestFileFormats::exportWritesCSourcesOnly()

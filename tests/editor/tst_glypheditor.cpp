@@ -8,7 +8,6 @@
 
 using namespace vesk;
 
-
 class TestGlyphEditor : public QObject
 {
     Q_OBJECT
@@ -104,7 +103,7 @@ void TestGlyphEditor::quickSecondClickPaints()
     // Two quick clicks a few pixels apart arrive as a press and a double-click.
     const QPointF second = EditorFixture::AreaPoint(f.window->picEdit, 5, 12);
     QMouseEvent dbl(QEvent::MouseButtonDblClick, second, f.window->picEdit->mapToGlobal(second),
-                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(f.window->picEdit, &dbl);
     QCOMPARE(int(f.Store().FontData[33][0]), 0x80);
     QCOMPARE(int(f.Store().FontData[33][2]), 0x80);
@@ -125,7 +124,9 @@ void TestGlyphEditor::rightDragLeavingTheGrid()
     f.Press(Qt::RightButton, 130, 45); // pixel (6, 2)
     f.Move(Qt::RightButton, 170, 45); // beyond the right edge: (7, 2)
     QCOMPARE(int(f.Store().FontData[33][2]), 0xFC);
-    f.Prepare([&](vesk::FontStore &s) { s.FontData[33][2] = 0xFF; }); // a change behind the editor's back shows a repeat
+    f.Prepare([&](vesk::FontStore &s) {
+        s.FontData[33][2] = 0xFF;
+    }); // a change behind the editor's back shows a repeat
     f.Move(Qt::RightButton, 220, 45); // same clamped cell: nothing
     QCOMPARE(int(f.Store().FontData[33][2]), 0xFF);
     f.Move(Qt::RightButton, 220, 65); // row 3, still outside
@@ -290,7 +291,9 @@ void TestGlyphEditor::editCharShowsStoredGlyph()
     EditorFixture f;
     f.window->NewFont(0);
     // The low nibble of a 4-wide row shows nothing.
-    f.Prepare([&](vesk::FontStore &s) { s.FontData[0x41] = { 0x60, 0x90, 0x9F, 0xF0, 0x90, 0x90, 0x00, 0x0F }; });
+    f.Prepare([&](vesk::FontStore &s) {
+        s.FontData[0x41] = { 0x60, 0x90, 0x9F, 0xF0, 0x90, 0x90, 0x00, 0x0F };
+    });
     f.window->EditChar(0x41);
     QCOMPARE(f.window->CurrentChar, char32_t(0x41));
     QVERIFY(f.Store().CharDefined[0x41]);

@@ -196,10 +196,10 @@ void TestMainWindow::shortcuts_data()
     QTest::newRow("Alt+F1") << false << int(Qt::Key_F1) << int(Qt::AltModifier) << "";
     QTest::newRow("Ctrl+O") << false << int(Qt::Key_O) << ctrl << "mnuFOpen";
     QTest::newRow("Ctrl+S") << true << int(Qt::Key_S) << ctrl << "mnuFSave";
-    QTest::newRow("Ctrl+Shift+S") << true << int(Qt::Key_S) << int(Qt::ControlModifier | Qt::ShiftModifier)
-                                  << "";
-    QTest::newRow("Ctrl+Alt+N") << false << int(Qt::Key_N) << int(Qt::ControlModifier | Qt::AltModifier)
-                                << "";
+    QTest::newRow("Ctrl+Shift+S") << true << int(Qt::Key_S)
+                                  << int(Qt::ControlModifier | Qt::ShiftModifier) << "";
+    QTest::newRow("Ctrl+Alt+N") << false << int(Qt::Key_N)
+                                << int(Qt::ControlModifier | Qt::AltModifier) << "";
     QTest::newRow("S alone") << true << int(Qt::Key_S) << none << "";
     QTest::newRow("Ctrl+X") << true << int(Qt::Key_X) << ctrl << "mnuECut";
     QTest::newRow("Ctrl+C") << true << int(Qt::Key_C) << ctrl << "mnuECopy";
@@ -265,7 +265,7 @@ void TestMainWindow::helpAndAboutFromTheMenus()
     QVERIFY(help);
     QTRY_VERIFY(help->isVisible());
     QCOMPARE(help->frameGeometry().topLeft(),
-             QPoint(w.frameGeometry().x() + w.frameGeometry().width(), w.frameGeometry().y()));
+        QPoint(w.frameGeometry().x() + w.frameGeometry().width(), w.frameGeometry().y()));
 
     QString aboutTitle;
     QTimer::singleShot(0, [&] {

@@ -90,11 +90,11 @@ void TestRanges::transformOfARangeIsOneStep_data()
 
     QTest::newRow("invert") << int(Qt::Key_I) << int(Qt::ControlModifier) << "Invert"
                             << PixelSet([](int x, int y) { return x != 1 || y != 0; });
-    QTest::newRow("flip horizontally") << int(Qt::Key_H)
-                                       << int(Qt::ControlModifier | Qt::ShiftModifier)
-                                       << "Flip Horizontally" << Only(6, 0);
-    QTest::newRow("rotate clockwise") << int(Qt::Key_R) << int(Qt::ControlModifier)
-                                      << "Rotate Clockwise" << Only(7, 1);
+    QTest::newRow("flip horizontally")
+        << int(Qt::Key_H) << int(Qt::ControlModifier | Qt::ShiftModifier) << "Flip Horizontally"
+        << Only(6, 0);
+    QTest::newRow("rotate clockwise")
+        << int(Qt::Key_R) << int(Qt::ControlModifier) << "Rotate Clockwise" << Only(7, 1);
     QTest::newRow("shift up") << int(Qt::Key_Up) << int(Qt::AltModifier) << "Shift Up"
                               << Only(1, 7);
 }
@@ -197,7 +197,7 @@ void TestRanges::copyOffersTheRangeAsARow()
     QCOMPARE(f.window->clipData(), clip);
 
     const QString art = ".#.......#...............#......\n"
-            + QString(32, QLatin1Char('.')).append(QLatin1Char('\n')).repeated(7);
+        + QString(32, QLatin1Char('.')).append(QLatin1Char('\n')).repeated(7);
     QCOMPARE(QGuiApplication::clipboard()->text(), art);
     const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
     QVERIFY(mime);

@@ -102,8 +102,9 @@ void TestRecentFiles::newestFirstEightAtMost()
     QVERIFY(!f.window->mnuFRecent->menuAction()->isEnabled());
     for (int i = 0; i < 10; ++i)
         QCOMPARE(f.window->OpenPath(f.Font(QStringLiteral("f%1.vkf").arg(i))), OpenOutcome::Opened);
-    QCOMPARE(f.Shown(), (QStringList{ "f9.vkf", "f8.vkf", "f7.vkf", "f6.vkf", "f5.vkf", "f4.vkf",
-                                      "f3.vkf", "f2.vkf" }));
+    QCOMPARE(f.Shown(),
+        (QStringList{
+            "f9.vkf", "f8.vkf", "f7.vkf", "f6.vkf", "f5.vkf", "f4.vkf", "f3.vkf", "f2.vkf" }));
     // Opened again, it moves to the top, once.
     QCOMPARE(f.window->OpenPath(f.dir.filePath("f5.vkf")), OpenOutcome::Opened);
     QCOMPARE(f.Shown().mid(0, 3), (QStringList{ "f5.vkf", "f9.vkf", "f8.vkf" }));
@@ -127,7 +128,8 @@ void TestRecentFiles::keptAcrossARestart()
     }
     // On disk in the test's own settings file, and shown by the next window.
     bool onDisk = false;
-    QDirIterator files(TestSettingsFolder(), { "*.conf" }, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator files(
+        TestSettingsFolder(), { "*.conf" }, QDir::Files, QDirIterator::Subdirectories);
     while (files.hasNext()) {
         QFile file(files.next());
         onDisk |= file.open(QIODevice::ReadOnly) && file.readAll().contains("kept.vkf");
@@ -276,13 +278,13 @@ void TestRecentFiles::dropsOpenTheFirstLocalFile_data()
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<QString>("opened"); // "" for none
     QTest::newRow("one file") << false << QStringList{ "FILE:a.vkf" } << true << "a.vkf";
-    QTest::newRow("several: the first") << false << QStringList{ "FILE:b.vkf", "FILE:a.vkf" }
-                                        << true << "b.vkf";
+    QTest::newRow("several: the first")
+        << false << QStringList{ "FILE:b.vkf", "FILE:a.vkf" } << true << "b.vkf";
     QTest::newRow("on the picker") << true << QStringList{ "FILE:a.vkf" } << true << "a.vkf";
-    QTest::newRow("a web address") << false << QStringList{ "https://example.com/a.vkf" } << false
-                                   << "";
+    QTest::newRow("a web address")
+        << false << QStringList{ "https://example.com/a.vkf" } << false << "";
     QTest::newRow("a web address on the picker")
-            << true << QStringList{ "https://example.com/a.vkf" } << false << "";
+        << true << QStringList{ "https://example.com/a.vkf" } << false << "";
 }
 
 void TestRecentFiles::dropsOpenTheFirstLocalFile()

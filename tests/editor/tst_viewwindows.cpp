@@ -1,8 +1,8 @@
 #include "checkwindow.h"
 #include "commandtable.h"
 #include "editorfixture.h"
-#include "samplewindow.h"
 #include "sampleview.h"
+#include "samplewindow.h"
 #include "textrender.h"
 
 #include <QAction>
@@ -57,10 +57,7 @@ void TestViewWindows::initTestCase()
     QCoreApplication::setApplicationName(QStringLiteral("VESK Font Editor"));
 }
 
-void TestViewWindows::init()
-{
-    QSettings().clear();
-}
+void TestViewWindows::init() { QSettings().clear(); }
 
 void TestViewWindows::viewMenu()
 {

@@ -261,8 +261,8 @@ void TestFontFile::readRefusesWhatIsNoFontFile()
     // A pipe nobody writes to would block the open; /dev/zero would never end.
     const QString pipe = dir.filePath("pipe.vkf");
     QCOMPARE(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
-    for (const QString &path : { dir.filePath("missing.vkf"), dir.path(), QString(), pipe,
-                                 QStringLiteral("/dev/zero") }) {
+    for (const QString &path :
+        { dir.filePath("missing.vkf"), dir.path(), QString(), pipe, QStringLiteral("/dev/zero") }) {
         FontStore s = Before();
         QVERIFY(!ReadFontFile(s, path.toStdString()));
         QVERIFY2(s == Before(), qPrintable(path));

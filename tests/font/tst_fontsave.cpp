@@ -29,13 +29,7 @@ private slots:
 
 namespace {
 
-enum class Failure {
-    FolderMissing,
-    FolderReadOnly,
-    TargetIsFolder,
-    EmptyName,
-    PartWay
-};
+enum class Failure { FolderMissing, FolderReadOnly, TargetIsFolder, EmptyName, PartWay };
 
 FontStore FullFont(int preset, int seed)
 {
@@ -180,7 +174,8 @@ void TestFontSave::failureLeavesOldFile_data()
     QTest::addColumn<Failure>("failure");
     QTest::addColumn<QString>("reason");
     QTest::newRow("target folder missing") << Failure::FolderMissing << "No such file or directory";
-    QTest::newRow("new file in a read-only folder") << Failure::FolderReadOnly << "Permission denied";
+    QTest::newRow("new file in a read-only folder")
+        << Failure::FolderReadOnly << "Permission denied";
     QTest::newRow("target is a folder") << Failure::TargetIsFolder << "Is a directory";
     QTest::newRow("empty file name") << Failure::EmptyName << "No such file or directory";
     QTest::newRow("write fails part-way") << Failure::PartWay << "File too large";
@@ -306,8 +301,9 @@ void TestFontSave::killedSaveLeavesOneWholeFont()
                            .arg(round)
                            .arg(now.size())));
         ++seen[which];
-        QStringList left = QDir(dir.path()).entryList(
-            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        QStringList left
+            = QDir(dir.path())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         left.removeOne("font.vkf");
         QVERIFY2(left.size() <= 1, qPrintable(left.join(' ')));
         QVERIFY2(left.isEmpty() || left[0].startsWith(".font.vkf."), qPrintable(left.join(' ')));
@@ -322,8 +318,8 @@ void TestFontSave::killedSaveLeavesOneWholeFont()
         rounds, seen[0], seen[1], leftOne);
     // The next save clears what the last kill left.
     QVERIFY(WriteFontFile(fonts[0], target, temp));
-    QCOMPARE(QDir(dir.path()).entryList(
-                 QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+    QCOMPARE(QDir(dir.path())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
         QStringList{ "font.vkf" });
 }
 

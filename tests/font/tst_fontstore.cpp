@@ -110,9 +110,9 @@ void TestFontStore::presets()
     QCOMPARE(int(s.FontWidth), width);
     QCOMPARE(int(s.FontHeight), height);
     QCOMPARE(int(s.BytesPerChar), bytes);
-    QCOMPARE(QString::fromUtf8(SizeStatusText(s.FontWidth).data(),
-                     qsizetype(SizeStatusText(s.FontWidth).size())),
-            status);
+    QCOMPARE(QString::fromUtf8(
+                 SizeStatusText(s.FontWidth).data(), qsizetype(SizeStatusText(s.FontWidth).size())),
+        status);
     QCOMPARE(PresetIndexOf(s.FontWidth, s.FontHeight, s.BytesPerChar), std::optional<int>(index));
 }
 

@@ -1,7 +1,7 @@
-#include "windowplaces.h"
 #include "helpcontroller.h"
 #include "helptext.h"
 #include "helpwindow.h"
+#include "windowplaces.h"
 
 #include <QClipboard>
 #include <QPlainTextEdit>
@@ -103,10 +103,18 @@ constexpr int FirstLines = int(std::size(ExpectedLines));
 
 // The sections that follow, in order.
 const char *const LaterSections[] = {
-    "Undo and Redo",        "Glyph widths and pages", "Glyph transforms",
-    "Drawing with the keyboard", "The system clipboard", "Ranges of characters",
-    "Font file formats",    "Open Recent",            "Sample text",
-    "Checking the font",    "Recovering unsaved changes", "Command line",
+    "Undo and Redo",
+    "Glyph widths and pages",
+    "Glyph transforms",
+    "Drawing with the keyboard",
+    "The system clipboard",
+    "Ranges of characters",
+    "Font file formats",
+    "Open Recent",
+    "Sample text",
+    "Checking the font",
+    "Recovering unsaved changes",
+    "Command line",
 };
 
 QStringList HelpLines()

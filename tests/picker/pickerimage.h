@@ -87,7 +87,8 @@ public:
     QPoint GlyphOrigin(int code) const
     {
         const int inside = m_pitch - 3;
-        return QPoint(Left(code) + 2 + (inside - m_width) / 2, Top(code) + 2 + (inside - m_height) / 2);
+        return QPoint(
+            Left(code) + 2 + (inside - m_width) / 2, Top(code) + 2 + (inside - m_height) / 2);
     }
 
     // The whole glyph area, black where isSet and paper elsewhere.
@@ -95,8 +96,8 @@ public:
     {
         for (int y = 0; y < GlyphHeight(); ++y)
             for (int x = 0; x < m_width; ++x)
-                m_image.setPixel(GlyphOrigin(code) + QPoint(x, y),
-                    isSet(x, y) ? vesk::ColorBlack : paper);
+                m_image.setPixel(
+                    GlyphOrigin(code) + QPoint(x, y), isSet(x, y) ? vesk::ColorBlack : paper);
     }
 
     // The glyph from its bytes: bit 7 - x of byte y, or for width 16 of byte 2y + x / 8.

@@ -72,7 +72,9 @@ QImage Picture(const BitmapFont &font, Range range, int box, char32_t page = 0)
         const int rowBytes = (font.Width() + 7) / 8;
         expected.Glyph(
             c,
-            [&](int x, int y) { return (bytes[std::size_t(y * rowBytes + x / 8)] >> (7 - x % 8)) & 1; },
+            [&](int x, int y) {
+                return (bytes[std::size_t(y * rowBytes + x / 8)] >> (7 - x % 8)) & 1;
+            },
             selected ? ColorSelection : ColorWhite);
     }
     if (box >= 0)
@@ -144,11 +146,11 @@ void TestPickerRange::shiftArrowsGrowARangeFromTheCurrentCharacter_data()
     const int left = Qt::Key_Left;
     const int right = Qt::Key_Right;
     QTest::newRow("right twice") << 0x41 << QList{ right, right } << Range({ 0x41, 0x43 }) << 0x43;
-    QTest::newRow("up: every code between") << 0x41 << QList{ int(Qt::Key_Up) }
-                                            << Range({ 0x31, 0x41 }) << 0x31;
+    QTest::newRow("up: every code between")
+        << 0x41 << QList{ int(Qt::Key_Up) } << Range({ 0x31, 0x41 }) << 0x31;
     QTest::newRow("down") << 0x41 << QList{ int(Qt::Key_Down) } << Range({ 0x41, 0x51 }) << 0x51;
-    QTest::newRow("left refused at column 0, up, right") << 0x40 << QList{ left, int(Qt::Key_Up), right }
-                                               << Range({ 0x31, 0x40 }) << 0x31;
+    QTest::newRow("left refused at column 0, up, right")
+        << 0x40 << QList{ left, int(Qt::Key_Up), right } << Range({ 0x31, 0x40 }) << 0x31;
     QTest::newRow("back to the start: no range") << 0x41 << QList{ right, left } << Range() << 0x41;
     QTest::newRow("refused at the edge") << 0x4F << QList{ right } << Range() << 0x4F;
     QTest::newRow("never onto cell 0") << 0x01 << QList{ left } << Range() << 0x01;
@@ -213,15 +215,15 @@ void TestPickerRange::ctrlASelectsEveryDefinedCharacter_data()
 
     const int cp1252 = int(CodeMeaning::Windows1252);
     // Character 0 of a Windows-1252 font cannot be chosen in the picker, nor selected.
-    QTest::newRow("8 x 8, gaps and code 0") << QSize(8, 8) << cp1252
-                                            << QList{ 0x00, 0x20, 0x41, 0x7E }
-                                            << Range({ 0x20, 0x7E }) << 0x7E;
+    QTest::newRow("8 x 8, gaps and code 0")
+        << QSize(8, 8) << cp1252 << QList{ 0x00, 0x20, 0x41, 0x7E } << Range({ 0x20, 0x7E })
+        << 0x7E;
     QTest::newRow("16 x 16, glyphs filling their cells")
         << QSize(16, 16) << cp1252 << QList{ 0x12, 0x13, 0xFF } << Range({ 0x12, 0xFF }) << 0xFF;
     QTest::newRow("Unicode: code 0 counts") << QSize(8, 8) << int(CodeMeaning::Unicode)
                                             << QList{ 0x00, 0x05 } << Range({ 0x00, 0x05 }) << 0x05;
-    QTest::newRow("one defined: no range") << QSize(8, 8) << cp1252 << QList{ 0x41 } << Range()
-                                           << 0x41;
+    QTest::newRow("one defined: no range")
+        << QSize(8, 8) << cp1252 << QList{ 0x41 } << Range() << 0x41;
 }
 
 void TestPickerRange::ctrlASelectsEveryDefinedCharacter()
@@ -233,8 +235,8 @@ void TestPickerRange::ctrlASelectsEveryDefinedCharacter()
     QFETCH(int, box);
     BitmapFont font(cell.width(), cell.height(), CodeMeaning(meaning));
     for (const int code : defined) {
-        font.SetGlyphBytes(char32_t(code),
-                           std::vector<std::uint8_t>(std::size_t(font.BytesPerChar()), 0xA5));
+        font.SetGlyphBytes(
+            char32_t(code), std::vector<std::uint8_t>(std::size_t(font.BytesPerChar()), 0xA5));
         font.Define(char32_t(code));
     }
     RangeFixture f(font);

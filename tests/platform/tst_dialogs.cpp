@@ -22,11 +22,16 @@ void TestDialogs::defaultExtension_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("no extension") << "/home/u/font" << "/home/u/font.vkf";
-    QTest::newRow("own extension kept") << "/home/u/font.bin" << "/home/u/font.bin";
-    QTest::newRow("vkf kept") << "/home/u/font.vkf" << "/home/u/font.vkf";
-    QTest::newRow("dot in the folder only") << "/home/u.v/font" << "/home/u.v/font.vkf";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("no extension") << "/home/u/font"
+                                  << "/home/u/font.vkf";
+    QTest::newRow("own extension kept") << "/home/u/font.bin"
+                                        << "/home/u/font.bin";
+    QTest::newRow("vkf kept") << "/home/u/font.vkf"
+                              << "/home/u/font.vkf";
+    QTest::newRow("dot in the folder only") << "/home/u.v/font"
+                                            << "/home/u.v/font.vkf";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestDialogs::defaultExtension()
@@ -39,9 +44,9 @@ void TestDialogs::defaultExtension()
 void TestDialogs::filterList()
 {
     QCOMPARE(QtFilterList(QStringLiteral("VESK Fonts (*.vkf)|*.vkf|All Files (*.*)|*.*")),
-             (QStringList{ QStringLiteral("VESK Fonts (*.vkf)"), QStringLiteral("All Files (*.*)") }));
+        (QStringList{ QStringLiteral("VESK Fonts (*.vkf)"), QStringLiteral("All Files (*.*)") }));
     QCOMPARE(QtFilterList(QStringLiteral("Fonts|*.vkf;*.fnt")),
-             QStringList{ QStringLiteral("Fonts (*.vkf *.fnt)") });
+        QStringList{ QStringLiteral("Fonts (*.vkf *.fnt)") });
 }
 
 void TestDialogs::scriptedAnswersInOrderAndRecords()
@@ -50,7 +55,7 @@ void TestDialogs::scriptedAnswersInOrderAndRecords()
     d.messageAnswers = { MessageAnswer::No, MessageAnswer::Yes };
     d.fileAnswers = { QStringLiteral("/a.vkf") };
     const MessageRequest q{ QStringLiteral("t"), QStringLiteral("T"), MessageButtons::YesNoCancel,
-                            MessageIcon::Question };
+        MessageIcon::Question };
     QCOMPARE(d.Message(nullptr, q), MessageAnswer::No);
     QCOMPARE(d.Message(nullptr, q), MessageAnswer::Yes);
     QCOMPARE(d.Message(nullptr, q), MessageAnswer::Cancel); // queue empty

@@ -25,13 +25,13 @@ void TestKeys::virtualKeys_data()
     QTest::newRow("Ctrl+F") << int(Qt::Key_F) << int(Qt::ControlModifier) << 70 << 2;
     QTest::newRow("Ctrl+Shift+S") << int(Qt::Key_S) << int(Qt::ControlModifier | Qt::ShiftModifier)
                                   << 83 << 3;
-    QTest::newRow("Ctrl+Alt+N") << int(Qt::Key_N) << int(Qt::ControlModifier | Qt::AltModifier) << 78
-                                << 6;
+    QTest::newRow("Ctrl+Alt+N") << int(Qt::Key_N) << int(Qt::ControlModifier | Qt::AltModifier)
+                                << 78 << 6;
     QTest::newRow("digit 7") << int(Qt::Key_7) << none << 55 << 0;
-    QTest::newRow("Shift+5 arrives as percent") << int(Qt::Key_Percent) << int(Qt::ShiftModifier)
-                                                << 53 << 1;
-    QTest::newRow("Shift+0 arrives as paren") << int(Qt::Key_ParenRight) << int(Qt::ShiftModifier)
-                                              << 48 << 1;
+    QTest::newRow("Shift+5 arrives as percent")
+        << int(Qt::Key_Percent) << int(Qt::ShiftModifier) << 53 << 1;
+    QTest::newRow("Shift+0 arrives as paren")
+        << int(Qt::Key_ParenRight) << int(Qt::ShiftModifier) << 48 << 1;
     QTest::newRow("keypad 5") << int(Qt::Key_5) << int(Qt::KeypadModifier) << 101 << 0;
     QTest::newRow("keypad enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 13 << 0;
     QTest::newRow("return") << int(Qt::Key_Return) << none << 13 << 0;

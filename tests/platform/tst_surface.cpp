@@ -39,10 +39,14 @@ void TestSurface::lineLeavesOutItsEnd_data()
     QTest::addColumn<QPoint>("a");
     QTest::addColumn<QPoint>("b");
     QTest::addColumn<Pixels>("expected");
-    QTest::newRow("horizontal") << QPoint(1, 2) << QPoint(4, 2) << Pixels{ { 1, 2 }, { 2, 2 }, { 3, 2 } };
-    QTest::newRow("vertical up") << QPoint(3, 4) << QPoint(3, 1) << Pixels{ { 3, 4 }, { 3, 3 }, { 3, 2 } };
-    QTest::newRow("diagonal down") << QPoint(2, 2) << QPoint(5, 5) << Pixels{ { 2, 2 }, { 3, 3 }, { 4, 4 } };
-    QTest::newRow("diagonal up") << QPoint(2, 5) << QPoint(5, 2) << Pixels{ { 2, 5 }, { 3, 4 }, { 4, 3 } };
+    QTest::newRow("horizontal") << QPoint(1, 2) << QPoint(4, 2)
+                                << Pixels{ { 1, 2 }, { 2, 2 }, { 3, 2 } };
+    QTest::newRow("vertical up") << QPoint(3, 4) << QPoint(3, 1)
+                                 << Pixels{ { 3, 4 }, { 3, 3 }, { 3, 2 } };
+    QTest::newRow("diagonal down")
+        << QPoint(2, 2) << QPoint(5, 5) << Pixels{ { 2, 2 }, { 3, 3 }, { 4, 4 } };
+    QTest::newRow("diagonal up") << QPoint(2, 5) << QPoint(5, 2)
+                                 << Pixels{ { 2, 5 }, { 3, 4 }, { 4, 3 } };
     QTest::newRow("empty") << QPoint(3, 3) << QPoint(3, 3) << Pixels{};
 }
 
@@ -65,8 +69,9 @@ void TestSurface::boxesIncludeBothCorners()
     QCOMPARE(Inked(s), (Pixels{ { 2, 3 }, { 3, 3 }, { 4, 3 }, { 2, 4 }, { 3, 4 }, { 4, 4 } }));
     s.Clear();
     s.Box(1, 1, 3, 2, ColorGrey);
-    QCOMPARE(Inked(s), (Pixels{ { 1, 1 }, { 2, 1 }, { 3, 1 }, { 4, 1 }, { 1, 2 }, { 4, 2 }, { 1, 3 },
-                               { 2, 3 }, { 3, 3 }, { 4, 3 } }));
+    QCOMPARE(Inked(s),
+        (Pixels{ { 1, 1 }, { 2, 1 }, { 3, 1 }, { 4, 1 }, { 1, 2 }, { 4, 2 }, { 1, 3 }, { 2, 3 },
+            { 3, 3 }, { 4, 3 } }));
     QCOMPARE(s.pixel(4, 3), ColorGrey);
 }
 
@@ -77,7 +82,8 @@ void TestSurface::drawingIsClippedToTheArea()
     s.Line(-2, 3, 10, 3, ColorBlack);
     s.Plot(4, 0, ColorBlack);
     s.Plot(-1, 0, ColorBlack);
-    QCOMPARE(Inked(s), (Pixels{ { 0, 0 }, { 1, 0 }, { 0, 1 }, { 1, 1 }, { 0, 3 }, { 1, 3 }, { 2, 3 }, { 3, 3 } }));
+    QCOMPARE(Inked(s),
+        (Pixels{ { 0, 0 }, { 1, 0 }, { 0, 1 }, { 1, 1 }, { 0, 3 }, { 1, 3 }, { 2, 3 }, { 3, 3 } }));
 }
 
 void TestSurface::sunkenBorderFramesTheArea()

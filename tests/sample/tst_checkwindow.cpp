@@ -48,7 +48,8 @@ BitmapFont FlawedFont()
     font.Undefine(0x41);
     font.ClearGlyph(0x42);
     font.SetAdvance(0x43, 4);
-    const std::vector<std::uint8_t> zero(font.GlyphBytes(0x30).begin(), font.GlyphBytes(0x30).end());
+    const std::vector<std::uint8_t> zero(
+        font.GlyphBytes(0x30).begin(), font.GlyphBytes(0x30).end());
     font.SetGlyphBytes(0x4F, zero);
     return font;
 }
@@ -125,8 +126,7 @@ void TestCheckWindow::listFollowsTheFont()
         document.StrokePixel(0x21, x, 7, false);
     }
     document.EndStroke();
-    QTRY_COMPARE(ListedRows(*window.lstFindings),
-        QStringList{ "0x21: Exclamation Mark is empty" });
+    QTRY_COMPARE(ListedRows(*window.lstFindings), QStringList{ "0x21: Exclamation Mark is empty" });
 }
 
 void TestCheckWindow::doubleClickChoosesTheGlyph()

@@ -45,10 +45,18 @@ BitmapFont ProportionalFont()
             for (int x = 0; x < 5; ++x)
                 font.WritePixel(code, x, y, rows[y * 5 + x] == '#');
     };
-    glyph(U'a', 4, ".....#####...##.####.###.#" "...."); // ink beyond the advance too
-    glyph(U'i', 2, "#.....#.#..#.#..#.##....." "#....");
-    glyph(U'm', 5, "........####.#.#.#.##.#.#" ".....");
-    glyph(U'q', 5, "#####.....#####.....#####" "#####");
+    glyph(U'a', 4,
+        ".....#####...##.####.###.#"
+        "...."); // ink beyond the advance too
+    glyph(U'i', 2,
+        "#.....#.#..#.#..#.##....."
+        "#....");
+    glyph(U'm', 5,
+        "........####.#.#.#.##.#.#"
+        ".....");
+    glyph(U'q', 5,
+        "#####.....#####.....#####"
+        "#####");
     return font;
 }
 
@@ -100,18 +108,17 @@ void TestSampleSheet::pixelEditRepaintsOnlyItsGlyph_data()
     QTest::addColumn<QRect>("pixels");
     QTest::addColumn<QList<QRect>>("painted");
 
-    QTest::newRow("a pixel of a, both places")
-        << uint(U'a') << QRect(1, 2, 1, 1)
-        << QList<QRect>{ Square(0, 0, 1, 2), Square(5, 6, 1, 2) };
+    QTest::newRow("a pixel of a, both places") << uint(
+        U'a') << QRect(1, 2, 1, 1) << QList<QRect>{ Square(0, 0, 1, 2), Square(5, 6, 1, 2) };
     QTest::newRow("a stroke across the advance, clipped")
         << uint(U'a') << QRect(2, 0, 3, 2)
         << QList<QRect>{ Square(0, 0, 2, 0, 2, 2), Square(5, 6, 2, 0, 2, 2) };
     QTest::newRow("beyond the advance: nothing drawn")
         << uint(U'a') << QRect(4, 3, 1, 1) << QList<QRect>{};
-    QTest::newRow("the whole of m") << uint(U'm') << QRect(0, 0, 5, 6)
-                                    << QList<QRect>{ Square(6, 0, 0, 0, 5, 6) };
-    QTest::newRow("a glyph the text does not use") << uint(U'q') << QRect(0, 0, 5, 6)
-                                                   << QList<QRect>{};
+    QTest::newRow("the whole of m")
+        << uint(U'm') << QRect(0, 0, 5, 6) << QList<QRect>{ Square(6, 0, 0, 0, 5, 6) };
+    QTest::newRow("a glyph the text does not use")
+        << uint(U'q') << QRect(0, 0, 5, 6) << QList<QRect>{};
 }
 
 void TestSampleSheet::pixelEditRepaintsOnlyItsGlyph()
@@ -137,7 +144,8 @@ void TestSampleSheet::editThatMovesCharactersDrawsAgain_data()
     QTest::addColumn<FontEdit>("edit");
     QTest::newRow("narrower a") << uint(U'a')
                                 << FontEdit([](BitmapFont &f) { f.SetAdvance(U'a', 3); });
-    QTest::newRow("wider i") << uint(U'i') << FontEdit([](BitmapFont &f) { f.SetAdvance(U'i', 5); });
+    QTest::newRow("wider i") << uint(U'i')
+                             << FontEdit([](BitmapFont &f) { f.SetAdvance(U'i', 5); });
     // Its box goes, and the blank glyph takes its place.
     QTest::newRow("x gets a glyph") << uint(U'x') << FontEdit([](BitmapFont &f) {
         f.Define(U'x');
@@ -155,8 +163,8 @@ void TestSampleSheet::editThatMovesCharactersDrawsAgain()
     sheet.Draw(font, Text, Scale);
     edit(font);
     const QImage expected = Rendered(font, Text, Scale);
-    QCOMPARE(Sorted(sheet.GlyphChanged(font, code, QRect(0, 0, 5, 6))),
-        QList<QRect>{ expected.rect() });
+    QCOMPARE(
+        Sorted(sheet.GlyphChanged(font, code, QRect(0, 0, 5, 6))), QList<QRect>{ expected.rect() });
     QCOMPARE(sheet.Image(), expected);
 }
 
@@ -169,7 +177,8 @@ void TestSampleSheet::severalGlyphsAtOnce()
     for (const char32_t code : codes)
         font.WritePixel(code, 0, 5, true);
     QCOMPARE(Sorted(sheet.GlyphsChanged(font, codes)),
-        (QList<QRect>{ Square(0, 0, 0, 0, 4, 6), Square(6, 0, 0, 0, 5, 6), Square(5, 6, 0, 0, 4, 6) }));
+        (QList<QRect>{
+            Square(0, 0, 0, 0, 4, 6), Square(6, 0, 0, 0, 5, 6), Square(5, 6, 0, 0, 4, 6) }));
     QCOMPARE(sheet.Image(), Rendered(font, Text, Scale));
 
     // One of them moving characters draws everything again.

@@ -2,8 +2,8 @@
 
 #include "document.h"
 #include "fontformat.h"
-#include "samplewindow.h"
 #include "sampleview.h"
+#include "samplewindow.h"
 #include "textrender.h"
 #include "windowplaces.h"
 
@@ -52,8 +52,9 @@ BitmapFont ProportionalFont()
     BitmapFont font(6, 8, CodeMeaning::Unicode);
     const auto glyph = [&](char32_t code, int advance, const QByteArray &rows) {
         font.Define(code);
-        font.SetGlyphBytes(code, std::span(reinterpret_cast<const std::uint8_t *>(rows.data()),
-                                     std::size_t(rows.size())));
+        font.SetGlyphBytes(code,
+            std::span(
+                reinterpret_cast<const std::uint8_t *>(rows.data()), std::size_t(rows.size())));
         font.SetAdvance(code, advance);
     };
     glyph(U'i', 2, QByteArray::fromHex("8000808080808000"));
@@ -69,8 +70,9 @@ BitmapFont VkfFont()
     BitmapFont font(8, 8);
     const auto glyph = [&](char32_t code, const QByteArray &rows) {
         font.Define(code);
-        font.SetGlyphBytes(code, std::span(reinterpret_cast<const std::uint8_t *>(rows.data()),
-                                     std::size_t(rows.size())));
+        font.SetGlyphBytes(code,
+            std::span(
+                reinterpret_cast<const std::uint8_t *>(rows.data()), std::size_t(rows.size())));
     };
     glyph(U'H', QByteArray::fromHex("8181FF8181818100"));
     glyph(U'i', QByteArray::fromHex("1000301010103800"));
@@ -91,10 +93,7 @@ void TestSampleWindow::initTestCase()
     QCoreApplication::setApplicationName(QStringLiteral("VESK Font Editor"));
 }
 
-void TestSampleWindow::init()
-{
-    QSettings().clear();
-}
+void TestSampleWindow::init() { QSettings().clear(); }
 
 void TestSampleWindow::sameAsTheRenderCommand_data()
 {
@@ -157,9 +156,7 @@ void TestSampleWindow::followsEditsUndoAndNewFonts()
     window.spnScale->setValue(3);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    const auto expectNow = [&] {
-        return Rgb32(RenderText(document.Font(), text, 3));
-    };
+    const auto expectNow = [&] { return Rgb32(RenderText(document.Font(), text, 3)); };
 
     // A drag on i, its undo, a paste over H, a narrower !.
     document.StrokePixel(U'i', 0, 0, true);
@@ -202,7 +199,8 @@ void TestSampleWindow::textAndScaleAreRemembered()
         QCOMPARE(first.spnScale->value(), 2);
         QCOMPARE(first.spnScale->minimum(), 1);
         QCOMPARE(first.spnScale->maximum(), 8);
-        CompareShown(first, Rgb32(RenderText(document.Font(), QString::fromUtf8(DefaultSampleText), 2)));
+        CompareShown(
+            first, Rgb32(RenderText(document.Font(), QString::fromUtf8(DefaultSampleText), 2)));
 
         first.txtSample->selectAll();
         QTest::keyClicks(first.txtSample, QStringLiteral("Hi"));

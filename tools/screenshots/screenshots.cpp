@@ -4,10 +4,10 @@
 #include "charpicker.h"
 #include "dialogs.h"
 #include "document.h"
-#include "windowplaces.h"
 #include "helpcontroller.h"
 #include "mainwindow.h"
 #include "surface.h"
+#include "windowplaces.h"
 
 #include <QApplication>
 #include <QDir>
