@@ -3,37 +3,14 @@
 #include "gzip.h"
 #include "safereplace.h"
 
-#include <cstring>
-
 namespace vesk {
-
-namespace {
-
-FormatError ReadFailure(const ReadError &error, std::size_t limit)
-{
-    switch (error.kind) {
-    case ReadRefusal::TooLarge:
-        return FormatError::In(
-            FormatErrorKind::TooLarge, "File", "larger than " + GroupedNumber(limit) + " bytes");
-    case ReadRefusal::NotRegular:
-        return FormatError::In(FormatErrorKind::Io, "File", "not a regular file");
-    default:
-        return FormatError::In(FormatErrorKind::Io, "File", std::strerror(error.code));
-    }
-}
-
-} // namespace
 
 Result<FontInput> ProbeFile(const std::string &path, ReadError *readError, const Unpacker &unpack)
 {
-    Bytes bytes;
-    ReadError error;
-    if (!ReadRegularFile(path, MaxInputBytes, bytes, &error)) {
-        if (readError)
-            *readError = error;
-        return ReadFailure(error, MaxInputBytes);
-    }
-    return ProbeBytes(std::move(bytes), path, unpack);
+    Result<Bytes> bytes = ReadFileBytes(path, MaxInputBytes, readError);
+    if (!bytes)
+        return bytes.Error();
+    return ProbeBytes(std::move(*bytes), path, unpack);
 }
 
 Result<FontInput> ProbeBytes(Bytes bytes, std::string name, const Unpacker &unpack)

@@ -313,12 +313,14 @@ WriteCheck CheckWrite(const BitmapFont &font, const FontFormat &format)
     return check;
 }
 
-Result<Bytes> ReadFileBytes(const std::string &path, std::size_t limit)
+Result<Bytes> ReadFileBytes(const std::string &path, std::size_t limit, ReadError *readError)
 {
     Bytes bytes;
     ReadError error;
     if (ReadRegularFile(path, limit, bytes, &error))
         return bytes;
+    if (readError)
+        *readError = error;
     switch (error.kind) {
     case ReadRefusal::TooLarge:
         return FormatError::In(

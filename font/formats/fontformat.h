@@ -148,7 +148,11 @@ Result<Bytes> EncodeChecked(
 // What writing the font in the format would refuse or lose.
 WriteCheck CheckWrite(const BitmapFont &font, const FontFormat &format);
 
-// The whole file, refusing what is not a regular file and anything over `limit` bytes.
-Result<Bytes> ReadFileBytes(const std::string &path, std::size_t limit = MaxInputBytes);
+struct ReadError;
+
+// The whole file, refusing what is not a regular file and anything over `limit` bytes; on a
+// refusal *readError (if given) keeps its kind, errno and sentence.
+Result<Bytes> ReadFileBytes(
+    const std::string &path, std::size_t limit = MaxInputBytes, ReadError *readError = nullptr);
 
 } // namespace vesk
