@@ -1,64 +1,15 @@
 #include "commandtable.h"
 
+#include "aboutbox.h"
+#include "document.h"
 #include "keys.h"
+#include "mainwindow.h"
 
 #include <array>
 
 namespace vesk {
 
 namespace {
-
-using enum Command;
-using enum MenuId;
-using enum EnabledRule;
-constexpr int Ctrl = ShiftState::Ctrl;
-constexpr int CtrlShift = ShiftState::Ctrl | ShiftState::Shift;
-constexpr int Alt = ShiftState::Alt;
-
-constexpr std::array<CommandRow, CommandCount> Table{ {
-    { New4x8, "mnuFNNew0", FileNew, "&4 x 8 Font Size\tCtrl+F", Always, { 'F', Ctrl }, {} },
-    { New8x8, "mnuFNNew1", FileNew, "&8 x 8 Font Size\tCtrl+E", Always, { 'E', Ctrl }, {} },
-    { New16x16, "mnuFNNew2", FileNew, "&16 x 16 Font Size\tCtrl+N", Always, { 'N', Ctrl }, {} },
-    { NewOtherSize, "mnuFNNewOther", FileNew, "&Other Size...\tCtrl+Shift+N", Always,
-        { 'N', CtrlShift }, {} },
-    { Open, "mnuFOpen", File, "&Open\tCtrl+O", Always, { 'O', Ctrl }, {} },
-    { Save, "mnuFSave", File, "&Save\tCtrl+S", HasFont, { 'S', Ctrl }, {}, true },
-    { SaveAs, "mnuFSaveAs", File, "Save &As ...", HasFont, {}, {} },
-    { Export, "mnuFExport", File, "&Export C Source...", HasFont, {}, {} },
-    { Quit, "mnuFQuit", File, "Quit\tCtrl+Q", Always, { 'Q', Ctrl }, {}, true },
-    { Undo, "mnuEUndo", Edit, "&Undo\tCtrl+Z", CanUndo, { 'Z', Ctrl }, {} },
-    { Redo, "mnuERedo", Edit, "&Redo\tCtrl+Y", CanRedo, { 'Y', Ctrl }, { 'Z', CtrlShift } },
-    { Cut, "mnuECut", Edit, "Cu&t\tCtrl+X", HasFont, { 'X', Ctrl }, {}, true },
-    { Copy, "mnuECopy", Edit, "&Copy\tCtrl+C", HasFont, { 'C', Ctrl }, {} },
-    { Paste, "mnuEPaste", Edit, "&Paste\tCtrl+V", CanPaste, { 'V', Ctrl }, {} },
-    { Clear, "mnuEClear", Edit, "C&lear\tDel", HasFont, { Vk::Delete, 0 }, {}, true },
-    { GlyphWidth, "mnuGWidth", Glyph, "&Width...", HasFont, {}, {} },
-    { Narrower, "mnuGNarrower", Glyph, "&Narrower\tCtrl+[", HasFont, { Vk::OpenBracket, Ctrl },
-        {} },
-    { Wider, "mnuGWider", Glyph, "W&ider\tCtrl+]", HasFont, { Vk::CloseBracket, Ctrl }, {} },
-    { PreviousPage, "mnuGPreviousPage", Glyph, "&Previous Page\tCtrl+PgUp", SeveralPages,
-        { Vk::Prior, Ctrl }, {}, true },
-    { NextPage, "mnuGNextPage", Glyph, "Next Pa&ge\tCtrl+PgDown", SeveralPages, { Vk::Next, Ctrl },
-        {} },
-    { Invert, "mnuGInvert", Glyph, "In&vert\tCtrl+I", HasFont, { 'I', Ctrl }, {}, true },
-    { FlipHorizontally, "mnuGFlipH", Glyph, "Flip &Horizontally\tCtrl+Shift+H", HasFont,
-        { 'H', CtrlShift }, {} },
-    { FlipVertically, "mnuGFlipV", Glyph, "Flip V&ertically\tCtrl+Shift+V", HasFont,
-        { 'V', CtrlShift }, {} },
-    { RotateClockwise, "mnuGRotateCW", Glyph, "&Rotate Clockwise\tCtrl+R", SquareGlyph,
-        { 'R', Ctrl }, {} },
-    { RotateAnticlockwise, "mnuGRotateACW", Glyph, "Rotate &Anticlockwise\tCtrl+Shift+R",
-        SquareGlyph, { 'R', CtrlShift }, {} },
-    { ShiftUp, "mnuGShiftUp", Glyph, "Shift &Up\tAlt+Up", HasFont, { Vk::Up, Alt }, {}, true },
-    { ShiftDown, "mnuGShiftDown", Glyph, "Shift &Down\tAlt+Down", HasFont, { Vk::Down, Alt }, {} },
-    { ShiftLeft, "mnuGShiftLeft", Glyph, "Shift &Left\tAlt+Left", HasFont, { Vk::Left, Alt }, {} },
-    { ShiftRight, "mnuGShiftRight", Glyph, "Shift Righ&t\tAlt+Right", HasFont, { Vk::Right, Alt },
-        {} },
-    { SampleText, "mnuVSample", View, "&Sample Text\tCtrl+T", HasFont, { 'T', Ctrl }, {} },
-    { CheckFont, "mnuVCheck", View, "&Check Font", HasFont, {}, {} },
-    { HelpContents, "mnuHContents", Help, "&Contents\tF1", Always, { Vk::F1, 0 }, {} },
-    { HelpAbout, "mnuHAbout", Help, "&About...", Always, {}, {} },
-} };
 
 constexpr bool Matches(KeyBinding key, int keyCode, int shift)
 {
@@ -67,21 +18,127 @@ constexpr bool Matches(KeyBinding key, int keyCode, int shift)
 
 } // namespace
 
-static_assert(
-    [] {
-        for (int i = 0; i < CommandCount; ++i) {
-            if (static_cast<int>(Table[static_cast<std::size_t>(i)].command) != i)
-                return false;
-        }
-        return true;
-    }(),
-    "rows in the order of Command");
+// Inside a member, so that the rows' actions reach what the window keeps to itself.
+std::span<const CommandRow> frmMain::CommandRows()
+{
+    using enum Command;
+    using enum MenuId;
+    constexpr int Ctrl = ShiftState::Ctrl;
+    constexpr int CtrlShift = ShiftState::Ctrl | ShiftState::Shift;
+    constexpr int Alt = ShiftState::Alt;
 
-std::span<const CommandRow> Commands() { return Table; }
+    constexpr auto hasFont = [](const frmMain &w) { return w.m_document.HasFont(); };
+    constexpr auto canPaste
+        = [](const frmMain &w) { return w.m_clipFilled || w.m_systemClipNewer; };
+    constexpr auto canUndo = [](const frmMain &w) { return w.m_document.CanUndo(); };
+    constexpr auto canRedo = [](const frmMain &w) { return w.m_document.CanRedo(); };
+    constexpr auto severalPages
+        = [](const frmMain &w) { return w.Font().LastCode().value_or(0) > 0xFF; };
+    // The current glyph, or one glyph of the range, is as wide (its advance) as it is high.
+    constexpr auto squareGlyph = [](const frmMain &w) { return w.SelectionHasSquareGlyph(); };
+
+    static constexpr std::array<CommandRow, CommandCount> Table{ {
+        { New4x8, "mnuFNNew0", FileNew, "&4 x 8 Font Size\tCtrl+F",
+            [](frmMain &w) { w.NewFont(0); }, nullptr, { 'F', Ctrl }, {} },
+        { New8x8, "mnuFNNew1", FileNew, "&8 x 8 Font Size\tCtrl+E",
+            [](frmMain &w) { w.NewFont(1); }, nullptr, { 'E', Ctrl }, {} },
+        { New16x16, "mnuFNNew2", FileNew, "&16 x 16 Font Size\tCtrl+N",
+            [](frmMain &w) { w.NewFont(2); }, nullptr, { 'N', Ctrl }, {} },
+        { NewOtherSize, "mnuFNNewOther", FileNew, "&Other Size...\tCtrl+Shift+N",
+            [](frmMain &w) { w.AskNewFontSize(); }, nullptr, { 'N', CtrlShift }, {} },
+        { Open, "mnuFOpen", File, "&Open\tCtrl+O", [](frmMain &w) { w.OpenFont(); }, nullptr,
+            { 'O', Ctrl }, {} },
+        { Save, "mnuFSave", File, "&Save\tCtrl+S", [](frmMain &w) { w.SaveCommand(false); },
+            hasFont, { 'S', Ctrl }, {}, true },
+        { SaveAs, "mnuFSaveAs", File, "Save &As ...", [](frmMain &w) { w.SaveCommand(true); },
+            hasFont, {}, {} },
+        { Export, "mnuFExport", File, "&Export C Source...", [](frmMain &w) { w.ExportFont(); },
+            hasFont, {}, {} },
+        { Quit, "mnuFQuit", File, "Quit\tCtrl+Q", [](frmMain &w) { w.Quit(); }, nullptr,
+            { 'Q', Ctrl }, {}, true },
+        { Undo, "mnuEUndo", Edit, "&Undo\tCtrl+Z", [](frmMain &w) { w.Undo(); }, canUndo,
+            { 'Z', Ctrl }, {} },
+        { Redo, "mnuERedo", Edit, "&Redo\tCtrl+Y", [](frmMain &w) { w.Redo(); }, canRedo,
+            { 'Y', Ctrl }, { 'Z', CtrlShift } },
+        { Cut, "mnuECut", Edit, "Cu&t\tCtrl+X", [](frmMain &w) { w.Cut(); }, hasFont, { 'X', Ctrl },
+            {}, true },
+        { Copy, "mnuECopy", Edit, "&Copy\tCtrl+C", [](frmMain &w) { w.Copy(); }, hasFont,
+            { 'C', Ctrl }, {} },
+        { Paste, "mnuEPaste", Edit, "&Paste\tCtrl+V", [](frmMain &w) { w.Paste(); }, canPaste,
+            { 'V', Ctrl }, {} },
+        { Clear, "mnuEClear", Edit, "C&lear\tDel", [](frmMain &w) { w.Clear(); }, hasFont,
+            { Vk::Delete, 0 }, {}, true },
+        { GlyphWidth, "mnuGWidth", Glyph, "&Width...", [](frmMain &w) { w.AskAdvance(); }, hasFont,
+            {}, {} },
+        { Narrower, "mnuGNarrower", Glyph, "&Narrower\tCtrl+[",
+            [](frmMain &w) { w.ChangeAdvance(-1); }, hasFont, { Vk::OpenBracket, Ctrl }, {} },
+        { Wider, "mnuGWider", Glyph, "W&ider\tCtrl+]", [](frmMain &w) { w.ChangeAdvance(1); },
+            hasFont, { Vk::CloseBracket, Ctrl }, {} },
+        { PreviousPage, "mnuGPreviousPage", Glyph, "&Previous Page\tCtrl+PgUp",
+            [](frmMain &w) { w.GoToPage(-1); }, severalPages, { Vk::Prior, Ctrl }, {}, true },
+        { NextPage, "mnuGNextPage", Glyph, "Next Pa&ge\tCtrl+PgDown",
+            [](frmMain &w) { w.GoToPage(1); }, severalPages, { Vk::Next, Ctrl }, {} },
+        { Invert, "mnuGInvert", Glyph, "In&vert\tCtrl+I",
+            [](frmMain &w) { w.TransformSelection(GlyphTransform::Invert, Invert); }, hasFont,
+            { 'I', Ctrl }, {}, true },
+        { FlipHorizontally, "mnuGFlipH", Glyph, "Flip &Horizontally\tCtrl+Shift+H",
+            [](frmMain &w) {
+                w.TransformSelection(GlyphTransform::FlipHorizontally, FlipHorizontally);
+            },
+            hasFont, { 'H', CtrlShift }, {} },
+        { FlipVertically, "mnuGFlipV", Glyph, "Flip V&ertically\tCtrl+Shift+V",
+            [](frmMain &w) {
+                w.TransformSelection(GlyphTransform::FlipVertically, FlipVertically);
+            },
+            hasFont, { 'V', CtrlShift }, {} },
+        { RotateClockwise, "mnuGRotateCW", Glyph, "&Rotate Clockwise\tCtrl+R",
+            [](frmMain &w) {
+                w.TransformSelection(GlyphTransform::RotateClockwise, RotateClockwise);
+            },
+            squareGlyph, { 'R', Ctrl }, {} },
+        { RotateAnticlockwise, "mnuGRotateACW", Glyph, "Rotate &Anticlockwise\tCtrl+Shift+R",
+            [](frmMain &w) {
+                w.TransformSelection(GlyphTransform::RotateAnticlockwise, RotateAnticlockwise);
+            },
+            squareGlyph, { 'R', CtrlShift }, {} },
+        { ShiftUp, "mnuGShiftUp", Glyph, "Shift &Up\tAlt+Up",
+            [](frmMain &w) { w.TransformSelection(GlyphTransform::ShiftUp, ShiftUp); }, hasFont,
+            { Vk::Up, Alt }, {}, true },
+        { ShiftDown, "mnuGShiftDown", Glyph, "Shift &Down\tAlt+Down",
+            [](frmMain &w) { w.TransformSelection(GlyphTransform::ShiftDown, ShiftDown); }, hasFont,
+            { Vk::Down, Alt }, {} },
+        { ShiftLeft, "mnuGShiftLeft", Glyph, "Shift &Left\tAlt+Left",
+            [](frmMain &w) { w.TransformSelection(GlyphTransform::ShiftLeft, ShiftLeft); }, hasFont,
+            { Vk::Left, Alt }, {} },
+        { ShiftRight, "mnuGShiftRight", Glyph, "Shift Righ&t\tAlt+Right",
+            [](frmMain &w) { w.TransformSelection(GlyphTransform::ShiftRight, ShiftRight); },
+            hasFont, { Vk::Right, Alt }, {} },
+        { SampleText, "mnuVSample", View, "&Sample Text\tCtrl+T",
+            [](frmMain &w) { w.ShowSampleText(); }, hasFont, { 'T', Ctrl }, {} },
+        { CheckFont, "mnuVCheck", View, "&Check Font", [](frmMain &w) { w.ShowCheckFont(); },
+            hasFont, {}, {} },
+        { HelpContents, "mnuHContents", Help, "&Contents\tF1",
+            [](frmMain &w) { w.m_help.ShowHelp(w); }, nullptr, { Vk::F1, 0 }, {} },
+        { HelpAbout, "mnuHAbout", Help, "&About...", [](frmMain &w) { ShowAbout(&w); }, nullptr, {},
+            {} },
+    } };
+    static_assert(
+        [] {
+            for (int i = 0; i < CommandCount; ++i) {
+                if (static_cast<int>(Table[static_cast<std::size_t>(i)].command) != i)
+                    return false;
+            }
+            return true;
+        }(),
+        "rows in the order of Command");
+    return Table;
+}
+
+std::span<const CommandRow> Commands() { return frmMain::CommandRows(); }
 
 std::optional<Command> ShortcutCommand(int keyCode, int shift)
 {
-    for (const CommandRow &row : Table) {
+    for (const CommandRow &row : Commands()) {
         if (Matches(row.key, keyCode, shift) || Matches(row.otherKey, keyCode, shift))
             return row.command;
     }

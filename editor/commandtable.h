@@ -5,6 +5,8 @@
 
 namespace vesk {
 
+class frmMain;
+
 enum class Command {
     New4x8,
     New8x8,
@@ -45,25 +47,23 @@ inline constexpr int CommandCount = static_cast<int>(Command::HelpAbout) + 1;
 // Which menus an item sits in; New's items go in File > New.
 enum class MenuId { FileNew, File, Edit, Glyph, View, Help };
 
-// When an item is enabled, from the editor's state.
-// SquareGlyph: the current glyph is as wide (its advance) as it is high.
-enum class EnabledRule { Always, HasFont, CanPaste, CanUndo, CanRedo, SeveralPages, SquareGlyph };
-
 struct KeyBinding
 {
     int keyCode = 0; // a virtual-key code; 0 for none
     int shift = 0; // 1 Shift, 2 Ctrl, 4 Alt, exactly
 };
 
-// One menu item and its keys. The caption's text after the tab only shows the first key; the
-// window's own key handling runs the command.
+// One menu item, what it does, when it is enabled and its keys. The caption's text after the tab
+// only shows the first key; the window's own key handling runs the command.
 struct CommandRow
 {
     Command command;
     const char *objectName;
     MenuId menu;
     const char *caption;
-    EnabledRule rule;
+    void (*run)(frmMain &window);
+    // From the editor's state; nullptr: always.
+    bool (*enabled)(const frmMain &window);
     KeyBinding key;
     KeyBinding otherKey;
     bool separatorBefore = false;

@@ -57,7 +57,7 @@ void frmMain::EditChar(char32_t CharVal)
     DrawGlyphArea(QRect(0, 0, Font().Width(), Font().Height()));
     picEdit->Refresh();
     picPreview->Refresh();
-    RefreshSquareRule();
+    RefreshCommandStates();
 }
 
 void frmMain::ShowCurrentCode()

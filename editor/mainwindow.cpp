@@ -221,7 +221,7 @@ void frmMain::BuildMenus()
         QAction *a = menu->addAction(QString::fromLatin1(row.caption));
         a->setObjectName(QString::fromLatin1(row.objectName));
         m_actions[static_cast<std::size_t>(row.command)] = a;
-        connect(a, &QAction::triggered, this, [this, c = row.command] { RunCommand(c); });
+        connect(a, &QAction::triggered, this, [this, run = row.run] { run(*this); });
     }
     mnuFNNew
         = { ActionFor(Command::New4x8), ActionFor(Command::New8x8), ActionFor(Command::New16x16) };
@@ -247,110 +247,10 @@ void frmMain::BuildMenus()
     RefreshCommandStates();
 }
 
-void frmMain::RunCommand(Command command)
-{
-    switch (command) {
-    case Command::New4x8:
-        return NewFont(0);
-    case Command::New8x8:
-        return NewFont(1);
-    case Command::New16x16:
-        return NewFont(2);
-    case Command::NewOtherSize:
-        return AskNewFontSize();
-    case Command::Open:
-        return OpenFont();
-    case Command::Save:
-        return SaveCommand(false);
-    case Command::SaveAs:
-        return SaveCommand(true);
-    case Command::Export:
-        return ExportFont();
-    case Command::Quit:
-        return Quit();
-    case Command::Undo:
-        return Undo();
-    case Command::Redo:
-        return Redo();
-    case Command::Cut:
-        return Cut();
-    case Command::Copy:
-        return Copy();
-    case Command::Paste:
-        return Paste();
-    case Command::Clear:
-        return Clear();
-    case Command::GlyphWidth:
-        return AskAdvance();
-    case Command::Narrower:
-        return ChangeAdvance(-1);
-    case Command::Wider:
-        return ChangeAdvance(1);
-    case Command::PreviousPage:
-        return GoToPage(-1);
-    case Command::NextPage:
-        return GoToPage(1);
-    case Command::Invert:
-        return TransformSelection(GlyphTransform::Invert, QStringLiteral("Invert"));
-    case Command::FlipHorizontally:
-        return TransformSelection(
-            GlyphTransform::FlipHorizontally, QStringLiteral("Flip Horizontally"));
-    case Command::FlipVertically:
-        return TransformSelection(
-            GlyphTransform::FlipVertically, QStringLiteral("Flip Vertically"));
-    case Command::RotateClockwise:
-        return TransformSelection(
-            GlyphTransform::RotateClockwise, QStringLiteral("Rotate Clockwise"));
-    case Command::RotateAnticlockwise:
-        return TransformSelection(
-            GlyphTransform::RotateAnticlockwise, QStringLiteral("Rotate Anticlockwise"));
-    case Command::ShiftUp:
-        return TransformSelection(GlyphTransform::ShiftUp, QStringLiteral("Shift Up"));
-    case Command::ShiftDown:
-        return TransformSelection(GlyphTransform::ShiftDown, QStringLiteral("Shift Down"));
-    case Command::ShiftLeft:
-        return TransformSelection(GlyphTransform::ShiftLeft, QStringLiteral("Shift Left"));
-    case Command::ShiftRight:
-        return TransformSelection(GlyphTransform::ShiftRight, QStringLiteral("Shift Right"));
-    case Command::SampleText:
-        return ShowSampleText();
-    case Command::CheckFont:
-        return ShowCheckFont();
-    case Command::HelpContents:
-        return m_help.ShowHelp(*this);
-    case Command::HelpAbout:
-        return ShowAbout(this);
-    }
-}
-
 void frmMain::RefreshCommandStates()
 {
-    for (const CommandRow &row : Commands()) {
-        bool enabled = true;
-        switch (row.rule) {
-        case EnabledRule::Always:
-            break;
-        case EnabledRule::HasFont:
-            enabled = m_document.HasFont();
-            break;
-        case EnabledRule::CanPaste:
-            enabled = m_clipFilled || m_systemClipNewer;
-            break;
-        case EnabledRule::CanUndo:
-            enabled = m_document.CanUndo();
-            break;
-        case EnabledRule::CanRedo:
-            enabled = m_document.CanRedo();
-            break;
-        case EnabledRule::SeveralPages:
-            enabled = Font().LastCode().value_or(0) > 0xFF;
-            break;
-        case EnabledRule::SquareGlyph:
-            break; // RefreshSquareRule, below
-        }
-        ActionFor(row.command)->setEnabled(enabled);
-    }
-    RefreshSquareRule();
+    for (const CommandRow &row : Commands())
+        ActionFor(row.command)->setEnabled(!row.enabled || row.enabled(*this));
     // "Undo Paste", "Redo Drawing": the captions say what the item will do.
     const auto caption = [](const QString &verb, const QString &what, const char *key) {
         return verb + (what.isEmpty() ? QString() : QLatin1Char(' ') + what) + QLatin1Char('\t')

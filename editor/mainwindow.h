@@ -154,6 +154,8 @@ public:
 
     // The menu item of a command; its enabled state gates the command's keys.
     QAction *ActionFor(Command command) const;
+    // Every command in menu order, each with its action and enabled rule (commandtable.cpp).
+    static std::span<const CommandRow> CommandRows();
 
     // The picker window if it exists now; null before the first drawing call and after it was
     // closed.
@@ -197,7 +199,6 @@ protected:
 private:
     void BuildControls(QWidget *client);
     void BuildMenus();
-    void RunCommand(Command command);
     // Enabled states and the undo and redo captions, from the editor's state.
     void RefreshCommandStates();
     void CenterOnScreen();
@@ -284,9 +285,9 @@ private:
     // Another program's text is on the clipboard, and no image: newer than the editor's copy.
     bool SystemClipHoldsOtherText() const;
     // Glyph menu: a transform of the selected glyphs, named as its menu item.
-    void TransformSelection(GlyphTransform transform, const QString &name);
+    void TransformSelection(GlyphTransform transform, Command command);
     // The rotations need a glyph as wide as it is high among those the selection changes.
-    void RefreshSquareRule();
+    bool SelectionHasSquareGlyph() const;
 
     // The picker, created hidden when it does not exist; every call into it goes through here.
     frmCharPicker *Picker();

@@ -35,7 +35,7 @@ bool frmMain::RunShortcut(int keyCode, int shift)
     return HandleShortcut(keyCode, shift);
 }
 
-void frmMain::SelectionChanged() { RefreshSquareRule(); }
+void frmMain::SelectionChanged() { RefreshCommandStates(); }
 
 CodeRange frmMain::Selection() const
 {

@@ -8,27 +8,31 @@
 
 namespace vesk {
 
-void frmMain::TransformSelection(GlyphTransform transform, const QString &name)
+void frmMain::TransformSelection(GlyphTransform transform, Command command)
 {
     if (!EditGuard())
         return;
-    m_document.TransformGlyphs(SelectedCodes(), transform, name);
+    // The undo step is named as the menu item: "Flip &Horizontally\tCtrl+Shift+H" -> "Flip
+    // Horizontally".
+    const QString caption
+        = QString::fromLatin1(Commands()[static_cast<std::size_t>(command)].caption);
+    m_document.TransformGlyphs(SelectedCodes(), transform,
+        caption.section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&')));
 }
 
-void frmMain::RefreshSquareRule()
+bool frmMain::SelectionHasSquareGlyph() const
 {
     // A range rotates the glyphs of it that are square, so one is enough; it runs after every
     // step, so it stops at the first.
-    bool square = false;
-    if (m_document.HasFont()) {
-        const CodeRange range = Selection();
-        for (char32_t code = range.First(); code <= range.Last() && !square; ++code) {
-            const bool selected = !m_pickerState.Range || Font().IsDefined(code);
-            square = selected && Font().Advance(code) == Font().Height();
-        }
+    if (!m_document.HasFont())
+        return false;
+    const CodeRange range = Selection();
+    for (char32_t code = range.First(); code <= range.Last(); ++code) {
+        const bool selected = !m_pickerState.Range || Font().IsDefined(code);
+        if (selected && Font().Advance(code) == Font().Height())
+            return true;
     }
-    ActionFor(Command::RotateClockwise)->setEnabled(square);
-    ActionFor(Command::RotateAnticlockwise)->setEnabled(square);
+    return false;
 }
 
 } // namespace vesk
