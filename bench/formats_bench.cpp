@@ -1,3 +1,4 @@
+#include "fileservice.h"
 #include "floor.h"
 #include "fontformat.h"
 #include "gzip.h"
@@ -116,6 +117,32 @@ void BM_PlainReadConsoleFont(benchmark::State &state)
     }
 }
 BENCHMARK(BM_PlainReadConsoleFont);
+
+// Opening the compressed console font as the editor and the command line do, through the file
+// service: goal at most 1.5 x the floor below, a plain read and one gunzip.
+void BM_OpenGzipConsoleFont(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const Result<FontInput> input = ProbeFile(ConsoleFont);
+        const Result<BitmapFont> font
+            = input ? ReadProbedFont(*input) : Result<BitmapFont>(input.Error());
+        if (!font) {
+            state.SkipWithError(font.Error().Message().c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(font->GlyphCount());
+    }
+}
+BENCHMARK(BM_OpenGzipConsoleFont);
+
+void BM_PlainReadGunzipConsoleFont(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const auto plain = Gunzip(PlainRead(ConsoleFont), MaxInputBytes);
+        benchmark::DoNotOptimize(plain.Ok());
+    }
+}
+BENCHMARK(BM_PlainReadGunzipConsoleFont);
 
 // The model holding 57,000 glyphs of 16 x 16, loaded as a reader loads them. Reports the bytes
 // the model keeps per byte of bitmap (goal: at most 2).
