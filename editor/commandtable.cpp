@@ -29,7 +29,7 @@ std::span<const CommandRow> frmMain::CommandRows()
 
     constexpr auto hasFont = [](const frmMain &w) { return w.m_document.HasFont(); };
     constexpr auto canPaste
-        = [](const frmMain &w) { return w.m_clipFilled || w.m_systemClipNewer; };
+        = [](const frmMain &w) { return w.m_clip.Filled() || w.m_systemClipNewer; };
     constexpr auto canUndo = [](const frmMain &w) { return w.m_document.CanUndo(); };
     constexpr auto canRedo = [](const frmMain &w) { return w.m_document.CanRedo(); };
     constexpr auto severalPages

@@ -26,20 +26,7 @@ void frmMain::Copy()
     // Every code of the selection keeps its place, so a pasted range lines up as it was; an
     // undefined one is a blank glyph that Paste skips.
     const CodeRange range = Selection();
-    const auto n = std::size_t(Font().BytesPerChar());
-    ClipData.assign((range.Last() - range.First() + 1) * n, 0);
-    m_clipDefined.clear();
-    m_clipWidths.clear();
-    for (char32_t code = range.First(); code <= range.Last(); ++code) {
-        const bool defined = Font().IsDefined(code);
-        m_clipWidths.push_back(defined ? Font().Advance(code) : Font().Width());
-        const std::span<const std::uint8_t> glyph = Font().GlyphBytes(code);
-        if (defined)
-            std::copy_n(glyph.begin(), std::min(n, glyph.size()),
-                ClipData.begin() + std::ptrdiff_t((code - range.First()) * n));
-        m_clipDefined.push_back(defined);
-    }
-    m_clipFilled = true;
+    m_clip.Copy(Font(), range.First(), range.Last());
     OfferClipToSystem();
     RefreshCommandStates();
 }
@@ -88,25 +75,16 @@ void frmMain::Paste()
         ShowStatusMessage(QStringLiteral("The clipboard holds text that is not a glyph"));
         return;
     }
-    if (m_clipDefined.size() <= 1) {
-        m_document.SetGlyph(CurrentChar, ClipData, QStringLiteral("Paste"));
+    if (!m_clip.IsRange()) {
+        m_document.SetGlyph(CurrentChar, m_clip.Bytes(), QStringLiteral("Paste"));
         ShowCurrentCode();
         return;
     }
     // A range goes from the current character on, as far as the font's codes reach.
-    const auto n = std::size_t(Font().BytesPerChar());
     std::vector<char32_t> codes;
     std::vector<std::uint8_t> glyphs;
-    for (std::size_t i = 0; i < m_clipDefined.size(); ++i) {
-        const char32_t code = CurrentChar + char32_t(i);
-        if (code > m_document.MaxCode())
-            break;
-        if (!m_clipDefined[i])
-            continue;
-        codes.push_back(code);
-        const auto glyph = ClipData.begin() + std::ptrdiff_t(i * n);
-        glyphs.insert(glyphs.end(), glyph, glyph + std::ptrdiff_t(n));
-    }
+    m_clip.RangeAt(
+        CurrentChar, m_document.MaxCode(), std::size_t(Font().BytesPerChar()), codes, glyphs);
     m_document.SetGlyphs(codes, glyphs, QStringLiteral("Paste"), true);
     ShowCurrentCode();
 }

@@ -400,7 +400,7 @@ void frmMain::ShowReplacedFont(char32_t current)
     CurrentChar = current;
     EditChar(CurrentChar);
     // A glyph copied from the previous font is never pasted into this one.
-    m_clipFilled = false;
+    m_clip.Empty();
     m_systemClipNewer = SystemClipGlyph().has_value();
     RefreshCommandStates();
 }

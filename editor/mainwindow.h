@@ -5,6 +5,7 @@
 #include "checkwindow.h"
 #include "codebox.h"
 #include "commandtable.h"
+#include "glyphclip.h"
 #include "glyphops.h"
 #include "gridgeometry.h"
 #include "helpcontroller.h"
@@ -110,7 +111,7 @@ public:
     void Clear();
     void Undo();
     void Redo();
-    const std::vector<std::uint8_t> &clipData() const { return ClipData; }
+    const std::vector<std::uint8_t> &clipData() const { return m_clip.Bytes(); }
 
     Document &document() { return m_document; }
     HelpController &help() { return m_help; }
@@ -299,15 +300,10 @@ private:
     WindowPlaces &m_places;
     Dialogs &m_dialogs;
 
-    // The glyphs copied, one after another, and which of them were defined: Paste writes those.
-    std::vector<std::uint8_t> ClipData;
-    std::vector<bool> m_clipDefined;
-    // The advance widths of the glyphs copied, as the system clipboard shows them.
-    std::vector<int> m_clipWidths;
+    // The glyphs copied: Paste writes the defined ones.
+    GlyphClip m_clip;
     // A key from the picker is running a command: the focus guard is for this window's controls.
     bool m_keysFromPicker = false;
-    // Something was copied since the last New or Open.
-    bool m_clipFilled = false;
     // The system clipboard holds an image or text art from another program, newer than our copy.
     bool m_systemClipNewer = false;
     HelpController m_help;

@@ -36,17 +36,16 @@ void frmMain::OfferClipToSystem()
     const int width = Font().Width();
     const int height = Font().Height();
     // A range is a row of glyphs, undefined ones blank.
-    std::vector<std::uint8_t> glyphs = ClipData;
-    glyphs.resize(
-        std::max<std::size_t>(m_clipDefined.size(), 1) * std::size_t(Font().BytesPerChar()));
+    std::vector<std::uint8_t> glyphs = m_clip.Bytes();
+    glyphs.resize(m_clip.Count() * std::size_t(Font().BytesPerChar()));
     // Each glyph as wide as it draws: a narrow glyph of a wide cell brings no empty columns.
-    const QImage image = ImageOf(glyphs, width, height, m_clipWidths);
+    const QImage image = ImageOf(glyphs, width, height, m_clip.Widths());
     QByteArray png;
     QBuffer buffer(&png);
     if (buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG"))
         mime->setData(QStringLiteral("image/png"), png);
     mime->setImageData(image);
-    mime->setText(TextArtOf(glyphs, width, height, m_clipWidths));
+    mime->setText(TextArtOf(glyphs, width, height, m_clip.Widths()));
     clipboard->setMimeData(mime);
     m_systemClipNewer = false;
 }
