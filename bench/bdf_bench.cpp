@@ -2,6 +2,7 @@
 #include "fontfile.h"
 #include "fontformat.h"
 #include "safereplace.h"
+#include "unifont.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,8 +14,7 @@
 namespace {
 
 using namespace vesk;
-
-constexpr const char *UnifontHex = "/usr/share/unifont/unifont.hex";
+using namespace vesk::bench;
 
 struct Folder
 {
@@ -39,21 +39,6 @@ const std::string &BenchFolder()
     return folder.path;
 }
 
-// Unifont as the hex reader gives it: 57,000 glyphs of 8 x 16 and 16 x 16 in one 16 x 16 font.
-const Result<BitmapFont> &Unifont()
-{
-    static const Result<BitmapFont> font = []() -> Result<BitmapFont> {
-        const FontFormat *hex = FindFormat("hex");
-        if (!hex)
-            return FormatError::In(FormatErrorKind::Unsupported, "hex", "no .hex reader");
-        const auto bytes = ReadFileBytes(UnifontHex);
-        if (!bytes)
-            return bytes.Error();
-        return DecodeFontAs(*hex, *bytes);
-    }();
-    return font;
-}
-
 std::size_t BdfSize()
 {
     static const std::size_t size = [] {
@@ -65,19 +50,10 @@ std::size_t BdfSize()
     return size;
 }
 
-bool Ready(benchmark::State &state)
-{
-    if (!Unifont()) {
-        state.SkipWithError(("unifont.hex: " + Unifont().Error().Message()).c_str());
-        return false;
-    }
-    return true;
-}
-
 // Saving Unifont as BDF: the writer's bytes through the safe replace, as File > Save does.
 void BM_SaveUnifontAsBdf(benchmark::State &state)
 {
-    if (!Ready(state))
+    if (!UnifontReady(state))
         return;
     const std::string target = BenchFolder() + "/unifont.bdf";
     const FontFormat &bdf = *FindFormat("bdf");
@@ -95,7 +71,7 @@ BENCHMARK(BM_SaveUnifontAsBdf)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The floor: as many bytes, already made, through the same safe replace.
 void BM_SaveUnifontAsBdfFloor(benchmark::State &state)
 {
-    if (!Ready(state))
+    if (!UnifontReady(state))
         return;
     const std::string target = BenchFolder() + "/floor.bdf";
     const Bytes bytes(BdfSize(), 'A');

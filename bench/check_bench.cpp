@@ -5,6 +5,7 @@
 #include "fontfile.h"
 #include "fontformat.h"
 #include "guiapp.h"
+#include "unifont.h"
 #include "windowplaces.h"
 
 #include <QCoreApplication>
@@ -16,37 +17,14 @@
 namespace {
 
 using namespace vesk;
-
-constexpr const char *UnifontHex = "/usr/share/unifont/unifont.hex";
+using namespace vesk::bench;
 
 // Unifont as File > Open gives it: 57,000 glyphs in one 16 x 16 font.
-const Result<BitmapFont> &Unifont()
-{
-    static const Result<BitmapFont> font = []() -> Result<BitmapFont> {
-        const FontFormat *hex = FindFormat("hex");
-        if (!hex)
-            return FormatError::In(FormatErrorKind::Unsupported, "hex", "no .hex reader");
-        const auto bytes = ReadFileBytes(UnifontHex);
-        if (!bytes)
-            return bytes.Error();
-        return DecodeFontAs(*hex, *bytes);
-    }();
-    return font;
-}
-
-bool Ready(benchmark::State &state)
-{
-    if (!Unifont()) {
-        state.SkipWithError(("unifont.hex: " + Unifont().Error().Message()).c_str());
-        return false;
-    }
-    return true;
-}
 
 // The whole check of Unifont, as Check Font ran it after every stroke before: the floor.
 void BM_CheckWholeUnifont(benchmark::State &state)
 {
-    if (!Ready(state))
+    if (!UnifontReady(state))
         return;
     for (auto _ : state)
         benchmark::DoNotOptimize(CheckFont(*Unifont()).size());
@@ -56,7 +34,7 @@ BENCHMARK(BM_CheckWholeUnifont)->Unit(benchmark::kMillisecond);
 // One stroke on "o" of Unifont and the check brought up to date.
 void BM_CheckAfterStroke(benchmark::State &state)
 {
-    if (!Ready(state))
+    if (!UnifontReady(state))
         return;
     BitmapFont font = *Unifont();
     FontChecker checker;
@@ -76,7 +54,7 @@ BENCHMARK(BM_CheckAfterStroke)->Unit(benchmark::kMicrosecond);
 // The same through the Check Font window: the document's stroke, the check and the list.
 void BM_CheckWindowAfterStroke(benchmark::State &state)
 {
-    if (!Ready(state))
+    if (!UnifontReady(state))
         return;
     bench::EnsureGuiApplication();
     Document document;
