@@ -54,7 +54,8 @@ frmMain::frmMain(Document &document, WindowPlaces &places, Dialogs &dialogs, QWi
     , m_document(document)
     , m_places(places)
     , m_dialogs(dialogs)
-    , m_help(places)
+    , m_tools(
+          *this, document, places, m_pickerState, *this, [this](char32_t code) { EditChar(code); })
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QLatin1String(AppTitle));
@@ -103,13 +104,11 @@ frmMain::frmMain(Document &document, WindowPlaces &places, Dialogs &dialogs, QWi
     picEdit->setFocus();
 }
 
-frmMain::~frmMain()
-{
-    // The tool windows refer to this window; they go first.
-    delete m_picker;
-    delete m_sample;
-    delete m_check;
-}
+frmMain::~frmMain() = default;
+
+void frmMain::ShowSampleText() { m_tools.ShowSample(); }
+
+void frmMain::ShowCheckFont() { m_tools.ShowCheck(); }
 
 void frmMain::BuildControls(QWidget *client)
 {
@@ -419,12 +418,7 @@ void frmMain::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
-    if (m_picker)
-        m_picker->close();
-    if (m_sample)
-        m_sample->close();
-    if (m_check)
-        m_check->close();
+    m_tools.CloseAll();
 }
 
 QAction *frmMain::ActionFor(Command command) const

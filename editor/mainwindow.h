@@ -12,6 +12,7 @@
 #include "pickerhost.h"
 #include "recentfiles.h"
 #include "samplewindow.h"
+#include "toolwindows.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -114,7 +115,7 @@ public:
     const std::vector<std::uint8_t> &clipData() const { return m_clip.Bytes(); }
 
     Document &document() { return m_document; }
-    HelpController &help() { return m_help; }
+    HelpController &help() { return m_tools.Help(); }
 
     // Controls, named as the behaviour names them.
     QLabel *lblEdit = nullptr;
@@ -160,15 +161,15 @@ public:
 
     // The picker window if it exists now; null before the first drawing call and after it was
     // closed.
-    frmCharPicker *ExistingPicker() const { return m_picker; }
+    frmCharPicker *ExistingPicker() const { return m_tools.ExistingPicker(); }
 
     // View menu: the sample text and the font check, each opened on demand or brought back to
     // the front (viewwindows.cpp).
     void ShowSampleText();
     void ShowCheckFont();
     // Null until first opened and after being closed.
-    SampleWindow *ExistingSample() const { return m_sample; }
-    CheckWindow *ExistingCheck() const { return m_check; }
+    SampleWindow *ExistingSample() const { return m_tools.ExistingSample(); }
+    CheckWindow *ExistingCheck() const { return m_tools.ExistingCheck(); }
 
     void ActivateMain() override;
     void SetPickerButtonCaption(const QString &caption) override;
@@ -207,7 +208,6 @@ private:
     void KeepOnScreen();
     // The frames a tool window opening beside this one keeps clear of, most important first: the
     // picker when shown, then this window.
-    std::vector<QRect> ToolFramesToKeepClear() const;
     bool HandleShortcut(int keyCode, int shift);
 
     // Sizes the grid, the preview and the window for the font's cell.
@@ -306,7 +306,6 @@ private:
     bool m_keysFromPicker = false;
     // The system clipboard holds an image or text art from another program, newer than our copy.
     bool m_systemClipNewer = false;
-    HelpController m_help;
     std::array<QAction *, CommandCount> m_actions{};
 
     GridLayout m_grid;
@@ -321,9 +320,8 @@ private:
     RecentFiles m_recent;
 
     PickerState m_pickerState;
-    QPointer<frmCharPicker> m_picker;
-    QPointer<SampleWindow> m_sample;
-    QPointer<CheckWindow> m_check;
+    // Last, so that the tool windows go before anything of this window they refer to.
+    ToolWindows m_tools;
 };
 
 } // namespace vesk

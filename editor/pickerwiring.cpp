@@ -7,20 +7,15 @@
 
 namespace vesk {
 
-frmCharPicker *frmMain::Picker()
-{
-    if (!m_picker)
-        m_picker = new frmCharPicker(m_document, m_pickerState, m_places, *this, this);
-    return m_picker;
-}
+frmCharPicker *frmMain::Picker() { return &m_tools.Picker(); }
 
 void frmMain::cmdCharList_Click()
 {
     // The caption tells which branch the button is in.
     if (cmdCharList->text().contains(QLatin1String("Show")))
         Picker()->ShowPicker();
-    else if (m_picker)
-        m_picker->HidePicker();
+    else if (frmCharPicker *picker = m_tools.ExistingPicker())
+        picker->HidePicker();
 }
 
 void frmMain::ActivateMain() { activateWindow(); }
