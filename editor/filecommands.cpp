@@ -393,8 +393,13 @@ std::optional<BitmapFont> frmMain::LoadFont(const QString &path, bool &refused, 
 void frmMain::AdoptFont(const BitmapFont &font, const QString &fileName)
 {
     m_document.Replace(font, fileName);
+}
+
+void frmMain::ShowOpenedFont()
+{
     ShowFileCaption();
     ShowSizeStatus();
+    // The first glyph of the font, else "!" as in a new font.
     const auto codes = Font().Codes();
     const auto first = std::find_if(
         codes.begin(), codes.end(), [this](char32_t code) { return Font().IsDefined(code); });

@@ -88,6 +88,7 @@ frmMain::frmMain(Document &document, WindowPlaces &places, Dialogs &dialogs, QWi
             ShowGlyphChange(change.codes.front(), change.pixels);
     });
     connect(&m_document, &Document::HistoryChanged, this, &frmMain::RefreshCommandStates);
+    connect(&m_document, &Document::FontReplaced, this, &frmMain::ShowOpenedFont);
     if (QClipboard *clipboard = QGuiApplication::clipboard())
         connect(clipboard, &QClipboard::dataChanged, this, &frmMain::SystemClipboardChanged);
 
@@ -325,9 +326,6 @@ void frmMain::NewFontOfSize(int width, int height)
     if (!BitmapFont::IsValidSize(width, height) || !SaveChangesQuestion())
         return;
     m_document.Replace(BitmapFont(width, height, CodeMeaning::Windows1252), QString());
-    ShowSizeStatus();
-    setWindowTitle(QLatin1String(AppTitle) + QStringLiteral(" - New Font"));
-    ShowReplacedFont(NewFontFirstCode);
 }
 
 void frmMain::AskNewFontSize()

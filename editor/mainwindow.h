@@ -246,6 +246,8 @@ private:
     void ShowPointerPosition(int x, int y);
     // The views, controls and menus for a font that has just replaced the previous one.
     void ShowReplacedFont(char32_t current);
+    // The document holds another font: the title, the size, the views and the menus follow it.
+    void ShowOpenedFont();
     // Where a new font, or one with no glyph, starts: "!", the first printable character.
     static constexpr char32_t NewFontFirstCode = 33;
     void AskNewFontSize();

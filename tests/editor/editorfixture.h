@@ -58,6 +58,8 @@ struct EditorFixture
     {
         vesk::FontStore font = Store();
         change(font);
+        // The window takes a replaced font as a new one; this is the same font, changed.
+        const QSignalBlocker unheard(doc);
         doc.Replace(vesk::FromFontStore(font), doc.FileName());
     }
 
