@@ -106,9 +106,9 @@ void frmMain::ShowGlyphChange(char32_t code, const QRect &pixels)
     if (pixels.size() == QSize(1, 1)) {
         // A drag step shows one square and one preview pixel, never the whole glyph.
         const GridSquare sq = SquareOf(m_grid, pixels.x(), pixels.y());
-        picEdit->RefreshRect(sq.x, sq.y, sq.extent + 1, sq.extent + 1);
-        picPreview->RefreshRect(
-            m_previewLayout.left + pixels.x(), m_previewLayout.top + pixels.y(), 1, 1);
+        picEdit->RefreshBox(sq.x, sq.y, sq.extent, sq.extent);
+        picPreview->RefreshBox(
+            m_previewLayout.left + pixels.x(), m_previewLayout.top + pixels.y(), 0, 0);
     } else {
         picEdit->Refresh();
         picPreview->Refresh();

@@ -106,7 +106,7 @@ void frmMain::RedrawSquare(int x, int y)
         return;
     DrawGlyphArea(QRect(x, y, 1, 1));
     const GridSquare sq = SquareOf(m_grid, x, y);
-    picEdit->RefreshRect(sq.x, sq.y, sq.extent + 1, sq.extent + 1);
+    picEdit->RefreshBox(sq.x, sq.y, sq.extent, sq.extent);
 }
 
 void frmMain::DrawKeyCursor(const QRect &area)

@@ -228,7 +228,7 @@ void frmCharPicker::DrawChar(char32_t CharVal)
     const int left = m_layout.CellLeft(cell->x) + m_layout.originX;
     const int top = m_layout.CellTop(cell->y) + m_layout.originY;
     WriteThumbnail(*picSelect, Font(), CharVal, left, top, IsSelected(CharVal));
-    picSelect->RefreshRect(left, top, Font().Width(), Font().Height());
+    picSelect->RefreshBox(left, top, Font().Width() - 1, Font().Height() - 1);
 }
 
 void frmCharPicker::DrawBlankSquare(char32_t code)
@@ -240,7 +240,7 @@ void frmCharPicker::DrawBlankSquare(char32_t code)
     const int top = m_layout.CellTop(cell->y);
     const int inside = m_layout.pitch - 4;
     picSelect->FillBox(left + 2, top + 2, inside, inside, PaperOf(code));
-    picSelect->RefreshRect(left + 2, top + 2, inside + 1, inside + 1);
+    picSelect->RefreshBox(left + 2, top + 2, inside, inside);
 }
 
 void frmCharPicker::DrawCell(char32_t code)
@@ -259,7 +259,7 @@ void frmCharPicker::DrawCell(char32_t code)
         DrawCross(code);
     if (m_boxShown && *cell == PickerCell{ m_state.MarkX, m_state.MarkY })
         picSelect->Box(left + 1, top + 1, ring, ring, ColorGrey);
-    picSelect->RefreshRect(left + 1, top + 1, ring + 1, ring + 1);
+    picSelect->RefreshBox(left + 1, top + 1, ring, ring);
 }
 
 void frmCharPicker::DrawCross(char32_t code)
@@ -282,13 +282,13 @@ void frmCharPicker::SelectChar(std::uint8_t OldX, std::uint8_t OldY)
     const int oldTop = m_layout.CellTop(m_state.MarkY);
     picSelect->Box(
         oldLeft + 1, oldTop + 1, ring, ring, PaperOf(CodeAt(m_state.MarkX, m_state.MarkY)));
-    picSelect->RefreshRect(oldLeft + 1, oldTop + 1, ring + 1, ring + 1);
+    picSelect->RefreshBox(oldLeft + 1, oldTop + 1, ring, ring);
     m_state.MarkX = OldX;
     m_state.MarkY = OldY;
     const int left = m_layout.CellLeft(OldX);
     const int top = m_layout.CellTop(OldY);
     picSelect->Box(left + 1, top + 1, ring, ring, ColorGrey);
-    picSelect->RefreshRect(left + 1, top + 1, ring + 1, ring + 1);
+    picSelect->RefreshBox(left + 1, top + 1, ring, ring);
     m_boxShown = true;
     // On a scrolled grid the highlighted cell is scrolled into view.
     const int half = m_layout.pitch / 2;
@@ -377,7 +377,7 @@ void frmCharPicker::SetPixel(
     const int x = m_layout.CellLeft(cell->x) + m_layout.originX + SelX;
     const int y = m_layout.CellTop(cell->y) + m_layout.originY + SelY;
     picSelect->Plot(x, y, FromColorNumber(pColor));
-    picSelect->RefreshRect(x, y, 1, 1);
+    picSelect->RefreshBox(x, y, 0, 0);
 }
 
 void frmCharPicker::ShowPointStatus()

@@ -135,9 +135,9 @@ void Surface::Refresh()
     update(areaRect());
 }
 
-void Surface::RefreshRect(int x, int y, int width, int height)
+void Surface::RefreshBox(int x, int y, int dx, int dy)
 {
-    m_lastRefresh = QRect(x, y, width, height);
+    m_lastRefresh = QRect(x, y, dx + 1, dy + 1);
     update(m_lastRefresh.translated(contentsRect().topLeft()));
 }
 

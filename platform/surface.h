@@ -9,7 +9,7 @@ namespace vesk {
 
 // A drawing surface that keeps everything drawn on it in a retained image and shows that image
 // on every repaint. Drawing changes only the image; the screen follows on Refresh() or
-// RefreshRect(), so callers decide how much is repainted.
+// RefreshBox(), so callers decide how much is repainted.
 //
 // Mouse and key input is reported with toolkit-neutral codes: buttons 1 left, 2 right, 4 middle
 // (summed while moving), modifier state 1 Shift, 2 Ctrl, 4 Alt, positions in the drawing
@@ -51,8 +51,10 @@ public:
     void PrintLine(const QString &text, QRgb color = 0xFF000000);
 
     void Refresh();
-    void RefreshRect(int x, int y, int width, int height);
-    // The area asked to be repainted by the last Refresh or RefreshRect, in area pixels.
+    // Repaints the rectangle with corners (x, y) and (x + dx, y + dy), both included, as Box
+    // and FillBox draw it.
+    void RefreshBox(int x, int y, int dx, int dy);
+    // The area asked to be repainted by the last Refresh or RefreshBox, in area pixels.
     QRect lastRefresh() const { return m_lastRefresh; }
 
 signals:

@@ -148,7 +148,7 @@ void TestGlyphEditor::clickOnSetPixelOnlyMarksModified()
     f.Press(Qt::LeftButton, 10, 10);
     f.Release(Qt::LeftButton, 10, 10);
     f.doc.MarkSaved();
-    f.window->picEdit->RefreshRect(0, 0, 1, 1);
+    f.window->picEdit->RefreshBox(0, 0, 0, 0);
     f.Press(Qt::LeftButton, 12, 12);
     QVERIFY(f.window->Dirty());
     QCOMPARE(int(f.Store().FontData[33][0]), 0x80);

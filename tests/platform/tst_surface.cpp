@@ -91,7 +91,7 @@ void TestSurface::sunkenBorderFramesTheArea()
     Surface s(nullptr, QSize(160, 160), true, ColorWhite);
     QCOMPARE(s.size(), QSize(164, 164));
     QCOMPARE(s.areaRect(), QRect(2, 2, 160, 160));
-    s.RefreshRect(81, 1, 9, 9);
+    s.RefreshBox(81, 1, 8, 8);
     QCOMPARE(s.lastRefresh(), QRect(81, 1, 9, 9));
 }
 
