@@ -238,9 +238,10 @@ void frmCharPicker::DrawBlankSquare(char32_t code)
         return;
     const int left = m_layout.CellLeft(cell->x);
     const int top = m_layout.CellTop(cell->y);
-    const int inside = m_layout.pitch - 4;
-    picSelect->FillBox(left + 2, top + 2, inside, inside, PaperOf(code));
-    picSelect->RefreshBox(left + 2, top + 2, inside, inside);
+    const int inside = m_layout.pitch - 2 * PickerPaperInset;
+    picSelect->FillBox(
+        left + PickerPaperInset, top + PickerPaperInset, inside, inside, PaperOf(code));
+    picSelect->RefreshBox(left + PickerPaperInset, top + PickerPaperInset, inside, inside);
 }
 
 void frmCharPicker::DrawCell(char32_t code)
@@ -250,16 +251,16 @@ void frmCharPicker::DrawCell(char32_t code)
         return;
     const int left = m_layout.CellLeft(cell->x);
     const int top = m_layout.CellTop(cell->y);
-    const int ring = m_layout.pitch - 2;
-    picSelect->FillBox(left + 1, top + 1, ring, ring, PaperOf(code));
+    const int ring = m_layout.pitch - 2 * PickerRingInset;
+    picSelect->FillBox(left + PickerRingInset, top + PickerRingInset, ring, ring, PaperOf(code));
     if (Font().IsDefined(code))
         WriteThumbnail(*picSelect, Font(), code, left + m_layout.originX, top + m_layout.originY,
             IsSelected(code));
     else
         DrawCross(code);
     if (m_boxShown && *cell == PickerCell{ m_state.MarkX, m_state.MarkY })
-        picSelect->Box(left + 1, top + 1, ring, ring, ColorGrey);
-    picSelect->RefreshBox(left + 1, top + 1, ring, ring);
+        picSelect->Box(left + PickerRingInset, top + PickerRingInset, ring, ring, ColorGrey);
+    picSelect->RefreshBox(left + PickerRingInset, top + PickerRingInset, ring, ring);
 }
 
 void frmCharPicker::DrawCross(char32_t code)
@@ -270,25 +271,25 @@ void frmCharPicker::DrawCross(char32_t code)
     const int x = m_layout.CellLeft(cell->x);
     const int y = m_layout.CellTop(cell->y);
     const int far = m_layout.pitch - 1;
-    picSelect->Line(x + 2, y + 2, x + far, y + far, ColorRed);
+    picSelect->Line(x + PickerPaperInset, y + PickerPaperInset, x + far, y + far, ColorRed);
     picSelect->Line(x + 2, y + far - 1, x + far, y + 1, ColorRed);
 }
 
 void frmCharPicker::SelectChar(std::uint8_t OldX, std::uint8_t OldY)
 {
     // The ring touches nothing else in the cell, so its paper erases it cleanly.
-    const int ring = m_layout.pitch - 2;
+    const int ring = m_layout.pitch - 2 * PickerRingInset;
     const int oldLeft = m_layout.CellLeft(m_state.MarkX);
     const int oldTop = m_layout.CellTop(m_state.MarkY);
-    picSelect->Box(
-        oldLeft + 1, oldTop + 1, ring, ring, PaperOf(CodeAt(m_state.MarkX, m_state.MarkY)));
-    picSelect->RefreshBox(oldLeft + 1, oldTop + 1, ring, ring);
+    picSelect->Box(oldLeft + PickerRingInset, oldTop + PickerRingInset, ring, ring,
+        PaperOf(CodeAt(m_state.MarkX, m_state.MarkY)));
+    picSelect->RefreshBox(oldLeft + PickerRingInset, oldTop + PickerRingInset, ring, ring);
     m_state.MarkX = OldX;
     m_state.MarkY = OldY;
     const int left = m_layout.CellLeft(OldX);
     const int top = m_layout.CellTop(OldY);
-    picSelect->Box(left + 1, top + 1, ring, ring, ColorGrey);
-    picSelect->RefreshBox(left + 1, top + 1, ring, ring);
+    picSelect->Box(left + PickerRingInset, top + PickerRingInset, ring, ring, ColorGrey);
+    picSelect->RefreshBox(left + PickerRingInset, top + PickerRingInset, ring, ring);
     m_boxShown = true;
     // On a scrolled grid the highlighted cell is scrolled into view.
     const int half = m_layout.pitch / 2;

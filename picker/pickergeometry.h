@@ -14,6 +14,10 @@ inline constexpr int PickerPitch = 19;
 inline constexpr int PickerCells = 16;
 inline constexpr int PickerPageSize = PickerCells * PickerCells;
 inline constexpr int PickerStatusHeight = 40;
+// Inside a cell, from its grid line: the selection ring one pixel in, the paper under a glyph
+// or cross two pixels in.
+inline constexpr int PickerRingInset = 1;
+inline constexpr int PickerPaperInset = 2;
 
 struct PickerCell
 {
