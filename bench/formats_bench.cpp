@@ -182,5 +182,7 @@ BENCHMARK(BM_Copy57000GlyphBytes)->Unit(benchmark::kMillisecond);
 const bool comparedHex = bench::CompareWithFloor("BM_OpenUnifontHex", "BM_ReadSplitUnifontHex", 3);
 const bool comparedPsf
     = bench::CompareWithFloor("BM_OpenConsoleFont", "BM_PlainReadConsoleFont", 2);
+const bool comparedGzip
+    = bench::CompareWithFloor("BM_OpenGzipConsoleFont", "BM_PlainReadGunzipConsoleFont", 1.5);
 
 } // namespace

@@ -62,7 +62,7 @@ void BM_SampleAfterPixelEdit(benchmark::State &state)
     for (auto _ : state) {
         pixel = (pixel + 1) % (8 * 16);
         const auto start = std::chrono::steady_clock::now();
-        emit document.GlyphChanged(U'o', QRect(pixel % 8, pixel / 8, 1, 1));
+        emit document.GlyphsChanged({ { U'o' }, QRect(pixel % 8, pixel / 8, 1, 1), {} });
         benchmark::DoNotOptimize(window.Sheet().Image().constBits());
         state.SetIterationTime(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
