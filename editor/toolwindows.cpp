@@ -42,25 +42,19 @@ std::vector<QRect> ToolWindows::FramesToKeepClear() const
     return frames;
 }
 
-void ToolWindows::ShowSample()
+template <class Window> void ToolWindows::ShowBesideMain(QPointer<Window> &window)
 {
-    if (!m_sample) {
-        m_sample = new SampleWindow(m_document, m_places, &m_main);
-        QObject::connect(m_sample, &SampleWindow::CharacterChosen, &m_main,
+    if (!window) {
+        window = new Window(m_document, m_places, &m_main);
+        QObject::connect(window, &Window::CharacterChosen, &m_main,
             [this](char32_t code) { m_characterChosen(code); });
     }
-    m_sample->ShowBeside(m_main, FramesToKeepClear());
+    window->ShowBeside(m_main, FramesToKeepClear());
 }
 
-void ToolWindows::ShowCheck()
-{
-    if (!m_check) {
-        m_check = new CheckWindow(m_document, m_places, &m_main);
-        QObject::connect(m_check, &CheckWindow::CharacterChosen, &m_main,
-            [this](char32_t code) { m_characterChosen(code); });
-    }
-    m_check->ShowBeside(m_main, FramesToKeepClear());
-}
+void ToolWindows::ShowSample() { ShowBesideMain(m_sample); }
+
+void ToolWindows::ShowCheck() { ShowBesideMain(m_check); }
 
 void ToolWindows::ShowHelp() { m_help.ShowHelp(m_main); }
 

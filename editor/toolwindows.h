@@ -50,6 +50,8 @@ public:
 
 private:
     std::vector<QRect> FramesToKeepClear() const;
+    // Makes the sample or check window on first use, then shows it beside the main window.
+    template <class Window> void ShowBesideMain(QPointer<Window> &window);
 
     QWidget &m_main;
     Document &m_document;
