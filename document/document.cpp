@@ -44,6 +44,7 @@ void Document::Replace(const BitmapFont &font, const QString &fileName)
     m_undo.clear();
     m_font = font;
     m_fileName = fileName;
+    ++m_replacements;
     emit HistoryChanged();
     emit FontReplaced();
 }

@@ -57,6 +57,9 @@ public:
     // A font replacing the open one (New, Open): a fresh history, not modified. Views redraw
     // from FontReplaced.
     void Replace(const BitmapFont &font, const QString &fileName);
+    // How many fonts have replaced the first: a view that drew another number is out of date,
+    // even before its FontReplaced handler has run.
+    std::uint64_t Replacements() const { return m_replacements; }
     // The font holds changes that no file has (a recovered font): modified until saved, with
     // nothing to undo.
     void MarkModified();
@@ -125,6 +128,7 @@ private:
     QUndoStack m_undo;
     std::uint32_t m_stroke = 0;
     bool m_strokeOpen = false;
+    std::uint64_t m_replacements = 0;
 };
 
 } // namespace vesk

@@ -32,23 +32,11 @@ bool frmMain::RunShortcut(int keyCode, int shift)
 
 void frmMain::SelectionChanged() { RefreshCommandStates(); }
 
-CodeRange frmMain::Selection() const
-{
-    return m_pickerState.Range.value_or(CodeRange{ CurrentChar, CurrentChar });
-}
+CodeRange frmMain::Selection() const { return m_pickerState.Selection(CurrentChar); }
 
 std::vector<char32_t> frmMain::SelectedCodes() const
 {
-    if (!m_pickerState.Range)
-        return { CurrentChar };
-    // Undefined characters in a range stay out of the font.
-    std::vector<char32_t> codes;
-    const CodeRange range = *m_pickerState.Range;
-    for (char32_t code = range.First(); code <= range.Last(); ++code) {
-        if (Font().IsDefined(code))
-            codes.push_back(code);
-    }
-    return codes;
+    return m_pickerState.SelectedCodes(Font(), CurrentChar);
 }
 
 } // namespace vesk

@@ -81,6 +81,7 @@ frmCharPicker::frmCharPicker(
     picSelect->setFocus();
     DrawCharsOnGrid();
     connect(&m_document, &Document::GlyphsChanged, this, &frmCharPicker::ShowChange);
+    connect(&m_document, &Document::FontReplaced, this, &frmCharPicker::CatchUp);
 }
 
 const BitmapFont &frmCharPicker::Font() const { return m_document.Font(); }
@@ -97,8 +98,15 @@ bool frmCharPicker::IsBlocked(int x, int y) const
     return CodeAt(x, y) == 0 && KeepsVkfRules(Font());
 }
 
+void frmCharPicker::CatchUp()
+{
+    if (m_drawnFont != m_document.Replacements())
+        DrawCharsOnGrid();
+}
+
 void frmCharPicker::ShowChange(const GlyphChange &change)
 {
+    CatchUp();
     // A character going into the font loses its cross before its pixels are drawn; one going
     // out gets it back.
     for (const char32_t code : change.entered) {
@@ -202,6 +210,7 @@ void frmCharPicker::DrawCharsOnGrid()
         m_host.SelectionChanged();
     }
     m_boxShown = false;
+    m_drawnFont = m_document.Replacements();
     ApplyLayout();
     // White with the grid lines, written row by row.
     WriteEmptyGrid(*picSelect, m_layout);
@@ -309,6 +318,7 @@ void frmCharPicker::SelectCode(char32_t code)
 
 void frmCharPicker::ShowCurrentChar(char32_t code)
 {
+    CatchUp();
     m_state.Current = code;
     if (m_state.Range && !m_state.Range->Contains(code))
         SetRange(std::nullopt);

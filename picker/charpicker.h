@@ -3,6 +3,7 @@
 #include "bitmapfont.h"
 #include "colors.h"
 #include "pickergeometry.h"
+#include "pickerstate.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -21,24 +22,6 @@ class PickerHost;
 class Surface;
 struct WindowPlaces;
 
-// The pointed and highlighted cells and the selection. They outlive the picker window: the owner
-// keeps them, hands them to every new frmCharPicker and reads the selection from them.
-struct PickerState
-{
-    std::uint8_t PointX = 0;
-    std::uint8_t PointY = 0;
-    std::uint8_t MarkX = 0;
-    std::uint8_t MarkY = 0;
-    // The first code of the page of 256 shown.
-    char32_t PageStart = 0;
-    // The editor's current character as last shown here, where a range grows from; none before
-    // the first.
-    std::optional<char32_t> Current;
-    // Several codes of the page shown, selected with Shift or Ctrl+A; none when the selection is
-    // the current character alone. Its end carries the highlight box.
-    std::optional<CodeRange> Range;
-};
-
 inline constexpr const char *ShowPickerCaption = "&Show Character Picker";
 inline constexpr const char *HidePickerCaption = "&Hide Character Picker";
 
@@ -56,6 +39,9 @@ public:
     // The whole page, sized for the font's cell; the highlight box stays off until the next
     // SelectChar.
     void DrawCharsOnGrid();
+    // Draws the whole page when the document's font was replaced since it was last drawn. Views
+    // of the font replaced may call in before this window's own FontReplaced handler runs.
+    void CatchUp();
     // The glyph of a character of the page from the store, defined or not, shown at once.
     void DrawChar(char32_t CharVal);
     // Moves the highlight box to the cell in column OldX, row OldY (the new cell).
@@ -147,6 +133,8 @@ private:
     QStringList m_statusLines;
     // The highlight box is drawn: SelectChar since the last full redraw.
     bool m_boxShown = false;
+    // The document's replacement count when the page was last drawn whole.
+    std::uint64_t m_drawnFont = 0;
 };
 
 } // namespace vesk

@@ -141,6 +141,7 @@ private slots:
     void shownAgainWhereItWasHidden();
     void activationMarksPlaced();
     void closeBoxRemembersPlaceAndRecreatedPickerHasNoRing();
+    void replacedFontReachesAPickerCalledBeforeItsSignal();
 };
 
 void TestCharPicker::creationDrawsWholeGridWithoutHighlight_data()
@@ -308,8 +309,8 @@ void TestCharPicker::otherSizesDrawTheirGlyphs()
         font.SetAdvance(code, advance);
     }
     PickerFixture f(1);
+    // The picker redraws from the document's signal.
     f.doc.Replace(font, QString());
-    f.picker->DrawCharsOnGrid();
     ExpectedPicker expected(cell.width(), cell.height());
     for (const int code : { 0x30, 0xFF }) {
         expected.Blank(code);
@@ -636,6 +637,30 @@ void TestCharPicker::closeBoxRemembersPlaceAndRecreatedPickerHasNoRing()
     ExpectedPicker expected(8);
     expected.Ring(0x77);
     COMPARE_IMAGE(f.Image(), expected.image());
+}
+
+void TestCharPicker::replacedFontReachesAPickerCalledBeforeItsSignal()
+{
+    // The main window hears of a new font first and makes its character current in the picker,
+    // whose own handler has not run yet: the page must already be the new font's.
+    PickerFixture f(1);
+    delete f.picker;
+    QObject::connect(&f.doc, &Document::FontReplaced, [&f] { f.picker->ShowCurrentChar(0x41); });
+    f.Create();
+    f.picker->SetRange(CodeRange{ 0x30, 0x39 });
+
+    BitmapFont font(16, 16);
+    font.SetGlyphBytes(0x41, std::vector<std::uint8_t>(32, 0xFF));
+    font.Define(0x41);
+    f.doc.Replace(font, QString());
+
+    ExpectedPicker expected(16, 16);
+    expected.Blank(0x41);
+    expected.Glyph(0x41, [](int, int) { return true; });
+    expected.Ring(0x41);
+    COMPARE_IMAGE(f.Image(), expected.image());
+    QCOMPARE(f.picker->size(), expected.image().size() + QSize(0, 40));
+    QVERIFY(!f.state.Range);
 }
 
 QTEST_MAIN(TestCharPicker)
