@@ -3,11 +3,13 @@
 #include "aboutbox.h"
 #include "appicon.h"
 #include "appinfo.h"
+#include "charnames.h"
 #include "colors.h"
 #include "dialogs.h"
 #include "document.h"
 #include "filepaths.h"
 #include "fontstore.h"
+#include "glyphnames.h"
 #include "keys.h"
 #include "pickergeometry.h"
 #include "surface.h"
@@ -81,12 +83,8 @@ frmMain::frmMain(Document &document, WindowPlaces &places, Dialogs &dialogs, QWi
     SetUpFileDialog();
     TempPath = FindTempPath();
 
-    connect(&m_document, &Document::GlyphsChanged, this, [this](const GlyphChange &change) {
-        if (change.codes.size() > 1)
-            ShowGlyphsChange(change.codes);
-        else if (!change.pixels.isEmpty())
-            ShowGlyphChange(change.codes.front(), change.pixels);
-    });
+    connect(&m_document, &Document::GlyphsChanged, this,
+        [this](const GlyphChange &change) { m_glyphGrid->ShowChange(change); });
     connect(&m_document, &Document::HistoryChanged, this, &frmMain::RefreshCommandStates);
     connect(&m_document, &Document::FontReplaced, this, &frmMain::ShowOpenedFont);
     if (QClipboard *clipboard = QGuiApplication::clipboard())
@@ -151,10 +149,18 @@ void frmMain::BuildControls(QWidget *client)
     picEdit->move(133, 9);
     picEdit->setFocusPolicy(Qt::StrongFocus);
     picEdit->setMouseTracking(true);
-    connect(picEdit, &Surface::MouseDown, this, &frmMain::picEdit_MouseDown);
-    connect(picEdit, &Surface::MouseMove, this, &frmMain::picEdit_MouseMove);
-    connect(picEdit, &Surface::MouseUp, this, &frmMain::picEdit_MouseUp);
-    connect(picEdit, &Surface::KeyDown, this, &frmMain::picEdit_KeyDown);
+    m_glyphGrid = std::make_unique<GlyphGrid>(m_document, *picEdit, *picPreview,
+        GlyphGrid::Host{ .currentChar = [this] { return CurrentChar; },
+            .editChar = [this](char32_t code) { EditChar(code); },
+            .showPosition = [this](int x, int y) { ShowPointerPosition(x, y); } });
+    GlyphGrid *grid = m_glyphGrid.get();
+    connect(picEdit, &Surface::MouseDown, this,
+        [grid](int button, int, double x, double y) { grid->MouseDown(button, x, y); });
+    connect(picEdit, &Surface::MouseMove, this,
+        [grid](int buttons, int, double x, double y) { grid->MouseMove(buttons, x, y); });
+    connect(picEdit, &Surface::MouseUp, this, [grid] { grid->MouseUp(); });
+    connect(picEdit, &Surface::KeyDown, this,
+        [grid](int keyCode, int shift) { grid->KeyDown(keyCode, shift); });
 
     picStatus = new QFrame(client);
     picStatus->setObjectName(QStringLiteral("picStatus"));
@@ -309,6 +315,37 @@ void frmMain::ShowPointerPosition(int x, int y)
     lblSize->show();
 }
 
+void frmMain::DrawEditGrid() { m_glyphGrid->DrawEditGrid(); }
+
+void frmMain::EditChar(char32_t CharVal)
+{
+    CurrentChar = CharVal;
+    ShowCurrentCode();
+    // A .vkf font takes in the character it shows; any other font only once the glyph is
+    // edited, so that looking at a code adds nothing to the file.
+    if (!Font().IsDefined(CurrentChar) && KeepsVkfRules(Font())) {
+        // The picker shows the new character's blank square from the document's signal.
+        Picker();
+        m_document.Define(CurrentChar);
+    }
+    Picker()->ShowCurrentChar(CurrentChar);
+    m_glyphGrid->ShowCurrentGlyph();
+    RefreshCommandStates();
+}
+
+void frmMain::ShowCurrentCode()
+{
+    txtCharEdit->setText(QStringLiteral("0x") + QString::fromStdString(HexByte(int(CurrentChar))));
+    lblCharName->setText(QString::fromStdString(GlyphName(Font(), CurrentChar)));
+}
+
+void frmMain::ShowCharacterRevisited(char32_t code)
+{
+    // The user sees what an undo or redo changed.
+    if (code != CurrentChar)
+        EditChar(code);
+}
+
 bool frmMain::Dirty() const { return m_document.IsModified(); }
 
 QString frmMain::FontFileName() const { return m_document.FileName(); }
@@ -363,16 +400,10 @@ void frmMain::GoToPage(int direction)
 
 void frmMain::ApplyLayout()
 {
-    m_grid = GridLayoutOf(Font().Width(), Font().Height());
-    m_previewLayout = PreviewLayoutOf(Font().Width(), Font().Height());
-    const QSize gridArea(m_grid.areaWidth, m_grid.areaHeight);
-    const QSize previewArea(m_previewLayout.areaWidth, m_previewLayout.areaHeight);
-    if (picEdit->areaSize() == gridArea && picPreview->areaSize() == previewArea)
+    if (!m_glyphGrid->ApplyLayout())
         return;
-    picEdit->SetAreaSize(gridArea);
-    picPreview->SetAreaSize(previewArea);
     // The left column moves down as the preview grows; the window fits the grid.
-    const int drop = previewArea.height() - PreviewHeight;
+    const int drop = picPreview->areaSize().height() - PreviewHeight;
     lblCharName->move(lblCharName->x(), CharNameTop + drop);
     cmdCharList->move(cmdCharList->x(), CharListTop + drop);
     const int width = std::max(ClientWidth, picEdit->x() + picEdit->width() + 6);
@@ -386,11 +417,7 @@ void frmMain::ApplyLayout()
 void frmMain::ShowReplacedFont(char32_t current)
 {
     ApplyLayout();
-    m_keyCursorShown = false;
-    DrawEditGrid();
-    picPreview->Clear();
-    picPreview->Refresh();
-    Picker()->DrawCharsOnGrid();
+    m_glyphGrid->ShowReplacedFont();
     cmdCharList->setEnabled(true);
     txtCharEdit->setEnabled(true);
     txtCharEdit->SetMaxCode(m_document.MaxCode());
@@ -439,7 +466,7 @@ bool frmMain::HandleShortcut(int keyCode, int shift)
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut && watched == picEdit)
-        HideKeyCursor();
+        m_glyphGrid->HideKeyCursor();
     if (event->type() == QEvent::KeyPress) {
         // A key that a child ignores travels on to its parents; act on it only once, where it
         // first arrived.

@@ -6,6 +6,7 @@
 #include "codebox.h"
 #include "commandtable.h"
 #include "glyphclip.h"
+#include "glyphgrid.h"
 #include "glyphops.h"
 #include "gridgeometry.h"
 #include "helpcontroller.h"
@@ -19,6 +20,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -206,40 +208,12 @@ private:
     void CenterOnScreen();
     // Moves the window inside its screen's available area, as far as it fits there.
     void KeepOnScreen();
-    // The frames a tool window opening beside this one keeps clear of, most important first: the
-    // picker when shown, then this window.
+    // Runs the command a key is the shortcut of, when its menu item is enabled.
     bool HandleShortcut(int keyCode, int shift);
 
     // Sizes the grid, the preview and the window for the font's cell.
     void ApplyLayout();
-    // The mouse and the keys draw on the current character: there is a font, and it is not
-    // character 0 of a .vkf font.
-    bool MouseEdits() const;
-
-    // Glyph editor.
-    void SetEditPixel();
-    void ClearEditPixel();
-    void ChangeEditPixel(bool set);
-    // Sets CellX and CellY from a position on the grid.
-    void PointAt(double x, double y);
-    void picEdit_MouseDown(int button, int shift, double x, double y);
-    void picEdit_MouseMove(int buttons, int shift, double x, double y);
-    void picEdit_MouseUp();
-
-    // Keyboard drawing on the grid (keydrawing.cpp).
-    void picEdit_KeyDown(int keyCode, int shift);
-    // Shows the cell cursor if it is hidden; false when there is no grid to show it on.
-    bool ShowKeyCursor();
-    void HideKeyCursor();
-    void MoveKeyCursor(int x, int y);
-    void RedrawSquare(int x, int y);
-    // The cursor's ring over its square, when it is shown and inside area.
-    void DrawKeyCursor(const QRect &area);
-    void KeyDraw(bool set);
-    // Draws the squares and preview pixels of the current glyph inside pixels.
-    void DrawGlyphArea(const QRect &pixels);
-    void ShowGlyphChange(char32_t code, const QRect &pixels);
-    void ShowGlyphsChange(const std::vector<char32_t> &codes);
+    // An undo or redo shows the character it changed.
     void ShowCharacterRevisited(char32_t code);
     void ShowCurrentCode();
     void ShowSizeStatus();
@@ -310,14 +284,8 @@ private:
     bool m_systemClipNewer = false;
     std::array<QAction *, CommandCount> m_actions{};
 
-    GridLayout m_grid;
-    PreviewLayout m_previewLayout;
-    Cell m_keyCursor{ 0, 0 };
-    bool m_keyCursorShown = false;
-    int CellX = 0;
-    int CellY = 0;
-    int LastCellX = 0;
-    int LastCellY = 0;
+    // The enlarged grid and the preview; made with them.
+    std::unique_ptr<GlyphGrid> m_glyphGrid;
 
     RecentFiles m_recent;
 
