@@ -1,50 +1,13 @@
 #pragma once
 
-#include "pixeladdress.h"
+#include "sizepresets.h"
 
 #include <array>
 #include <cstdint>
-#include <optional>
-#include <string>
-#include <string_view>
 
 namespace vesk {
 
-inline constexpr int CharCount = 256;
-inline constexpr int MaxBytesPerChar = 32;
-
 using Glyph = std::array<std::uint8_t, MaxBytesPerChar>;
-
-struct SizePreset
-{
-    std::uint8_t width;
-    std::uint8_t height;
-    std::uint8_t bytesPerChar;
-    std::string_view statusText;
-};
-
-// Index 0, 1, 2: the three sizes a font can have, in the order of the New menu.
-inline constexpr std::array<SizePreset, 3> SizePresets{ {
-    { 4, 8, 8, "Size: 4 x 8" },
-    { 8, 8, 8, "Size: 8 x 8" },
-    { 16, 16, 32, "Size: 16 x 16" },
-} };
-
-// The preset that matches a header, if any: the only sizes a file may declare.
-std::optional<int> PresetIndexOf(
-    std::uint8_t width, std::uint8_t height, std::uint8_t bytesPerChar);
-
-// Status text for a font width ("Size: 8 x 8"), empty for a width that is no preset.
-std::string_view SizeStatusText(std::uint8_t width);
-
-// The general addressing rule for the three sizes; empty for a width that is none of 4, 8 and
-// 16. Callers keep x and y inside the glyph.
-constexpr std::optional<PixelAddress> AddressOf(int width, int x, int y)
-{
-    if (width != 4 && width != 8 && width != 16)
-        return std::nullopt;
-    return PixelAddressOf(width, x, y);
-}
 
 // The font being edited: glyph bytes, which characters belong to the font, and the size.
 // Plain data, so a file can be read into a separate store and adopted only when it succeeds.
