@@ -70,9 +70,8 @@ REWRITE_FUZZERS := bdf raw png c psf hex any
 fuzz:
 	@scripts/install-deps.sh clang
 	mkdir -p $(FUZZ_DIR)/corpus
-	clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -Ifont \
-		fuzz/fontreader_fuzz.cpp font/fontfile.cpp font/fontstore.cpp \
-		font/readfile.cpp font/safereplace.cpp -o $(FUZZ_DIR)/fontreader_fuzz
+	clang++ $(FUZZ_FLAGS) fuzz/fontreader_fuzz.cpp $(FONT_SOURCES) $(FONT_LIBS) \
+		-o $(FUZZ_DIR)/fontreader_fuzz
 	$(FUZZ_DIR)/fontreader_fuzz -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(FUZZ_DIR)/ \
 		$(FUZZ_DIR)/corpus fuzz/corpus
 	set -e; for f in $(REWRITE_FUZZERS); do \

@@ -1,5 +1,5 @@
+#include "filepaths.h"
 #include "floor.h"
-#include "fontfile.h"
 #include "fontformat.h"
 #include "safereplace.h"
 #include "unifont.h"

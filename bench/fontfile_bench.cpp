@@ -1,5 +1,6 @@
+#include "filepaths.h"
+#include "fileservice.h"
 #include "floor.h"
-#include "fontfile.h"
 #include "fullfont.h"
 
 #include <benchmark/benchmark.h>
@@ -42,13 +43,19 @@ const std::string &Folder()
     return folder.path;
 }
 
-const FontStore &LargestFont() { return bench::FullFont16(); }
+const BitmapFont &LargestFont() { return bench::FullFont16(); }
+
+const Bytes &LargestFontBytes()
+{
+    static const Bytes bytes = *EncodeFont(LargestFont(), *FindFormat("vkf"));
+    return bytes;
+}
 
 const std::string &LargestFile()
 {
     static const std::string path = [] {
         const std::string p = Folder() + "/largest.vkf";
-        const auto bytes = FontFileBytes(LargestFont());
+        const Bytes &bytes = LargestFontBytes();
         std::ofstream(p, std::ios::binary)
             .write(reinterpret_cast<const char *>(bytes.data()),
                 static_cast<std::streamsize>(bytes.size()));
@@ -57,16 +64,18 @@ const std::string &LargestFile()
     return path;
 }
 
+// As the editor opens a file: read once, recognised, read into a font.
 void BM_ReadLargestFile(benchmark::State &state)
 {
     const std::string &path = LargestFile();
     for (auto _ : state) {
-        FontStore store;
-        if (!ReadFontFile(store, path)) {
+        const Result<FontInput> input = ProbeFile(path);
+        const Result<BitmapFont> font = input ? ReadProbedFont(*input) : input.Error();
+        if (!font) {
             state.SkipWithError("read failed");
             break;
         }
-        benchmark::DoNotOptimize(store);
+        benchmark::DoNotOptimize(font->GlyphCount());
     }
 }
 BENCHMARK(BM_ReadLargestFile);
@@ -88,11 +97,15 @@ void BM_PlainReadLargestFile(benchmark::State &state)
 }
 BENCHMARK(BM_PlainReadLargestFile);
 
+// As the editor saves: the write planned and encoded, then put in place by the safe replace.
 void BM_SaveLargestFont(benchmark::State &state)
 {
     const std::string target = Folder() + "/save.vkf";
+    const FormatChoice vkf{ FindFormat("vkf"), std::nullopt };
     for (auto _ : state) {
-        if (!WriteFontFile(LargestFont(), target, Folder())) {
+        const WritePlan plan = PlanWrite(LargestFont(), vkf, {}, target);
+        const Result<Bytes> bytes = EncodePlanned(plan);
+        if (!bytes || WriteFileBytes(*bytes, { target, Folder() })) {
             state.SkipWithError("save failed");
             break;
         }
@@ -105,7 +118,7 @@ void BM_SaveFloor(benchmark::State &state)
 {
     const std::string target = Folder() + "/floor.vkf";
     const std::string fresh = Folder() + "/floor.new";
-    const auto bytes = FontFileBytes(LargestFont());
+    const Bytes &bytes = LargestFontBytes();
     for (auto _ : state) {
         const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())

@@ -3,7 +3,6 @@
 #include "floor.h"
 #include "fullfont.h"
 #include "guiapp.h"
-#include "legacyfont.h"
 #include "pickerhost.h"
 #include "surface.h"
 #include "windowplaces.h"
@@ -32,7 +31,7 @@ void BM_PickerDrawCharsOnGrid(benchmark::State &state)
 {
     bench::EnsureGuiApplication();
     Document document;
-    document.Replace(FromFontStore(bench::FullFont16()), QString());
+    document.Replace(bench::FullFont16(), QString());
     PickerState pickerState;
     WindowPlaces places;
     QuietHost host;

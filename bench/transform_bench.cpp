@@ -4,7 +4,6 @@
 #include "fullfont.h"
 #include "guiapp.h"
 #include "keys.h"
-#include "legacyfont.h"
 #include "mainwindow.h"
 #include "surface.h"
 #include "windowplaces.h"
@@ -30,7 +29,7 @@ struct FullFontWindow
     {
         bench::EnsureGuiApplication();
         window = std::make_unique<frmMain>(document, places, dialogs);
-        window->AdoptFont(FromFontStore(bench::FullFont16()), QString());
+        window->AdoptFont(bench::FullFont16(), QString());
         window->EditChar(0x41);
     }
 };

@@ -4,8 +4,6 @@
 #include "colors.h"
 #include "dialogs.h"
 #include "document.h"
-#include "fontstore.h"
-#include "legacyfont.h"
 #include "mainwindow.h"
 #include "surface.h"
 #include "windowplaces.h"
@@ -30,7 +28,7 @@ inline QString TestSettingsFolder()
     return dir.path();
 }
 
-// A shown main window on a fresh store, with scripted dialogs.
+// A shown main window on a fresh document, with scripted dialogs.
 struct EditorFixture
 {
     vesk::Document doc;
@@ -49,18 +47,24 @@ struct EditorFixture
         window->picEdit->setFocus();
     }
 
-    // The open font as the .vkf store holds it: fonts of the three sizes.
-    vesk::FontStore Store() const { return *vesk::ToFontStore(doc.Font()); }
+    // The open font as a fixture: fonts of the three sizes.
+    FixtureFont Store() const
+    {
+        const std::optional<FixtureFont> font = FixtureFromFont(doc.Font());
+        if (!font)
+            qFatal("The open font is none of the three sizes");
+        return *font;
+    }
 
-    // Changes the stored font behind the editor's back, as if it had been read so: nothing is
+    // Changes the open font behind the editor's back, as if it had been read so: nothing is
     // redrawn, and the history starts afresh.
     template <class Change> void Prepare(Change change)
     {
-        vesk::FontStore font = Store();
+        FixtureFont font = Store();
         change(font);
         // The window takes a replaced font as a new one; this is the same font, changed.
         const QSignalBlocker unheard(doc);
-        doc.Replace(vesk::FromFontStore(font), doc.FileName());
+        doc.Replace(FontFromFixture(font), doc.FileName());
     }
 
     // A click inside picEdit's drawing area, at area pixel (x, y).

@@ -16,9 +16,8 @@
 #include "../document/recoveryfixtures.h"
 #include "dialogs.h"
 #include "document.h"
-#include "fontfile.h"
+#include "fontformat.h"
 #include "gridgeometry.h"
-#include "legacyfont.h"
 #include "mainwindow.h"
 #include "recoverykeeper.h"
 #include "surface.h"
@@ -145,7 +144,7 @@ private:
 
     void Save()
     {
-        const std::vector<std::uint8_t> bytes = FontFileBytes(*ToFontStore(m_doc.Font()));
+        const Bytes bytes = *EncodeFont(m_doc.Font(), *FindFormat("vkf"));
         const std::string h = Hex(Fnv(bytes.data(), bytes.size()));
         Log("R");
         Log("S " + h);

@@ -372,7 +372,7 @@ void TestCodeBox::typingInTheBox()
     frmMain &w = *f.window;
     w.NewFont(2);
     // A drawn glyph, so that a Clear that ran on the box's Delete would show.
-    f.Prepare([&](vesk::FontStore &s) { s.FontData[0x21][0] = 0x81; });
+    f.Prepare([&](FixtureFont &s) { s.FontData[0x21][0] = 0x81; });
     const QByteArray glyph(reinterpret_cast<const char *>(f.Store().FontData[0x21].data()), 32);
     // Something to paste, so that a paste that slipped through would show.
     QGuiApplication::clipboard()->setText(QStringLiteral("5"));

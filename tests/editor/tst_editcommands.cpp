@@ -1,5 +1,4 @@
 #include "editorfixture.h"
-#include "fontfile.h"
 
 #include <QAction>
 #include <QFile>
@@ -63,7 +62,7 @@ void TestEditCommands::copyAndPasteMoveAllBytes()
     const int bytes = f.doc.Font().BytesPerChar();
     // Also fills the bits no pixel shows: the low nibble of a 4-wide row.
     const Glyph source = Kept(Pattern(3), bytes);
-    f.Prepare([&](vesk::FontStore &s) { s.FontData[0x41] = source; });
+    f.Prepare([&](FixtureFont &s) { s.FontData[0x41] = source; });
     w.EditChar(0x41);
     const QImage grid = w.picEdit->image();
     const QImage preview = w.picPreview->image();
@@ -87,7 +86,7 @@ void TestEditCommands::copyAloneLeavesFontUnmodified()
 {
     EditorFixture f;
     f.window->NewFont(1);
-    f.Prepare([&](vesk::FontStore &s) { s.FontData[0x21][0] = 0xFF; });
+    f.Prepare([&](FixtureFont &s) { s.FontData[0x21][0] = 0xFF; });
     f.window->mnuECopy->trigger();
     QVERIFY(!f.window->Dirty());
     f.window->close();
@@ -102,7 +101,7 @@ void TestEditCommands::cutKeepsTheCharacterDefined()
     w.NewFont(2);
     const QImage blankGrid = w.picEdit->image();
     const QImage blankPreview = w.picPreview->image();
-    f.Prepare([&](vesk::FontStore &s) { s.FontData[0x21] = Pattern(5); });
+    f.Prepare([&](FixtureFont &s) { s.FontData[0x21] = Pattern(5); });
     w.EditChar(0x21);
     f.Key(Qt::Key_X, Qt::ControlModifier);
     QCOMPARE(w.clipData(), Clip(Pattern(5), 32));
@@ -130,7 +129,7 @@ void TestEditCommands::pasteEnabledOnlyAfterCopyOrCut()
     EditorFixture f;
     frmMain &w = *f.window;
     w.NewFont(1);
-    f.Prepare([&](vesk::FontStore &s) { s.FontData[0x21] = Pattern(1); });
+    f.Prepare([&](FixtureFont &s) { s.FontData[0x21] = Pattern(1); });
     f.Key(Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(f.Store().FontData[0x21], Kept(Pattern(1), 8)); // nothing pasted
     f.Key(Qt::Key_C, Qt::ControlModifier);
@@ -148,10 +147,10 @@ void TestEditCommands::codeBoxFocusGuard()
     EditorFixture f;
     frmMain &w = *f.window;
     w.NewFont(1);
-    f.Prepare([&](vesk::FontStore &s) { s.FontData[0x30] = Pattern(2); });
+    f.Prepare([&](FixtureFont &s) { s.FontData[0x30] = Pattern(2); });
     w.EditChar(0x30);
     w.mnuECopy->trigger(); // clipboard holds Pattern(2)
-    f.Prepare([&](vesk::FontStore &s) { s.FontData[0x31] = Pattern(7); });
+    f.Prepare([&](FixtureFont &s) { s.FontData[0x31] = Pattern(7); });
     w.EditChar(0x31);
     f.doc.MarkSaved();
 
@@ -179,10 +178,10 @@ void TestEditCommands::blankGlyphIsLeftOutOfTheFile()
     QTemporaryDir dir;
     frmMain &w = *f.window;
     w.NewFont(1);
-    f.Prepare([&](vesk::FontStore &s) { s.FontData[0x21] = Pattern(4); });
+    f.Prepare([&](FixtureFont &s) { s.FontData[0x21] = Pattern(4); });
     w.EditChar(0x21);
     w.mnuEClear->trigger(); // cleared
-    f.Prepare([&](vesk::FontStore &s) { s.FontData[0x40] = Pattern(6); });
+    f.Prepare([&](FixtureFont &s) { s.FontData[0x40] = Pattern(6); });
     w.EditChar(0x40);
     w.EditChar(0x50);
     w.mnuECopy->trigger(); // blank glyph

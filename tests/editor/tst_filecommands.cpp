@@ -1,6 +1,5 @@
 #include "../font/sharedfolder.h"
 #include "editorfixture.h"
-#include "fontfile.h"
 
 #include <QAction>
 #include <QFile>
@@ -16,7 +15,7 @@ const QString SaveQuestion
 const QString BadFile
     = QStringLiteral("Unable to load this file. It does not appear to be a valid VESK font file.");
 
-QByteArray Bytes(std::initializer_list<int> values)
+QByteArray FileOf(std::initializer_list<int> values)
 {
     QByteArray b;
     for (int v : values)
@@ -26,7 +25,7 @@ QByteArray Bytes(std::initializer_list<int> values)
 
 // The worked example: a 4 x 8 font with only "A" defined.
 const QByteArray LetterA
-    = Bytes({ 0x04, 0x08, 0x08, 0x41, 0x60, 0x90, 0x90, 0xF0, 0x90, 0x90, 0x00, 0x00, 0xFF });
+    = FileOf({ 0x04, 0x08, 0x08, 0x41, 0x60, 0x90, 0x90, 0xF0, 0x90, 0x90, 0x00, 0x00, 0xFF });
 
 struct FileFixture : EditorFixture
 {
@@ -105,7 +104,7 @@ void TestFileCommands::openCancelledChangesNothing()
 {
     FileFixture f;
     f.ModifiedFont();
-    const FontStore before = f.Store();
+    const FixtureFont before = f.Store();
     f.Key(Qt::Key_O, Qt::ControlModifier); // the dialog answers cancelled
     QCOMPARE(f.dialogs.fileRequests.size(), std::size_t(1));
     QVERIFY(f.dialogs.messages.empty());
@@ -121,8 +120,8 @@ void TestFileCommands::openShowsTheFont_data()
     QTest::addColumn<QString>("size");
     QTest::newRow("lowest defined is current") << LetterA << 0x41 << "Size: 4 x 8";
     QTest::newRow("nothing defined gives 0x21")
-        << Bytes({ 0x10, 0x10, 0x20, 0xFF }) << 0x21 << "Size: 16 x 16";
-    QByteArray zero = Bytes(
+        << FileOf({ 0x10, 0x10, 0x20, 0xFF }) << 0x21 << "Size: 16 x 16";
+    QByteArray zero = FileOf(
         { 0x08, 0x08, 0x08, 0x50, 1, 2, 3, 4, 5, 6, 7, 8, 0x00, 0x80, 0, 0, 0, 0, 0, 0, 0, 0xFF });
     QTest::newRow("0x00 defined is current") << zero << 0x00 << "Size: 8 x 8";
 }
@@ -150,10 +149,8 @@ void TestFileCommands::openShowsTheFont()
     for (QAction *a : { w.mnuECut, w.mnuECopy, w.mnuEClear, w.mnuFSave, w.mnuFSaveAs })
         QVERIFY(a->isEnabled());
     QVERIFY(f.dialogs.messages.empty());
-    FontStore expected;
-    QVERIFY(ReadFontBytes(expected,
-        std::span(
-            reinterpret_cast<const std::uint8_t *>(file.constData()), std::size_t(file.size()))));
+    FixtureFont expected;
+    QVERIFY(ReferenceRead(expected, file));
     expected.CharDefined[current] = true; // made current, so defined
     QVERIFY(f.Store() == expected);
 }
@@ -193,15 +190,15 @@ void TestFileCommands::openAsksAboutUnsavedChanges()
     QCOMPARE(int(f.Store().FontWidth), opened ? 4 : 8);
     // Yes wrote the modified font under its name before the other file was read.
     QCOMPARE(ReadBytes(mine),
-        savedFirst ? Bytes({ 8, 8, 8, 0x21, 0x80, 0, 0, 0, 0, 0, 0, 0, 0xFF }) : QByteArray());
+        savedFirst ? FileOf({ 8, 8, 8, 0x21, 0x80, 0, 0, 0, 0, 0, 0, 0, 0xFF }) : QByteArray());
 }
 
 void TestFileCommands::failedOpenKeepsTheOpenFont_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<bool>("exists");
-    QTest::newRow("bad header") << Bytes({ 0x08, 0x08, 0x20, 0x41, 0xFF }) << true;
-    QTest::newRow("two bytes") << Bytes({ 0x08, 0x08 }) << true;
+    QTest::newRow("bad header") << FileOf({ 0x08, 0x08, 0x20, 0x41, 0xFF }) << true;
+    QTest::newRow("two bytes") << FileOf({ 0x08, 0x08 }) << true;
     QTest::newRow("empty") << QByteArray() << true;
     QTest::newRow("missing") << QByteArray() << false;
 }
@@ -220,7 +217,7 @@ void TestFileCommands::failedOpenKeepsTheOpenFont()
     f.Press(Qt::LeftButton, 5, 5); // modified again after the save
     QCOMPARE(f.window->FontFileName(), mine);
 
-    const FontStore store = f.Store();
+    const FixtureFont store = f.Store();
     const QImage grid = f.window->picEdit->image();
     const QImage preview = f.window->picPreview->image();
     const QString path = f.Path("bad.vkf");
@@ -257,7 +254,7 @@ void TestFileCommands::saveOfAnOpenedFontNeedsNoDialog()
     QCOMPARE(f.dialogs.fileRequests.size(), std::size_t(1)); // only the Open's
     QVERIFY(!f.window->Dirty());
     QCOMPARE(ReadBytes(path),
-        Bytes({ 0x04, 0x08, 0x08, 0x41, 0x60, 0x90, 0x90, 0xF0, 0x90, 0x90, 0x80, 0x00, 0xFF }));
+        FileOf({ 0x04, 0x08, 0x08, 0x41, 0x60, 0x90, 0x90, 0xF0, 0x90, 0x90, 0x80, 0x00, 0xFF }));
     QCOMPARE(f.window->windowTitle(), QStringLiteral("VESK Font Editor - a.vkf"));
 }
 
@@ -274,7 +271,7 @@ void TestFileCommands::saveOfANewFontAsksForAName()
     QCOMPARE(r.title, QStringLiteral("Save VESK Font File"));
     QCOMPARE(r.initialName, QString());
     QCOMPARE(r.defaultExtension, QStringLiteral("vkf"));
-    QCOMPARE(ReadBytes(path), Bytes({ 8, 8, 8, 0x21, 0x80, 0, 0, 0, 0, 0, 0, 0, 0xFF }));
+    QCOMPARE(ReadBytes(path), FileOf({ 8, 8, 8, 0x21, 0x80, 0, 0, 0, 0, 0, 0, 0, 0xFF }));
     QCOMPARE(f.window->FontFileName(), path);
     QVERIFY(!f.window->Dirty());
     QCOMPARE(f.window->windowTitle(), QStringLiteral("VESK Font Editor - new.vkf"));
@@ -363,10 +360,10 @@ void TestFileCommands::tooLargeFileIsRefusedWithTheReason()
 {
     FileFixture f;
     f.ModifiedFont();
-    const FontStore before = f.Store();
+    const FixtureFont before = f.Store();
     const QString path = f.Path("huge.vkf");
     WriteAll(path, LetterA);
-    QVERIFY(QFile::resize(path, qint64(MaxFontFileSize) + 1)); // sparse
+    QVERIFY(QFile::resize(path, qint64(MaxInputBytes) + 1)); // sparse
     f.dialogs.fileAnswers = { path };
     f.dialogs.messageAnswers = { MessageAnswer::No };
     f.window->OpenFont();

@@ -113,7 +113,7 @@ void TestGlyphEditor::rightDragLeavingTheGrid()
 {
     EditorFixture f;
     f.window->NewFont(1);
-    f.Prepare([&](vesk::FontStore &s) { s.FontData[33].fill(0xFF); });
+    f.Prepare([&](FixtureFont &s) { s.FontData[33].fill(0xFF); });
     f.window->EditChar(33);
     f.doc.MarkSaved();
 
@@ -124,7 +124,7 @@ void TestGlyphEditor::rightDragLeavingTheGrid()
     f.Press(Qt::RightButton, 130, 45); // pixel (6, 2)
     f.Move(Qt::RightButton, 170, 45); // beyond the right edge: (7, 2)
     QCOMPARE(int(f.Store().FontData[33][2]), 0xFC);
-    f.Prepare([&](vesk::FontStore &s) {
+    f.Prepare([&](FixtureFont &s) {
         s.FontData[33][2] = 0xFF;
     }); // a change behind the editor's back shows a repeat
     f.Move(Qt::RightButton, 220, 45); // same clamped cell: nothing
@@ -291,7 +291,7 @@ void TestGlyphEditor::editCharShowsStoredGlyph()
     EditorFixture f;
     f.window->NewFont(0);
     // The low nibble of a 4-wide row shows nothing.
-    f.Prepare([&](vesk::FontStore &s) {
+    f.Prepare([&](FixtureFont &s) {
         s.FontData[0x41] = { 0x60, 0x90, 0x9F, 0xF0, 0x90, 0x90, 0x00, 0x0F };
     });
     f.window->EditChar(0x41);

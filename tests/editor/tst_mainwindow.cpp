@@ -172,8 +172,8 @@ void TestMainWindow::newFontByShortcut()
     QVERIFY(w.FontFileName().isEmpty());
 
     // A second New replaces the font: drawn pixels and defined characters are gone.
-    f.Prepare([&](vesk::FontStore &s) { s.FontData[0x21][0] = 0x80; });
-    f.Prepare([&](vesk::FontStore &s) { s.CharDefined[0x50] = true; });
+    f.Prepare([&](FixtureFont &s) { s.FontData[0x21][0] = 0x80; });
+    f.Prepare([&](FixtureFont &s) { s.CharDefined[0x50] = true; });
     f.Key(Qt::Key_E, Qt::ControlModifier);
     QCOMPARE(int(f.Store().FontWidth), 8);
     QCOMPARE(int(f.Store().FontData[0x21][0]), 0);

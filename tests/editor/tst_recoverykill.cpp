@@ -2,7 +2,6 @@
 #include "dialogs.h"
 #include "document.h"
 #include "editorfixture.h"
-#include "fontfile.h"
 #include "mainwindow.h"
 #include "recoverykeeper.h"
 #include "recoveryquestion.h"
@@ -142,9 +141,9 @@ struct Tally
     int saves = 0;
 };
 
-FontStore StartFont()
+FixtureFont StartFont()
 {
-    FontStore s;
+    FixtureFont s;
     s.ApplyPreset(2);
     for (int c = 32; c < 128; ++c) {
         s.CharDefined[c] = true;
@@ -176,7 +175,7 @@ public:
     bool Start(unsigned seed, int delayMs, bool drawOnly = false)
     {
         if (!QDir().mkpath(fonts)
-            || !WriteFontFile(StartFont(), target.toStdString(), fonts.toStdString()))
+            || !SaveVkf(StartFont(), target.toStdString(), fonts.toStdString()))
             return false;
         initialTarget = HashOfFile(target);
         driver.setProcessChannelMode(QProcess::ForwardedErrorChannel);

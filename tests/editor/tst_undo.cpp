@@ -26,7 +26,7 @@ struct Script
 {
     EditorFixture &f;
     QTemporaryDir dir;
-    std::vector<FontStore> states; // the store after each step of the history
+    std::vector<FixtureFont> states; // the store after each step of the history
     std::size_t index = 0;
 
     static QPoint CellCenter(const QString &xy)
@@ -57,12 +57,12 @@ struct Script
 
     void CheckViews(char32_t current)
     {
-        const FontStore font = f.Store();
+        const FixtureFont font = f.Store();
         const frmMain &w = *f.window;
         QCOMPARE(int(w.CurrentChar), int(current));
         CompareViews(w, 8, 8, [&](int x, int y) { return font.PixelIsSet(current, x, y); });
         ExpectedPicker picker(8);
-        for (int c = 0; c < CharCount; ++c) {
+        for (int c = 0; c < 256; ++c) {
             if (font.CharDefined[c]) {
                 picker.Blank(c);
                 picker.GlyphBytes(c, font.FontData[c]);
@@ -89,7 +89,7 @@ struct Script
             const auto code = static_cast<char32_t>(words[1].toInt(nullptr, 16));
             f.window->EditChar(code);
             // Defining a character is no step of the history: undo leaves it defined.
-            for (FontStore &state : states)
+            for (FixtureFont &state : states)
                 state.CharDefined[code] = true;
         } else if (verb == QLatin1String("copy")) {
             f.Key(Qt::Key_C, Qt::ControlModifier);

@@ -3,7 +3,7 @@
 // Helpers of the save tests: fonts, what a folder holds, and work run in a child process that
 // has given up some of its rights.
 
-#include "fontstore.h"
+#include "fontfixtures.h"
 
 #include <QDir>
 #include <QString>
@@ -19,11 +19,11 @@
 #include <unistd.h>
 
 // Every character defined and inked, so the file is as large as the preset allows.
-inline vesk::FontStore FullFont(int preset, int seed)
+inline FixtureFont FullFont(int preset, int seed)
 {
-    vesk::FontStore s;
+    FixtureFont s;
     s.ApplyPreset(preset);
-    for (int c = 0; c < vesk::CharCount; ++c) {
+    for (int c = 0; c < 256; ++c) {
         s.CharDefined[c] = true;
         for (int i = 0; i < s.BytesPerChar; ++i)
             s.FontData[c][i] = static_cast<std::uint8_t>((c * 7 + i * 13 + seed) | 1);

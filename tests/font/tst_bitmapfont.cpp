@@ -1,6 +1,6 @@
 #include "bitmapfont.h"
 #include "fontfixtures.h"
-#include "fontstore.h"
+#include "sizepresets.h"
 
 #include <QtTest>
 
@@ -15,6 +15,8 @@ private slots:
     void rowBytesAndAddressing_data();
     void rowBytesAndAddressing();
     void addressingMatchesTheThreeSizes();
+    void addressesOfTheThreeSizes_data();
+    void addressesOfTheThreeSizes();
     void pixelRoundTripEveryHeight_data();
     void pixelRoundTripEveryHeight();
     void bitsBeyondTheWidthAreKeptButNotDrawn();
@@ -95,6 +97,39 @@ void TestBitmapFont::addressingMatchesTheThreeSizes()
         }
         QCOMPARE(GlyphByteCount(p.width, p.height), int(p.bytesPerChar));
     }
+    QVERIFY(!AddressOf(5, 0, 0).has_value()); // no preset is 5 wide
+}
+
+void TestBitmapFont::addressesOfTheThreeSizes_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::addColumn<int>("byteIndex");
+    QTest::addColumn<int>("mask");
+
+    QTest::newRow("8x8 first pixel") << 8 << 0 << 0 << 0 << 0x80;
+    QTest::newRow("8x8 last pixel") << 8 << 7 << 7 << 7 << 0x01;
+    QTest::newRow("4x8 last pixel is the high nibble") << 4 << 3 << 7 << 7 << 0x10;
+    QTest::newRow("16x16 end of left byte") << 16 << 7 << 0 << 0 << 0x01;
+    QTest::newRow("16x16 start of right byte") << 16 << 8 << 0 << 1 << 0x80;
+    QTest::newRow("16x16 last pixel") << 16 << 15 << 15 << 31 << 0x01;
+    QTest::newRow("16x16 row 5 column 9") << 16 << 9 << 5 << 11 << 0x40;
+}
+
+void TestBitmapFont::addressesOfTheThreeSizes()
+{
+    QFETCH(int, width);
+    QFETCH(int, x);
+    QFETCH(int, y);
+    QFETCH(int, byteIndex);
+    QFETCH(int, mask);
+    const auto a = AddressOf(width, x, y);
+    QVERIFY(a.has_value());
+    QCOMPARE(a->byteIndex, byteIndex);
+    QCOMPARE(int(a->mask), mask);
+    // The mask is also 2 to the power (7 - x mod 8).
+    QCOMPARE(int(a->mask), 1 << (7 - x % 8));
 }
 
 void TestBitmapFont::pixelRoundTripEveryHeight_data()

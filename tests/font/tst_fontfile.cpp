@@ -1,6 +1,7 @@
-#include "fontfile.h"
+#include "filepaths.h"
 #include "fontfixtures.h"
 #include "readfile.h"
+#include "sizepresets.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,10 +19,14 @@
 
 using namespace vesk;
 
+// The .vkf format through the format table and the file service, the three sizes it holds, and
+// the reading of files.
 class TestFontFile : public QObject
 {
     Q_OBJECT
 private slots:
+    void presets_data();
+    void presets();
     void read_data();
     void read();
     void write_data();
@@ -40,20 +45,41 @@ private slots:
 
 namespace {
 
-// The store every read starts from: a read only adds to it, and a refused one leaves it alone.
-FontStore Before()
-{
-    FontStore s;
-    s.ApplyPreset(0);
-    s.CharDefined[0x7E] = true;
-    s.FontData[0x7E] = { 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88 };
-    return s;
-}
-
 const char *const A8 = "01 02 03 04 05 06 07 08";
 const char *const B8 = "F1 F2 F3 F4 F5 F6 F7 F8";
 
+const QString HeaderRefused = "VKF header: not a font of 4 x 8, 8 x 8 or 16 x 16 pixels";
+
 } // namespace
+
+void TestFontFile::presets_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("0") << 0 << 4 << 8 << 8 << "Size: 4 x 8";
+    QTest::newRow("1") << 1 << 8 << 8 << 8 << "Size: 8 x 8";
+    QTest::newRow("2") << 2 << 16 << 16 << 32 << "Size: 16 x 16";
+}
+
+void TestFontFile::presets()
+{
+    QFETCH(int, index);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, bytes);
+    QFETCH(QString, status);
+    const SizePreset &p = SizePresets.at(std::size_t(index));
+    QCOMPARE(int(p.width), width);
+    QCOMPARE(int(p.height), height);
+    QCOMPARE(int(p.bytesPerChar), bytes);
+    QCOMPARE(QString::fromUtf8(
+                 SizeStatusText(p.width).data(), qsizetype(SizeStatusText(p.width).size())),
+        status);
+    QCOMPARE(PresetIndexOf(p.width, p.height, p.bytesPerChar), std::optional<int>(index));
+}
 
 void TestFontFile::read_data()
 {
@@ -98,12 +124,21 @@ void TestFontFile::read_data()
     QTest::newRow("16x16 record carries all 32 bytes")
         << Hex("10 10 20 41") + QByteArray(31, '\x01') + Hex("80 FF") << true << 16 << 16 << 32
         << GlyphRows{ { 0x41, true, QByteArray(31, '\x01') + Hex("80") } };
+    // 4 x 8: the low nibble of every row is never drawn, but it is read and written back.
+    QTest::newRow("4x8 low nibble bits")
+        << Hex("040808 41 F00F8F1F2F3F4F5F 42 0102030405060708 FF") << true << 4 << 8 << 8
+        << GlyphRows{ { 0x41, true, Hex("F00F8F1F2F3F4F5F") },
+               { 0x42, true, Hex("0102030405060708") } };
+    QTest::newRow("8x8 cut record is stored, not defined")
+        << Hex("080808 30 3C4242424242423C 31 1818") << true << 8 << 8 << 8
+        << GlyphRows{ { 0x30, true, Hex("3C4242424242423C") }, { 0x31, false, Hex("1818") } };
+    const QByteArray column = Hex("8001").repeated(16);
+    QTest::newRow("16x16 glyph and a cut one")
+        << Hex("101020 FE") + column + Hex("41 FFFF") << true << 16 << 16 << 32
+        << GlyphRows{ { 0xFE, true, column }, { 0x41, false, Hex("FFFF") } };
 
-    // Refused: the store is left exactly as it was, sizes included.
     const auto refused = [](const char *name, const QByteArray &file) {
-        const FontStore b = Before();
-        QTest::newRow(name) << file << false << int(b.FontWidth) << int(b.FontHeight)
-                            << int(b.BytesPerChar) << GlyphRows{};
+        QTest::newRow(name) << file << false << 0 << 0 << 0 << GlyphRows{};
     };
     refused("header 04 10 08", Hex("04 10 08 41") + a + Hex("FF"));
     refused("header 08 08 20", Hex("08 08 20 FF"));
@@ -125,25 +160,27 @@ void TestFontFile::read()
     QFETCH(int, height);
     QFETCH(int, bytesPerChar);
     QFETCH(GlyphRows, glyphs);
-
-    FontStore expected = Before();
-    expected.FontWidth = static_cast<std::uint8_t>(width);
-    expected.FontHeight = static_cast<std::uint8_t>(height);
-    expected.BytesPerChar = static_cast<std::uint8_t>(bytesPerChar);
-    ApplyRows(expected, glyphs);
-
-    FontStore fromBytes = Before();
-    const auto *data = reinterpret_cast<const std::uint8_t *>(file.constData());
-    QCOMPARE(ReadFontBytes(fromBytes, { data, static_cast<std::size_t>(file.size()) }), ok);
-    QVERIFY2(fromBytes == expected, qPrintable(Difference(fromBytes, expected)));
+    const FixtureFont expected = StoreOf(width, height, bytesPerChar, glyphs);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("font.vkf");
     QVERIFY(WriteBytes(path, file));
-    FontStore fromFile = Before();
-    QCOMPARE(ReadFontFile(fromFile, path.toStdString()), ok);
-    QVERIFY2(fromFile == expected, qPrintable(Difference(fromFile, expected)));
+    const Result<BitmapFont> fromBytes = DecodeVkf(file);
+    const Result<BitmapFont> fromFile = OpenFontFile(path.toStdString());
+    for (const Result<BitmapFont> *font : { &fromBytes, &fromFile }) {
+        QCOMPARE(font->Ok(), ok);
+        if (!ok) {
+            QCOMPARE(QString::fromStdString(font->Error().Message()), HeaderRefused);
+            continue;
+        }
+        QCOMPARE(Difference(**font, expected), QString("equal"));
+        QCOMPARE((*font)->Source().format, std::string("vkf"));
+        // What was read writes back as the format says: defined glyphs with ink, in code order.
+        const Result<Bytes> written = EncodeFont(**font, VkfFormat());
+        QVERIFY(written.Ok());
+        QCOMPARE(ToQByteArray(*written), ExpectedFile(expected));
+    }
 }
 
 void TestFontFile::write_data()
@@ -184,19 +221,17 @@ void TestFontFile::write()
     QFETCH(GlyphRows, glyphs);
     QFETCH(QByteArray, file);
 
-    FontStore s;
+    FixtureFont s;
     s.ApplyPreset(preset);
     ApplyRows(s, glyphs);
-    const FontStore before = s;
-    QCOMPARE(ToQByteArray(FontFileBytes(s)), file);
+    QCOMPARE(ToQByteArray(EncodeVkf(s)), file);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("font.vkf");
     std::string reason;
-    QVERIFY(WriteFontFile(s, path.toStdString(), dir.path().toStdString(), &reason));
+    QVERIFY2(SaveVkf(s, path.toStdString(), dir.path().toStdString(), &reason), reason.c_str());
     QCOMPARE(ReadBytes(path), file);
-    QVERIFY(s == before); // the writer only reads the store
     // The temporary file and the new file beside the target are gone.
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
         QStringList{ "font.vkf" });
@@ -205,13 +240,13 @@ void TestFontFile::write()
 void TestFontFile::largestFiles()
 {
     for (int preset = 0; preset < 3; ++preset) {
-        FontStore s;
+        FixtureFont s;
         s.ApplyPreset(preset);
-        for (int c = 0; c < CharCount; ++c) {
+        for (int c = 0; c < 256; ++c) {
             s.CharDefined[c] = true;
             s.FontData[c][0] = 0x80;
         }
-        QCOMPARE(FontFileBytes(s).size(), preset == 2 ? 8452u : 2308u);
+        QCOMPARE(EncodeVkf(s).size(), preset == 2 ? 8452u : 2308u);
     }
 }
 
@@ -233,23 +268,33 @@ void TestFontFile::roundTrip()
     const std::string temp = dir.path().toStdString();
 
     for (int round = 0; round < 300; ++round) {
-        const FontStore font = RandomFont(preset, rng);
-        const FontStore expected = ExpectedAfterRoundTrip(font);
-        const auto bytes = FontFileBytes(font);
-        FontStore back;
-        QVERIFY(ReadFontBytes(back, bytes));
-        QVERIFY2(back == expected,
-            qPrintable(QString("round %1: %2").arg(round).arg(Difference(back, expected))));
+        const FixtureFont font = RandomFont(preset, rng);
+        const FixtureFont expected = ExpectedAfterRoundTrip(font);
+        const Bytes bytes = EncodeVkf(font);
+        const Result<BitmapFont> back = DecodeVkf(ToQByteArray(bytes));
+        QVERIFY(back.Ok());
+        QVERIFY2(Difference(*back, expected) == "equal",
+            qPrintable(QString("round %1: %2").arg(round).arg(Difference(*back, expected))));
 
-        // Through the disk for some of them.
+        // Through the disk for some of them, where each pixel is also where the first release
+        // drew it.
         if (round % 10 == 0) {
-            QVERIFY(WriteFontFile(font, path, temp));
-            FontStore fromDisk;
-            QVERIFY(ReadFontFile(fromDisk, path));
-            QVERIFY2(fromDisk == expected,
+            QVERIFY(SaveVkf(font, path, temp));
+            const Result<BitmapFont> fromDisk = OpenFontFile(path);
+            QVERIFY(fromDisk.Ok());
+            QVERIFY2(Difference(*fromDisk, expected) == "equal",
                 qPrintable(QString("round %1 on disk: %2")
                                .arg(round)
-                               .arg(Difference(fromDisk, expected))));
+                               .arg(Difference(*fromDisk, expected))));
+            int misplaced = 0;
+            for (int c = 0; c < 256; ++c) {
+                for (int y = 0; y < expected.FontHeight; ++y) {
+                    for (int x = 0; x < expected.FontWidth; ++x)
+                        misplaced += fromDisk->PixelIsSet(char32_t(c), x, y)
+                            != expected.PixelIsSet(c, x, y);
+                }
+            }
+            QCOMPARE(misplaced, 0);
         }
     }
 }
@@ -263,9 +308,7 @@ void TestFontFile::readRefusesWhatIsNoFontFile()
     QCOMPARE(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
     for (const QString &path :
         { dir.filePath("missing.vkf"), dir.path(), QString(), pipe, QStringLiteral("/dev/zero") }) {
-        FontStore s = Before();
-        QVERIFY(!ReadFontFile(s, path.toStdString()));
-        QVERIFY2(s == Before(), qPrintable(path));
+        QVERIFY2(!OpenFontFile(path.toStdString()).Ok(), qPrintable(path));
     }
 }
 
@@ -288,12 +331,10 @@ void TestFontFile::readRefusesFilesLargerThanAnyFont()
     QCOMPARE(QString::fromStdString(error.reason),
         "It is larger than any font of its kind can be (more than 2 bytes).");
 
-    for (const off_t size : { off_t(MaxFontFileSize) + 1, off_t(1) << 30 }) {
+    for (const off_t size : { off_t(MaxInputBytes) + 1, off_t(1) << 30 }) {
         QCOMPARE(::truncate(name.constData(), size), 0);
-        FontStore s = Before();
         std::string reason;
-        QVERIFY(!ReadFontFile(s, path.toStdString(), &reason));
-        QVERIFY(s == Before());
+        QVERIFY(!OpenFontFile(path.toStdString(), &reason).Ok());
         QCOMPARE(QString::fromStdString(reason),
             "It is larger than any font of its kind can be (more than 64 MiB).");
     }
@@ -361,10 +402,8 @@ void TestFontFile::readOpensNoSpecialFile()
     ::close(opened[1]);
 
     for (const QString &path : { pipe, QStringLiteral("/dev/null"), QStringLiteral("/dev/zero") }) {
-        FontStore s = Before();
         std::string reason;
-        QVERIFY(!ReadFontFile(s, path.toStdString(), &reason));
-        QVERIFY(s == Before());
+        QVERIFY(!OpenFontFile(path.toStdString(), &reason).Ok());
         QCOMPARE(QString::fromStdString(reason), QString("It is not a regular file."));
     }
     pollfd wait{ opened[0], POLLIN, 0 };

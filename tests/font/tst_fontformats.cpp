@@ -1,8 +1,6 @@
-#include "fontfile.h"
 #include "fontfixtures.h"
 #include "fontformat.h"
 #include "gzip.h"
-#include "legacyfont.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -101,15 +99,15 @@ void TestFontFormats::formatByFileName()
 
 void TestFontFormats::vkfCorpusRoundTrips()
 {
-    // Every .vkf the fuzzer keeps reads through the table as through the store, and writes
-    // back as the store writes it.
+    // Every .vkf the fuzzer keeps reads through the table as the reading rules say, and writes
+    // back as the writing rules say.
     const QDir dir(VESK_FUZZ_CORPUS);
     const QStringList names = dir.entryList({ "*.vkf" }, QDir::Files);
     QVERIFY(!names.isEmpty());
     for (const QString &name : names) {
         const QByteArray file = ReadBytes(dir.filePath(name));
-        FontStore store;
-        const bool ok = ReadFontBytes(store, View(file));
+        FixtureFont expected;
+        const bool ok = ReferenceRead(expected, file);
         const auto font = DecodeFont(View(file), name.toStdString());
         QCOMPARE(font.Ok(), ok);
         if (!ok) {
@@ -118,10 +116,10 @@ void TestFontFormats::vkfCorpusRoundTrips()
         }
         QCOMPARE(font->Source().format, std::string("vkf"));
         QVERIFY(!font->Source().gzip);
-        QVERIFY(ToFontStore(*font) == std::optional(store));
+        QCOMPARE(Difference(*font, expected), QString("equal"));
         const auto bytes = EncodeFont(*font, Vkf());
         QVERIFY(bytes.Ok());
-        QCOMPARE(ToQ(*bytes), ToQ(FontFileBytes(store)));
+        QCOMPARE(ToQ(*bytes), ExpectedFile(expected));
     }
 }
 

@@ -1,4 +1,3 @@
-#include "fontfile.h"
 #include "fontfixtures.h"
 
 #include <QDir>
@@ -31,11 +30,11 @@ namespace {
 
 enum class Failure { FolderMissing, FolderReadOnly, TargetIsFolder, EmptyName, PartWay };
 
-FontStore FullFont(int preset, int seed)
+FixtureFont FullFont(int preset, int seed)
 {
-    FontStore s;
+    FixtureFont s;
     s.ApplyPreset(preset);
-    for (int c = 0; c < CharCount; ++c) {
+    for (int c = 0; c < 256; ++c) {
         s.CharDefined[c] = true;
         for (int i = 0; i < s.BytesPerChar; ++i)
             s.FontData[c][i] = static_cast<std::uint8_t>((c * 7 + i * 13 + seed) | 1);
@@ -67,7 +66,7 @@ enum class ChildSave { Saved, Failed, NotPrepared };
 // Runs a save in a child process after `prepare` has changed what the child may do; the
 // limits stay with the child.
 template <typename Prepare>
-ChildSave SaveInChild(const FontStore &font, const std::string &target, const std::string &temp,
+ChildSave SaveInChild(const FixtureFont &font, const std::string &target, const std::string &temp,
     Prepare prepare, std::string &reason)
 {
     int fds[2];
@@ -79,7 +78,7 @@ ChildSave SaveInChild(const FontStore &font, const std::string &target, const st
         if (!prepare())
             ::_exit(2);
         std::string why;
-        const bool ok = WriteFontFile(font, target, temp, &why);
+        const bool ok = SaveVkf(font, target, temp, &why);
         (void)!::write(fds[1], why.data(), why.size());
         ::_exit(ok ? 0 : 1);
     }
@@ -138,16 +137,16 @@ void TestFontSave::keepsPermissions()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const FontStore font = FullFont(1, 0);
+    const FixtureFont font = FullFont(1, 0);
     const QString fresh = dir.filePath("fresh.vkf");
-    QVERIFY(WriteFontFile(font, fresh.toStdString(), dir.path().toStdString()));
+    QVERIFY(SaveVkf(font, fresh.toStdString(), dir.path().toStdString()));
     QCOMPARE(ModeOf(fresh), mode_t(0666 & ~CurrentUmask()));
 
     const QString old = dir.filePath("old.vkf");
     QVERIFY(WriteBytes(old, "old"));
     QCOMPARE(::chmod(old.toLocal8Bit().constData(), 0604), 0);
-    QVERIFY(WriteFontFile(font, old.toStdString(), dir.path().toStdString()));
-    QCOMPARE(ReadBytes(old), ToQByteArray(FontFileBytes(font)));
+    QVERIFY(SaveVkf(font, old.toStdString(), dir.path().toStdString()));
+    QCOMPARE(ReadBytes(old), ExpectedFile(font));
     QCOMPARE(ModeOf(old), mode_t(0604));
     QCOMPARE(Entries(dir.path()), (QStringList{ "fresh.vkf", "old.vkf" }));
 }
@@ -161,10 +160,10 @@ void TestFontSave::savesThroughSymbolicLink()
     QVERIFY(WriteBytes(real, "old"));
     const QString link = dir.filePath("link.vkf");
     QVERIFY(QFile::link(real, link));
-    const FontStore font = FullFont(2, 3);
-    QVERIFY(WriteFontFile(font, link.toStdString(), dir.path().toStdString()));
+    const FixtureFont font = FullFont(2, 3);
+    QVERIFY(SaveVkf(font, link.toStdString(), dir.path().toStdString()));
     QVERIFY(QFileInfo(link).isSymLink());
-    QCOMPARE(ReadBytes(real), ToQByteArray(FontFileBytes(font)));
+    QCOMPARE(ReadBytes(real), ExpectedFile(font));
     QCOMPARE(Entries(dir.path()), (QStringList{ "link.vkf", "real" }));
     QCOMPARE(Entries(dir.filePath("real")), QStringList{ "f.vkf" });
 }
@@ -192,13 +191,13 @@ void TestFontSave::failureLeavesOldFile()
     const QString temp = root.filePath("tmp");
     QVERIFY(QDir().mkpath(fonts) && QDir().mkpath(temp) && QDir().mkpath(fonts + "/sub.vkf"));
     const QString old = fonts + "/old.vkf";
-    const FontStore oldFont = FullFont(0, 1);
-    const QByteArray oldBytes = ToQByteArray(FontFileBytes(oldFont));
+    const FixtureFont oldFont = FullFont(0, 1);
+    const QByteArray oldBytes = ExpectedFile(oldFont);
     QVERIFY(WriteBytes(old, oldBytes));
     QCOMPARE(::chmod(old.toLocal8Bit().constData(), 0640), 0);
     const QStringList fontsBefore = Entries(fonts);
 
-    const FontStore font = FullFont(2, 2); // 8,452 bytes
+    const FixtureFont font = FullFont(2, 2); // 8,452 bytes
     QString target = old;
     QString tempPath = temp;
     switch (failure) {
@@ -233,7 +232,7 @@ void TestFontSave::failureLeavesOldFile()
             [&] { return (::geteuid() != 0 || DropFileCapabilities()) && ReadOnlyStops(fonts); },
             why);
     } else {
-        outcome = WriteFontFile(font, target.toStdString(), tempPath.toStdString(), &why)
+        outcome = SaveVkf(font, target.toStdString(), tempPath.toStdString(), &why)
             ? ChildSave::Saved
             : ChildSave::Failed;
     }
@@ -264,10 +263,9 @@ void TestFontSave::killedSaveLeavesOneWholeFont()
     QVERIFY(dir.isValid());
     const std::string target = dir.filePath("font.vkf").toStdString();
     const std::string temp = dir.path().toStdString();
-    const FontStore fonts[2] = { FullFont(2, 3), FullFont(1, 4) };
-    const QByteArray files[2]
-        = { ToQByteArray(FontFileBytes(fonts[0])), ToQByteArray(FontFileBytes(fonts[1])) };
-    QVERIFY(WriteFontFile(fonts[0], target, temp));
+    const FixtureFont fonts[2] = { FullFont(2, 3), FullFont(1, 4) };
+    const QByteArray files[2] = { ExpectedFile(fonts[0]), ExpectedFile(fonts[1]) };
+    QVERIFY(SaveVkf(fonts[0], target, temp));
 
     std::mt19937 rng(7);
     std::uniform_int_distribution<int> delayMicros(0, 4000);
@@ -280,7 +278,7 @@ void TestFontSave::killedSaveLeavesOneWholeFont()
         if (pid == 0) {
             ::close(fds[0]);
             for (int i = round;; ++i) {
-                WriteFontFile(fonts[(i + 1) % 2], target, temp);
+                SaveVkf(fonts[(i + 1) % 2], target, temp);
                 (void)!::write(fds[1], "s", 1);
             }
         }
@@ -308,16 +306,15 @@ void TestFontSave::killedSaveLeavesOneWholeFont()
         QVERIFY2(left.size() <= 1, qPrintable(left.join(' ')));
         QVERIFY2(left.isEmpty() || left[0].startsWith(".font.vkf."), qPrintable(left.join(' ')));
         leftOne += int(left.size());
-        FontStore back;
-        QVERIFY(ReadFontFile(back, target));
-        const FontStore expected = ExpectedAfterRoundTrip(fonts[which]);
-        QVERIFY2(back == expected, qPrintable(Difference(back, expected)));
+        const Result<BitmapFont> back = OpenFontFile(target);
+        QVERIFY(back.Ok());
+        QCOMPARE(Difference(*back, ExpectedAfterRoundTrip(fonts[which])), QString("equal"));
     }
     qInfo("%d kills: target held the first font %d times, the second %d times, never anything "
           "else; %d kills left one file beside it, none more",
         rounds, seen[0], seen[1], leftOne);
     // The next save clears what the last kill left.
-    QVERIFY(WriteFontFile(fonts[0], target, temp));
+    QVERIFY(SaveVkf(fonts[0], target, temp));
     QCOMPARE(QDir(dir.path())
                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
         QStringList{ "font.vkf" });

@@ -1,4 +1,3 @@
-#include "fontfile.h"
 #include "fontfixtures.h"
 
 #include <QDir>
@@ -6,7 +5,7 @@
 
 using namespace vesk;
 
-// Replays the fuzzing corpus, so an input that once broke the reader stays covered.
+// Replays the fuzzing corpus of the .vkf reader, so an input that once broke it stays covered.
 class TestFuzzCorpus : public QObject
 {
     Q_OBJECT
@@ -14,36 +13,6 @@ private slots:
     void corpus_data();
     void corpus();
 };
-
-namespace {
-
-// The reading rules taken one byte at a time, as an independent oracle.
-bool ReferenceRead(FontStore &s, const QByteArray &file)
-{
-    const auto at = [&](qsizetype i) { return static_cast<std::uint8_t>(file[i]); };
-    if (file.size() < 3)
-        return false;
-    const bool valid = (at(0) == 4 && at(1) == 8 && at(2) == 8)
-        || (at(0) == 8 && at(1) == 8 && at(2) == 8) || (at(0) == 16 && at(1) == 16 && at(2) == 32);
-    if (!valid)
-        return false;
-    s.FontWidth = at(0);
-    s.FontHeight = at(1);
-    s.BytesPerChar = at(2);
-    qsizetype pos = 3;
-    while (pos < file.size()) {
-        const std::uint8_t code = at(pos++);
-        int i = 0;
-        for (; i < s.BytesPerChar && pos < file.size(); ++i)
-            s.FontData[code][i] = at(pos++);
-        if (i < s.BytesPerChar)
-            break;
-        s.CharDefined[code] = true;
-    }
-    return true;
-}
-
-} // namespace
 
 void TestFuzzCorpus::corpus_data()
 {
@@ -63,20 +32,16 @@ void TestFuzzCorpus::corpus()
         QFAIL("The corpus folder " VESK_FUZZ_CORPUS " is missing or empty");
     const QByteArray file = ReadBytes(path);
 
-    FontStore before;
-    before.ApplyPreset(1);
-    before.CharDefined[0x30] = true;
-    before.FontData[0x30].fill(0x3C);
-
-    FontStore expected = before;
+    FixtureFont expected;
     const bool ok = ReferenceRead(expected, file);
-    FontStore fromBytes = before;
-    const auto *data = reinterpret_cast<const std::uint8_t *>(file.constData());
-    QCOMPARE(ReadFontBytes(fromBytes, { data, static_cast<std::size_t>(file.size()) }), ok);
-    QVERIFY2(fromBytes == expected, qPrintable(Difference(fromBytes, expected)));
-    FontStore fromFile = before;
-    QCOMPARE(ReadFontFile(fromFile, path.toStdString()), ok);
-    QVERIFY2(fromFile == expected, qPrintable(Difference(fromFile, expected)));
+    const Result<BitmapFont> fromBytes = DecodeVkf(file);
+    QCOMPARE(fromBytes.Ok(), ok);
+    if (ok)
+        QCOMPARE(Difference(*fromBytes, expected), QString("equal"));
+    const Result<BitmapFont> fromFile = OpenFontFile(path.toStdString());
+    QCOMPARE(fromFile.Ok(), ok);
+    if (ok)
+        QCOMPARE(Difference(*fromFile, expected), QString("equal"));
 }
 
 QTEST_APPLESS_MAIN(TestFuzzCorpus)

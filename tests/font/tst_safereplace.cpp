@@ -1,4 +1,3 @@
-#include "fontfile.h"
 #include "fontfixtures.h"
 #include "safereplace.h"
 #include "savefixtures.h"
@@ -31,9 +30,9 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 // More than the writer's first piece of 4096 bytes, so a failure can come part-way.
-const Bytes OldFont = FontFileBytes(FullFont(2, 1));
-const Bytes NewFont = FontFileBytes(FullFont(2, 2));
-const Bytes SmallFont = FontFileBytes(FullFont(0, 3)); // one piece
+const Bytes OldFont = EncodeVkf(FullFont(2, 1));
+const Bytes NewFont = EncodeVkf(FullFont(2, 2));
+const Bytes SmallFont = EncodeVkf(FullFont(0, 3)); // one piece
 
 QByteArray Q(const Bytes &b) { return ToQByteArray(b); }
 

@@ -1,8 +1,7 @@
+#include "../font/fontfixtures.h"
 #include "charpicker.h"
 #include "colors.h"
 #include "document.h"
-#include "fontstore.h"
-#include "legacyfont.h"
 #include "pickergeometry.h"
 #include "pickerhost.h"
 #include "pickerimage.h"
@@ -45,7 +44,7 @@ Glyph Full16()
     return g;
 }
 
-// A picker on its own store, with a fake main window.
+// A picker on its own document, with a fake main window.
 struct PickerFixture
 {
     Document doc;
@@ -54,13 +53,13 @@ struct PickerFixture
     FakeHost host;
     QPointer<frmCharPicker> picker;
 
-    explicit PickerFixture(int preset = 1, std::function<void(FontStore &)> prepare = {})
+    explicit PickerFixture(int preset = 1, std::function<void(FixtureFont &)> prepare = {})
     {
-        FontStore font;
+        FixtureFont font;
         font.ApplyPreset(preset);
         if (prepare)
             prepare(font);
-        doc.Replace(FromFontStore(font), QString());
+        doc.Replace(FontFromFixture(font), QString());
         Create();
     }
     ~PickerFixture() { delete picker; }
@@ -164,7 +163,7 @@ void TestCharPicker::creationDrawsWholeGridWithoutHighlight()
     QFETCH(Glyph, glyph);
     // Codes at the corners and edges of the grid, one blank.
     const std::array<int, 5> defined{ 0x00, 0x0F, 0x41, 0xF0, 0xFF };
-    PickerFixture f(preset, [&](FontStore &m) {
+    PickerFixture f(preset, [&](FixtureFont &m) {
         for (int c : defined) {
             m.CharDefined[c] = true;
             if (c != 0xF0)
@@ -186,7 +185,7 @@ void TestCharPicker::creationDrawsWholeGridWithoutHighlight()
 
 void TestCharPicker::fullGlyphLeavesTheRingFree()
 {
-    PickerFixture f(2, [](FontStore &m) {
+    PickerFixture f(2, [](FixtureFont &m) {
         for (int c : { 0x12, 0x13 }) {
             m.CharDefined[c] = true;
             m.FontData[c] = Full16();
@@ -247,7 +246,7 @@ void TestCharPicker::setPixelPlotsOnePixelAndRepaintsIt()
     QFETCH(int, preset);
     QFETCH(QPoint, pixel);
     const int code = 0x9E;
-    PickerFixture f(preset, [&](FontStore &m) { m.CharDefined[code] = true; });
+    PickerFixture f(preset, [&](FixtureFont &m) { m.CharDefined[code] = true; });
     ExpectedPicker expected(f.Width());
     expected.Blank(code);
 
@@ -264,7 +263,7 @@ void TestCharPicker::setPixelPlotsOnePixelAndRepaintsIt()
 
 void TestCharPicker::drawCharRepaintsTheWholeGlyph()
 {
-    PickerFixture f(0, [](FontStore &m) { m.CharDefined[0x41] = true; });
+    PickerFixture f(0, [](FixtureFont &m) { m.CharDefined[0x41] = true; });
     f.picker->SetPixel(0x41, 0, 0, 0x000000); // no longer matches the store
     f.doc.SetGlyph(0x41, LetterA, QStringLiteral("Paste"));
     f.picker->DrawChar(0x41);
