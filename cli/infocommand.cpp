@@ -1,4 +1,5 @@
 #include "commands.h"
+#include "fontinfo.h"
 
 namespace vesk::cli {
 
@@ -26,8 +27,9 @@ int RunInfo(const QStringList &args, Console &console)
     int status = Success;
     const std::optional<BitmapFont> font = ParseFontOnlyCommand(args, QStringLiteral("info"),
         QStringLiteral("Describes the font FONT, one line each: its format, cell size, number of "
-                       "glyphs, lowest and highest code, what its codes mean and whether it has a "
-                       "Unicode table."),
+                       "glyphs, lowest and highest code, what its codes mean, whether it has a "
+                       "Unicode table, its ascent and descent, family and style, and how many "
+                       "properties and glyphs without a code it has."),
         QStringLiteral("The font to describe; - for standard input."), console, status);
     if (!font)
         return status;
@@ -35,7 +37,7 @@ int RunInfo(const QStringList &args, Console &console)
     std::optional<char32_t> first;
     std::optional<char32_t> last;
     for (const char32_t code : font->Codes()) {
-        if (!font->IsDefined(code))
+        if (!font->IsDefined(code) || !HasCode(code))
             continue;
         if (!first)
             first = code;
@@ -51,6 +53,15 @@ int RunInfo(const QStringList &args, Console &console)
     text += QStringLiteral("meaning: %1\n").arg(QString::fromUtf8(MeaningText(font->Meaning())));
     text += QStringLiteral("unicode table: %1\n")
                 .arg(font->HasUnicodeTable() ? QStringLiteral("yes") : QStringLiteral("no"));
+    text += QStringLiteral("ascent: %1\n").arg(font->Ascent());
+    text += QStringLiteral("descent: %1\n").arg(font->Descent());
+    const auto named = [](const std::string &name) {
+        return name.empty() ? QStringLiteral("none") : QString::fromStdString(name);
+    };
+    text += QStringLiteral("family: %1\n").arg(named(PropertyText(*font, FamilyProperty)));
+    text += QStringLiteral("style: %1\n").arg(named(PropertyText(*font, StyleProperty)));
+    text += QStringLiteral("properties: %1\n").arg(font->Source().properties.size());
+    text += QStringLiteral("glyphs without a code: %1\n").arg(font->WithoutCodeCount());
     return WriteStandardOutput(console, text.toUtf8()) ? Success : Failure;
 }
 

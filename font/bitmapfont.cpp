@@ -94,7 +94,7 @@ bool BitmapFont::IsDefined(char32_t code) const
 
 void BitmapFont::Define(char32_t code)
 {
-    if (!HasSize() || code > MaxCode)
+    if (!HasSize() || code > LastStorableCode)
         return;
     m_meta[FindOrInsert(code)].defined = true;
 }
@@ -115,6 +115,7 @@ void BitmapFont::Remove(char32_t code)
     m_codes.erase(m_codes.begin() + i);
     m_meta.erase(m_meta.begin() + i);
     m_pool.erase(m_pool.begin() + i * bpc, m_pool.begin() + (i + 1) * bpc);
+    SetInfo(code, {});
 }
 
 std::span<const std::uint8_t> BitmapFont::GlyphBytes(char32_t code) const
@@ -127,7 +128,7 @@ std::span<const std::uint8_t> BitmapFont::GlyphBytes(char32_t code) const
 
 void BitmapFont::SetGlyphBytes(char32_t code, std::span<const std::uint8_t> bytes)
 {
-    if (!HasSize() || code > MaxCode)
+    if (!HasSize() || code > LastStorableCode)
         return;
     const std::size_t n = std::min(bytes.size(), static_cast<std::size_t>(m_bytesPerChar));
     if (const auto i = Find(code); i >= 0) {
@@ -172,7 +173,7 @@ bool BitmapFont::PixelIsSet(char32_t code, int x, int y) const
 
 bool BitmapFont::WritePixel(char32_t code, int x, int y, bool set)
 {
-    if (x < 0 || y < 0 || x >= m_width || y >= m_height || code > MaxCode)
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height || code > LastStorableCode)
         return false;
     auto i = Find(code);
     if (i < 0) {
@@ -197,7 +198,7 @@ int BitmapFont::Advance(char32_t code) const
 
 void BitmapFont::SetAdvance(char32_t code, int advance)
 {
-    if (!HasSize() || code > MaxCode)
+    if (!HasSize() || code > LastStorableCode)
         return;
     m_meta[FindOrInsert(code)].advance = ClampAdvance(advance, m_width);
 }
@@ -320,12 +321,86 @@ void BitmapFont::SetUnicodeEntries(char32_t code, std::span<const UnicodeEntry> 
     }
 }
 
+int BitmapFont::Ascent() const { return m_ascent.value_or(m_height - (m_height + 7) / 8); }
+
+void BitmapFont::SetAscent(int ascent) { m_ascent = std::clamp(ascent, 0, m_height); }
+
+namespace {
+
+auto InfoLess = [](const BitmapFont::CodedInfo &i, char32_t code) { return i.code < code; };
+
+} // namespace
+
+const GlyphInfo *BitmapFont::InfoOf(char32_t code) const
+{
+    const auto it = std::lower_bound(m_info.begin(), m_info.end(), code, InfoLess);
+    return it != m_info.end() && it->code == code ? &it->info : nullptr;
+}
+
+void BitmapFont::SetInfo(char32_t code, GlyphInfo info)
+{
+    const auto it = std::lower_bound(m_info.begin(), m_info.end(), code, InfoLess);
+    const bool found = it != m_info.end() && it->code == code;
+    if (info == GlyphInfo{}) {
+        if (found)
+            m_info.erase(it);
+    } else if (found) {
+        it->info = std::move(info);
+    } else if (HasGlyph(code)) {
+        m_info.insert(it, { code, std::move(info) });
+    }
+}
+
+std::string_view BitmapFont::GlyphNameOf(char32_t code) const
+{
+    const GlyphInfo *info = InfoOf(code);
+    return info ? std::string_view(info->name) : std::string_view();
+}
+
+void BitmapFont::SetGlyphName(char32_t code, std::string name)
+{
+    GlyphInfo info = InfoOf(code) ? *InfoOf(code) : GlyphInfo{};
+    info.name = std::move(name);
+    SetInfo(code, std::move(info));
+}
+
+std::uint64_t BitmapFont::Fingerprint(char32_t code) const
+{
+    // FNV-1a over the advance and the bytes; never 0, which stands for "no metrics".
+    std::uint64_t h = 0xCBF29CE484222325ULL;
+    const auto mix = [&h](std::uint8_t b) { h = (h ^ b) * 0x100000001B3ULL; };
+    mix(static_cast<std::uint8_t>(Advance(code)));
+    for (const std::uint8_t b : GlyphBytes(code))
+        mix(b);
+    return h == 0 ? 1 : h;
+}
+
+bool BitmapFont::KeepsReadMetrics(char32_t code) const
+{
+    const GlyphInfo *info = InfoOf(code);
+    return info && info->HasMetrics() && info->readFingerprint == Fingerprint(code);
+}
+
+void BitmapFont::StampReadMetrics()
+{
+    for (CodedInfo &i : m_info) {
+        if (i.info.HasMetrics())
+            i.info.readFingerprint = Fingerprint(i.code);
+    }
+}
+
+std::size_t BitmapFont::WithoutCodeCount() const
+{
+    return static_cast<std::size_t>(
+        m_codes.end() - std::lower_bound(m_codes.begin(), m_codes.end(), FirstWithoutCode));
+}
+
 std::size_t BitmapFont::StorageBytes() const
 {
     return m_codes.capacity() * sizeof(char32_t) + m_meta.capacity() * sizeof(GlyphMeta)
         + m_pool.capacity() + m_tableCodes.capacity() * sizeof(char32_t)
         + m_tableEnds.capacity() * sizeof(std::uint32_t) + m_entryEnds.capacity() * sizeof(EntryEnd)
-        + m_points.capacity() * sizeof(char32_t);
+        + m_points.capacity() * sizeof(char32_t) + m_info.capacity() * sizeof(CodedInfo);
 }
 
 UnicodeTableLoader::UnicodeTableLoader(
@@ -349,7 +424,7 @@ GlyphLoader::GlyphLoader(BitmapFont &font, std::size_t expectedGlyphs)
 void GlyphLoader::Add(char32_t code, std::span<const std::uint8_t> bytes, int advance, bool defined)
 {
     BitmapFont &f = m_font;
-    if (!f.HasSize() || code > MaxCode)
+    if (!f.HasSize() || code > LastStorableCode)
         return;
     if (!f.m_codes.empty() && code <= f.m_codes.back())
         m_inOrder = false;
@@ -367,10 +442,10 @@ void GlyphLoader::AddRun(
 {
     BitmapFont &f = m_font;
     const auto bpc = static_cast<std::size_t>(f.m_bytesPerChar);
-    if (!f.HasSize() || first > MaxCode || bytes.empty())
+    if (!f.HasSize() || first > LastStorableCode || bytes.empty())
         return;
-    const std::size_t count
-        = std::min<std::size_t>((bytes.size() + bpc - 1) / bpc, std::size_t{ MaxCode - first } + 1);
+    const std::size_t count = std::min<std::size_t>(
+        (bytes.size() + bpc - 1) / bpc, std::size_t{ LastStorableCode - first } + 1);
     if (!f.m_codes.empty() && first <= f.m_codes.back())
         m_inOrder = false;
     m_finished = false;
@@ -382,11 +457,24 @@ void GlyphLoader::AddRun(
     f.m_pool.insert(f.m_pool.end(), count * bpc - n, 0);
 }
 
+void GlyphLoader::AddInfo(char32_t code, GlyphInfo info)
+{
+    auto &infos = m_font.m_info;
+    if (!infos.empty() && code <= infos.back().code)
+        m_infoInOrder = false;
+    infos.push_back({ code, std::move(info) });
+}
+
 void GlyphLoader::Finish()
 {
     if (m_finished)
         return;
     m_finished = true;
+    if (!m_infoInOrder) {
+        std::stable_sort(m_font.m_info.begin(), m_font.m_info.end(),
+            [](const auto &a, const auto &b) { return a.code < b.code; });
+        m_infoInOrder = true;
+    }
     if (m_inOrder)
         return;
     BitmapFont &f = m_font;

@@ -2,6 +2,7 @@
 
 #include "pixeladdress.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -16,6 +17,13 @@ namespace vesk {
 inline constexpr int MaxCellSize = 64;
 inline constexpr char32_t MaxCode = 0x10FFFF;
 inline constexpr int MaxGlyphBytes = GlyphByteCount(MaxCellSize, MaxCellSize);
+// Glyphs without a code (a BDF glyph of ENCODING -1) are kept from here on, in the order read:
+// above every code point, where no format's code can reach them.
+inline constexpr char32_t FirstWithoutCode = MaxCode + 1;
+// The most glyphs without a code a font keeps.
+inline constexpr char32_t MaxWithoutCode = 0x10000;
+inline constexpr char32_t LastStorableCode = FirstWithoutCode + MaxWithoutCode - 1;
+inline constexpr bool HasCode(char32_t code) { return code <= MaxCode; }
 
 // What the codes of a font stand for.
 enum class CodeMeaning {
@@ -93,6 +101,33 @@ struct BdfSource
     friend bool operator==(const BdfSource &, const BdfSource &) = default;
 };
 
+// A glyph's box as a format held it: its size, and its lower left corner from the glyph origin
+// (x to the right, y up from the baseline).
+struct GlyphBox
+{
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+
+    friend bool operator==(const GlyphBox &, const GlyphBox &) = default;
+};
+
+// What a glyph carries beyond its pixels and advance: its name, and the metrics its format gave
+// it, which a writer repeats while the glyph's pixels and advance are as they were read.
+struct GlyphInfo
+{
+    std::string name; // empty: a writer names the glyph by its code
+    std::optional<GlyphBox> box; // BDF BBX
+    std::optional<std::array<std::int32_t, 2>> scalableWidth; // BDF SWIDTH
+    std::optional<std::array<std::int32_t, 2>> deviceWidth; // BDF DWIDTH
+    // Of the glyph's bytes and advance when the metrics were read; 0 when there are none.
+    std::uint64_t readFingerprint = 0;
+
+    bool HasMetrics() const { return box || scalableWidth || deviceWidth; }
+    friend bool operator==(const GlyphInfo &, const GlyphInfo &) = default;
+};
+
 // Where a font came from and the format-specific choices that writing it back should repeat.
 struct SourceInfo
 {
@@ -102,6 +137,7 @@ struct SourceInfo
     std::optional<BdfSource> bdf;
     std::string fontName;
     std::vector<FontProperty> properties; // in file order
+    std::vector<std::string> comments; // free text the file held (BDF COMMENT lines), in order
 
     friend bool operator==(const SourceInfo &, const SourceInfo &) = default;
 };
@@ -233,6 +269,43 @@ public:
     // The whole table by code, built on each call: for callers that walk it once.
     std::map<char32_t, UnicodeEntries> UnicodeTable() const;
 
+    // Metrics and names -----------------------------------------------------------------------
+
+    // Rows above the baseline; the descent is the rest of the cell. A font read from a format
+    // without metrics has an eighth of its height (rounded up) below the baseline.
+    int Ascent() const;
+    int Descent() const { return m_height - Ascent(); }
+    // Clamped to 0..height.
+    void SetAscent(int ascent);
+    // The font says where its baseline is, rather than taking the default.
+    bool HasOwnAscent() const { return m_ascent.has_value(); }
+
+    // The glyph's name and metrics as read; null when it has none.
+    const GlyphInfo *InfoOf(char32_t code) const;
+    // Replaces them; an empty info forgets them. A code without a glyph gets no info.
+    void SetInfo(char32_t code, GlyphInfo info);
+    // The glyph's name, empty when it has none.
+    std::string_view GlyphNameOf(char32_t code) const;
+    void SetGlyphName(char32_t code, std::string name);
+    // The glyph's bytes and advance, as a number that changes when they do.
+    std::uint64_t Fingerprint(char32_t code) const;
+    // The glyph has metrics read with it, and its pixels and advance are as they were then.
+    bool KeepsReadMetrics(char32_t code) const;
+    // Glyphs that have names or metrics, by ascending code.
+    struct CodedInfo
+    {
+        char32_t code;
+        GlyphInfo info;
+
+        friend bool operator==(const CodedInfo &, const CodedInfo &) = default;
+    };
+    std::span<const CodedInfo> Infos() const { return m_info; }
+    // Marks every glyph's metrics as those of its pixels and advance now: for readers, once
+    // their glyphs are loaded.
+    void StampReadMetrics();
+    // Glyphs stored at FirstWithoutCode and above.
+    std::size_t WithoutCodeCount() const;
+
     SourceInfo &Source() { return m_source; }
     const SourceInfo &Source() const { return m_source; }
 
@@ -290,6 +363,9 @@ private:
     std::vector<EntryEnd> m_entryEnds;
     std::vector<char32_t> m_points;
     SourceInfo m_source;
+    std::optional<int> m_ascent;
+    // Sparse, by code: a font without names or metrics spends nothing per glyph on them.
+    std::vector<CodedInfo> m_info;
 };
 
 // Fonts whose codes are Windows-1252 (every .vkf font, and New) keep the first release's rules:
@@ -318,11 +394,14 @@ public:
     // Glyphs of consecutive codes from `first`, one after another in `bytes` (BytesPerChar each,
     // a short last one padded), all with the same advance and flag.
     void AddRun(char32_t first, std::span<const std::uint8_t> bytes, int advance, bool defined);
+    // The name and metrics of a glyph added; taken in any order, once a code.
+    void AddInfo(char32_t code, GlyphInfo info);
     void Finish();
 
 private:
     BitmapFont &m_font;
     bool m_inOrder = true;
+    bool m_infoInOrder = true;
     bool m_finished = false;
 };
 

@@ -161,6 +161,35 @@ void WriteSource(Writer &w, const SourceInfo &source)
     }
 }
 
+void WriteNamesAndMetrics(Writer &w, const BitmapFont &font)
+{
+    w.U32(static_cast<std::uint32_t>(font.Source().comments.size()));
+    for (const std::string &comment : font.Source().comments)
+        w.Str(comment);
+    w.Flag(font.HasOwnAscent());
+    if (font.HasOwnAscent())
+        w.U8(static_cast<std::uint8_t>(font.Ascent()));
+    w.U32(static_cast<std::uint32_t>(font.Infos().size()));
+    for (const BitmapFont::CodedInfo &i : font.Infos()) {
+        w.U32(i.code);
+        w.Str(i.info.name);
+        w.Flag(i.info.box.has_value());
+        if (i.info.box) {
+            for (const std::int32_t v :
+                { i.info.box->width, i.info.box->height, i.info.box->x, i.info.box->y })
+                w.I32(v);
+        }
+        for (const auto &pair : { i.info.scalableWidth, i.info.deviceWidth }) {
+            w.Flag(pair.has_value());
+            if (pair) {
+                w.I32((*pair)[0]);
+                w.I32((*pair)[1]);
+            }
+        }
+        w.U64(i.info.readFingerprint);
+    }
+}
+
 // The BDF reader takes no number beyond this either way.
 constexpr int MaxBdfNumber = 1 << 24;
 
@@ -229,7 +258,55 @@ SourceInfo ReadSource(Reader &r)
     return source;
 }
 
-std::optional<BitmapFont> ReadFont(Reader &r)
+void ReadNamesAndMetrics(Reader &r, BitmapFont &font)
+{
+    const std::size_t comments = r.Count(4);
+    for (std::size_t i = 0; i < comments && r.Ok(); ++i) {
+        std::string comment = r.Str();
+        if (comment.find_first_of(std::string_view("\n\r\0", 3)) != std::string::npos)
+            r.Fail();
+        font.Source().comments.push_back(std::move(comment));
+    }
+    if (r.Flag()) {
+        const int ascent = r.U8();
+        if (ascent > font.Height())
+            r.Fail();
+        font.SetAscent(ascent);
+    }
+    const std::size_t infos = r.Count(4 + 4 + 3 + 8);
+    std::optional<char32_t> previous;
+    for (std::size_t n = 0; n < infos && r.Ok(); ++n) {
+        const char32_t code = r.U32();
+        GlyphInfo info;
+        info.name = r.Str();
+        if (r.Flag()) {
+            GlyphBox box;
+            for (std::int32_t *v : { &box.width, &box.height, &box.x, &box.y })
+                *v = r.I32();
+            if (box.width < 0 || box.height < 0 || box.width > MaxCellSize
+                || box.height > MaxCellSize)
+                r.Fail();
+            info.box = box;
+        }
+        for (auto *pair : { &info.scalableWidth, &info.deviceWidth }) {
+            if (r.Flag()) {
+                const std::int32_t a = r.I32();
+                const std::int32_t b = r.I32();
+                *pair = std::array<std::int32_t, 2>{ a, b };
+            }
+        }
+        info.readFingerprint = r.U64();
+        // Names as a BDF line holds them, and only for glyphs the font has.
+        if ((previous && code <= *previous) || !font.HasGlyph(code)
+            || info.name.find_first_of(std::string_view("\n\r\0", 3)) != std::string::npos)
+            r.Fail();
+        previous = code;
+        if (r.Ok())
+            font.SetInfo(code, std::move(info));
+    }
+}
+
+std::optional<BitmapFont> ReadFont(Reader &r, std::uint32_t version)
 {
     const int width = r.U8();
     const int height = r.U8();
@@ -249,7 +326,8 @@ std::optional<BitmapFont> ReadFont(Reader &r)
             const int advance = r.U8();
             const bool defined = r.Flag();
             const auto bytes = r.Raw(bytesPerChar);
-            if (code > MaxCode || (previous && code <= *previous) || advance < 1 || advance > width)
+            const char32_t last = version >= 2 ? LastStorableCode : MaxCode;
+            if (code > last || (previous && code <= *previous) || advance < 1 || advance > width)
                 r.Fail();
             if (r.Ok())
                 loader.Add(code, bytes, advance, defined);
@@ -289,6 +367,10 @@ std::optional<BitmapFont> ReadFont(Reader &r)
     if (!r.Ok())
         return std::nullopt;
     font.Source() = ReadSource(r);
+    if (!r.Ok())
+        return std::nullopt;
+    if (version >= 2)
+        ReadNamesAndMetrics(r, font);
     if (!r.Ok())
         return std::nullopt;
     return font;
@@ -339,6 +421,7 @@ std::vector<std::uint8_t> EncodeRecoveryCopy(const RecoveryCopy &copy)
         }
     }
     WriteSource(w, font.Source());
+    WriteNamesAndMetrics(w, font);
 
     const std::uint64_t payload = out.size() - HeaderSize;
     for (int i = 0; i < 8; ++i)
@@ -358,7 +441,7 @@ RecoveryRead DecodeRecoveryCopy(std::span<const std::uint8_t> bytes, RecoveryCop
     const std::uint64_t payloadSize = header.U64();
     if (version > RecoveryVersion)
         return RecoveryRead::Newer;
-    if (version != RecoveryVersion || payloadSize != bytes.size() - HeaderSize - ChecksumSize)
+    if (version < 1 || payloadSize != bytes.size() - HeaderSize - ChecksumSize)
         return RecoveryRead::Malformed;
     const auto body = bytes.first(bytes.size() - ChecksumSize);
     Reader tail(bytes.last(ChecksumSize));
@@ -372,7 +455,7 @@ RecoveryRead DecodeRecoveryCopy(std::span<const std::uint8_t> bytes, RecoveryCop
     // A NUL would cut the name short, and Save would write another file.
     if (read.fileName.find('\0') != std::string::npos)
         return RecoveryRead::Malformed;
-    std::optional<BitmapFont> font = ReadFont(r);
+    std::optional<BitmapFont> font = ReadFont(r, version);
     if (!font || !r.AtEnd())
         return RecoveryRead::Malformed;
     read.font = std::move(*font);

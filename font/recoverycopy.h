@@ -25,7 +25,7 @@ struct RecoveryCopy
 // A copy is never written or read past the size of the largest font the program opens, so that
 // no file in the folder makes a start read more than any font would.
 inline constexpr std::size_t MaxRecoveryBytes = MaxInputBytes;
-inline constexpr std::uint32_t RecoveryVersion = 1;
+inline constexpr std::uint32_t RecoveryVersion = 2;
 
 // The copy's file, little-endian throughout:
 //   "VESKRCVR", u32 version, u64 payload size, payload, u32 CRC-32 of all bytes before it.
@@ -37,6 +37,11 @@ inline constexpr std::uint32_t RecoveryVersion = 1;
 //   str format, u8 gzip, u8 hasPsf [u32 version, u8 psf1Mode, u32 psf2Version, u32 psf2Flags,
 //     str headerExtra], u8 hasBdf [7 x i32 as BdfSource lists them], str fontName,
 //   u32 properties, each: str name, str value.
+// Version 2 adds, after those (a copy of version 1 reads as a font without them):
+//   u32 comments, each: str; u8 hasAscent [u8 ascent (0..height)];
+//   u32 glyph infos, each: u32 code (ascending, a stored glyph), str name, u8 hasBox [4 x i32],
+//     u8 hasSwidth [2 x i32], u8 hasDwidth [2 x i32], u64 fingerprint as read.
+// Glyphs without a code are stored at codes from FirstWithoutCode (version 2 only).
 // str is a u32 length and that many bytes; a flag byte is 0 or 1.
 std::vector<std::uint8_t> EncodeRecoveryCopy(const RecoveryCopy &copy);
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // The property the recovery reader is fuzzed for: no crash, no hang, and whatever it takes is a
-// font the program could have held: it writes back to the very bytes it was read from, and every
+// font the program could have held: it writes back to the very bytes it was read from (a copy of
+// an earlier version: to today's layout, which reads back the same), and every
 // format that does not refuse it writes it to bytes that format's reader takes back. The input
 // is a copy's file image; it is read as it is, and again with its payload size and checksum made
 // right, so that fuzzing reaches the reader's own checks behind the checksum.
@@ -33,8 +34,13 @@ inline const char *CheckRecoveredFont(const vesk::RecoveryCopy &copy, vesk::Byte
 {
     using namespace vesk;
     const std::vector<std::uint8_t> again = EncodeRecoveryCopy(copy);
-    if (!std::equal(again.begin(), again.end(), bytes.begin(), bytes.end()))
+    // A copy of an earlier version is written in today's layout, which must give it back.
+    const bool current = bytes.size() >= 12 && bytes[8] == RecoveryVersion;
+    if (current && !std::equal(again.begin(), again.end(), bytes.begin(), bytes.end()))
         return "what was read writes to other bytes";
+    RecoveryCopy back;
+    if (!current && (DecodeRecoveryCopy(again, back) != RecoveryRead::Good || !(back == copy)))
+        return "what was read from an earlier version does not come back from today's";
     for (const FontFormat &format : FontFormats()) {
         if (!format.write)
             continue;

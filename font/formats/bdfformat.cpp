@@ -1,4 +1,5 @@
 // X11 Bitmap Distribution Format 2.1, as libXfont's reader (bdftopcf) and FontForge take it.
+#include "fontinfo.h"
 #include "formatlist.h"
 #include "textlines.h"
 
@@ -40,20 +41,6 @@ std::string Hex(char32_t code)
     for (char &c : digits)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return "0x" + std::string(digits.size() < 2 ? 2 - digits.size() : 0, '0') + digits;
-}
-
-// A property value without its quotes ("" inside stands for one quote).
-std::string Unquoted(std::string_view value)
-{
-    if (value.size() < 2 || value.front() != '"' || value.back() != '"')
-        return std::string(value);
-    std::string out;
-    for (std::size_t i = 1; i + 1 < value.size(); ++i) {
-        out += value[i];
-        if (value[i] == '"' && value[i + 1] == '"')
-            ++i;
-    }
-    return out;
 }
 
 bool EqualNoCase(std::string_view a, std::string_view b)
@@ -100,6 +87,8 @@ struct BoxGlyph
     int width, height, x, y; // BBX
     std::size_t firstRow; // into the rows of all glyphs, bits from the most significant
     std::uint64_t line; // of its ENCODING
+    std::string_view name; // of STARTCHAR
+    std::optional<std::array<std::int32_t, 2>> swidth, dwidth; // as the glyph gave them
 };
 
 struct Extent
@@ -242,6 +231,8 @@ Result<BitmapFont> ReadBdf(ByteView bytes, const ReadOptions &)
     if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
         bytes = bytes.subspan(3); // a byte order mark some editors put first
     TextLines lines(bytes);
+    std::vector<std::string> comments;
+    lines.KeepSkipped(&comments);
     Header h;
     if (auto error = ReadHeader(lines, h))
         return *error;
@@ -262,6 +253,7 @@ Result<BitmapFont> ReadBdf(ByteView bytes, const ReadOptions &)
                 + GroupedNumber(MaxGlyphStorage) + " bytes a font may take");
     };
     int count = 0;
+    char32_t withoutCode = 0;
     while (true) {
         if (!lines.Next("COMMENT"))
             return Expected(lines, "ENDFONT");
@@ -273,6 +265,7 @@ Result<BitmapFont> ReadBdf(ByteView bytes, const ReadOptions &)
             return At(lines, FormatErrorKind::BadData,
                 "more glyphs than the " + GroupedNumber(std::size_t(h.chars)) + " CHARS says");
         ++count;
+        const std::string_view name = lines.Rest();
 
         if (!lines.Next("COMMENT") || lines.Keyword() != "ENCODING")
             return Expected(lines, "ENCODING");
@@ -282,9 +275,14 @@ Result<BitmapFont> ReadBdf(ByteView bytes, const ReadOptions &)
         if (enc[0] < -1 || enc[0] > static_cast<int>(MaxCode))
             return At(lines, FormatErrorKind::BadData,
                 "ENCODING " + std::to_string(enc[0]) + " is not a code from 0 to 0x10FFFF");
-        const char32_t code = static_cast<char32_t>(enc[0]);
+        if (enc[0] < 0 && withoutCode == MaxWithoutCode)
+            return At(lines, FormatErrorKind::Unsupported,
+                "more than " + GroupedNumber(MaxWithoutCode) + " glyphs without a code");
+        // Glyphs without a code are kept after every code point, in the order read.
+        const char32_t code
+            = enc[0] < 0 ? FirstWithoutCode + withoutCode++ : static_cast<char32_t>(enc[0]);
 
-        BoxGlyph g{ code, h.defaultAdvance, 0, 0, 0, 0, rows.size(), lines.Number() };
+        BoxGlyph g{ code, h.defaultAdvance, 0, 0, 0, 0, rows.size(), lines.Number(), name, {}, {} };
         bool haveBox = false;
         while (true) {
             if (!lines.Next("COMMENT"))
@@ -297,6 +295,12 @@ Result<BitmapFont> ReadBdf(ByteView bytes, const ReadOptions &)
                 if (TextLines::Integers(lines.Rest(), d) != 2)
                     return At(lines, FormatErrorKind::BadData, "DWIDTH needs two numbers");
                 g.advance = d[0];
+                g.dwidth = std::array<std::int32_t, 2>{ d[0], d[1] };
+            } else if (key == "SWIDTH") {
+                int w[2] = {};
+                if (TextLines::Integers(lines.Rest(), w) != 2)
+                    return At(lines, FormatErrorKind::BadData, "SWIDTH needs two numbers");
+                g.swidth = std::array<std::int32_t, 2>{ w[0], w[1] };
             } else if (key == "BBX") {
                 int b[4] = {};
                 if (TextLines::Integers(lines.Rest(), b) != 4 || b[0] < 0 || b[1] < 0)
@@ -311,7 +315,7 @@ Result<BitmapFont> ReadBdf(ByteView bytes, const ReadOptions &)
                 g.x = b[2];
                 g.y = b[3];
                 haveBox = true;
-            } else if (key == "SWIDTH" || key == "SWIDTH1" || key == "DWIDTH1" || key == "VVECTOR"
+            } else if (key == "SWIDTH1" || key == "DWIDTH1" || key == "VVECTOR"
                 || key == "ATTRIBUTES") {
                 // Scalable and vertical metrics: recomputed when written.
             } else {
@@ -339,11 +343,6 @@ Result<BitmapFont> ReadBdf(ByteView bytes, const ReadOptions &)
         }
         if (!lines.Next("COMMENT") || lines.Keyword() != "ENDCHAR")
             return Expected(lines, "ENDCHAR");
-        if (enc[0] < 0) {
-            // Unencoded glyphs have no code to live at; X's own reader drops them too.
-            rows.resize(g.firstRow);
-            continue;
-        }
         if (inkTop >= 0) {
             const int first = std::countl_zero(inkColumns);
             const int last = 63 - std::countr_zero(inkColumns);
@@ -388,6 +387,7 @@ Result<BitmapFont> ReadBdf(ByteView bytes, const ReadOptions &)
         return tooLarge(glyphs.size(), width, height);
 
     BitmapFont font(width, height, MeaningOf(h.properties));
+    SourceInfo &source = font.Source();
     {
         GlyphLoader loader(font, glyphs.size());
         std::vector<std::uint8_t> bytes(static_cast<std::size_t>(font.BytesPerChar()));
@@ -408,9 +408,15 @@ Result<BitmapFont> ReadBdf(ByteView bytes, const ReadOptions &)
             }
             const int advance = g.advance == NoAdvance ? width : g.advance - ink.left;
             loader.Add(g.code, bytes, advance, true);
+            GlyphInfo info{ std::string(g.name), GlyphBox{ g.width, g.height, g.x, g.y }, g.swidth,
+                g.dwidth, 0 };
+            loader.AddInfo(g.code, std::move(info));
         }
     }
-    SourceInfo &source = font.Source();
+    font.StampReadMetrics();
+    // The baseline lies where the glyph origin's row boundary falls in the cell.
+    font.SetAscent(ink.top + 1);
+    source.comments = std::move(comments);
     source.fontName = std::move(h.fontName);
     source.properties = std::move(h.properties);
     source.bdf = BdfSource{ width, height, ink.left, ink.bottom, h.size[0], h.size[1], h.size[2] };
@@ -447,18 +453,6 @@ private:
     Bytes m_out;
 };
 
-// A string value as BDF writes it: in quotes, each quote inside doubled.
-std::string Quoted(std::string_view s)
-{
-    std::string q = "\"";
-    for (const char c : s) {
-        q += c;
-        if (c == '"')
-            q += '"';
-    }
-    return q += '"';
-}
-
 // A property value as it is written: an integer as it is, anything else as a string in quotes,
 // so that no value read without them, or given in an edit, can end the line early.
 std::string WrittenValue(std::string_view value)
@@ -489,7 +483,8 @@ bool IsInteger(std::string_view s)
 // describes the glyphs or the cell follows the font as it is now; then those the tools need that
 // the font did not have.
 Result<std::vector<FontProperty>> PropertiesToWrite(const BitmapFont &font, bool sameCell,
-    int ascent, int descent, const int size[3], std::string_view spacing, long long averageWidth)
+    bool asRead, int ascent, int descent, const int size[3], std::string_view spacing,
+    long long averageWidth)
 {
     struct Computed
     {
@@ -538,11 +533,64 @@ Result<std::vector<FontProperty>> PropertiesToWrite(const BitmapFont &font, bool
             && (!numeric || IsInteger(p.value));
         out.push_back({ p.name, keep ? p.value : it->value });
     }
-    for (std::size_t i = 0; i < computed.size(); ++i) {
+    for (std::size_t i = 0; i < computed.size() && !asRead; ++i) {
         if (!present[i])
             out.push_back({ std::string(computed[i].name), computed[i].value });
     }
     return out;
+}
+
+// A name STARTCHAR can carry: one word of printable ASCII.
+bool IsGlyphName(std::string_view name)
+{
+    return !name.empty() && name.size() <= 64
+        && std::all_of(name.begin(), name.end(), [](char c) { return c > ' ' && c < 127; });
+}
+
+// The lines of a glyph whose metrics are as read, from SWIDTH to ENDCHAR: the read box holds
+// every pixel of it, since the pixels are as read. `computed` gives the SWIDTH and DWIDTH lines
+// of a glyph that lacked them. `top` is the cell's top row above the baseline.
+void PutReadGlyph(Bytes &out, const GlyphInfo &info, const BitmapFont::GlyphView &g,
+    std::string_view computed, int width, int rowBytes, int xOffset, int top)
+{
+    std::string text;
+    const auto pair = [&text](std::string_view key, const std::array<std::int32_t, 2> &v) {
+        text += key;
+        text += ' ' + std::to_string(v[0]) + ' ' + std::to_string(v[1]) + '\n';
+    };
+    const std::size_t dwidthAt = computed.find("DWIDTH");
+    const std::size_t bbxAt = computed.find("BBX");
+    if (info.scalableWidth)
+        pair("SWIDTH", *info.scalableWidth);
+    else
+        text += computed.substr(0, dwidthAt);
+    if (info.deviceWidth)
+        pair("DWIDTH", *info.deviceWidth);
+    else
+        text += computed.substr(dwidthAt, bbxAt - dwidthAt);
+    const GlyphBox box = *info.box;
+    text += "BBX " + std::to_string(box.width) + ' ' + std::to_string(box.height) + ' '
+        + std::to_string(box.x) + ' ' + std::to_string(box.y) + "\nBITMAP\n";
+    const int boxBytes = (box.width + 7) / 8;
+    for (int r = 0; r < box.height; ++r) {
+        const int cellRow = top - (box.y + box.height - 1 - r);
+        for (int b = 0; b < boxBytes; ++b) {
+            unsigned byte = 0;
+            for (int bit = 0; bit < 8 && b * 8 + bit < box.width; ++bit) {
+                const int x = box.x + b * 8 + bit - xOffset;
+                if (x < 0 || x >= width || cellRow < 0
+                    || cellRow * rowBytes >= static_cast<int>(g.bytes.size()))
+                    continue;
+                if (g.bytes[std::size_t(cellRow * rowBytes + x / 8)] & (0x80 >> (x % 8)))
+                    byte |= 0x80u >> bit;
+            }
+            text += HexDigits[byte >> 4];
+            text += HexDigits[byte & 15];
+        }
+        text += '\n';
+    }
+    text += "ENDCHAR\n";
+    out.insert(out.end(), text.begin(), text.end());
 }
 
 // Writes the glyph's name at p ("uni0041", "u1F600", "char65"); returns the end.
@@ -571,10 +619,11 @@ Result<Bytes> WriteBdf(const BitmapFont &font, const WriteOptions &)
     const int width = font.Width();
     const int height = font.Height();
     const SourceInfo &source = font.Source();
-    const bool sameCell = source.bdf && source.bdf->width == width && source.bdf->height == height;
-    // Without a cell read at this size, the baseline sits an eighth of the height up.
+    // The cell as read: the same size, and the baseline where it was.
+    const bool sameCell = source.bdf && source.bdf->width == width && source.bdf->height == height
+        && font.Ascent() == std::clamp(height + source.bdf->yOffset, 0, height);
     const int xOffset = sameCell ? source.bdf->xOffset : 0;
-    const int yOffset = sameCell ? source.bdf->yOffset : -(height / 8);
+    const int yOffset = sameCell ? source.bdf->yOffset : -font.Descent();
     int size[3] = { height, DefaultResolution, DefaultResolution };
     if (sameCell && source.bdf->pointSize > 0 && source.bdf->xResolution > 0
         && source.bdf->yResolution > 0)
@@ -586,10 +635,13 @@ Result<Bytes> WriteBdf(const BitmapFont &font, const WriteOptions &)
     glyphs.reserve(font.GlyphCount());
     long long advanceSum = 0;
     bool allFull = true, allEqual = true;
+    // Every glyph as read: the spacing and average width read still describe them.
+    bool asRead = sameCell;
     for (std::size_t i = 0; i < font.GlyphCount(); ++i) {
         const BitmapFont::GlyphView g = font.GlyphAt(i);
         if (!g.defined)
             continue;
+        asRead = asRead && font.KeepsReadMetrics(g.code);
         allFull = allFull && g.advance == width;
         allEqual = allEqual && (glyphs.empty() || g.advance == font.GlyphAt(glyphs[0]).advance);
         advanceSum += g.advance + xOffset;
@@ -600,13 +652,20 @@ Result<Bytes> WriteBdf(const BitmapFont &font, const WriteOptions &)
     const long long averageWidth
         = count == 0 ? 10LL * width : (advanceSum * 20 + count) / (2 * count);
     const auto properties = PropertiesToWrite(
-        font, sameCell, height + yOffset, -yOffset, size, spacing, averageWidth);
+        font, sameCell, asRead, height + yOffset, -yOffset, size, spacing, averageWidth);
     if (!properties)
         return properties.Error();
 
     const int rowBytes = font.RowBytes();
     Text t(glyphs.size() * static_cast<std::size_t>(110 + height * (rowBytes * 2 + 1)) + 4096);
-    t << "STARTFONT 2.1\nFONT ";
+    t << "STARTFONT 2.1\n";
+    for (const std::string &comment : source.comments) {
+        if (comment.find_first_of(std::string_view("\n\r\0", 3)) != std::string::npos)
+            return FormatError::In(
+                FormatErrorKind::CannotWrite, "BDF", "a comment holds a line break");
+        t << "COMMENT " << comment << '\n';
+    }
+    t << "FONT ";
     if (IsOneLine(source.fontName)) {
         t << source.fontName;
     } else {
@@ -651,10 +710,24 @@ Result<Bytes> WriteBdf(const BitmapFont &font, const WriteOptions &)
             p += s.size();
         };
         put("STARTCHAR ");
-        p = PutGlyphName(p, font.Meaning(), g.code);
+        const std::string_view name = font.GlyphNameOf(g.code);
+        if (IsGlyphName(name))
+            put(name);
+        else
+            p = PutGlyphName(p, font.Meaning(), g.code);
         put("\nENCODING ");
-        p = std::to_chars(p, p + 12, static_cast<std::uint32_t>(g.code)).ptr;
+        if (HasCode(g.code))
+            p = std::to_chars(p, p + 12, static_cast<std::uint32_t>(g.code)).ptr;
+        else
+            put("-1");
         *p++ = '\n';
+        if (sameCell && font.KeepsReadMetrics(g.code) && font.InfoOf(g.code)->box) {
+            // As read: its metrics lines, and its box cut from the cell.
+            out.resize(used + static_cast<std::size_t>(p - start));
+            PutReadGlyph(
+                out, *font.InfoOf(g.code), g, m, width, rowBytes, xOffset, yOffset + height - 1);
+            continue;
+        }
         put(m);
         for (int y = 0; y < height; ++y) {
             const std::uint8_t *row = g.bytes.data() + y * rowBytes;
@@ -702,6 +775,7 @@ FontFormat BdfFontFormat()
             .advanceWidths = true,
             .unicodeTable = false,
             .codesByUnicodeTable = true,
+            .withoutCode = true,
             .meaning = std::nullopt },
     };
 }

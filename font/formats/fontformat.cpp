@@ -241,6 +241,15 @@ Result<Bytes> EncodeChecked(
     if (!format.write)
         return FormatError::In(
             FormatErrorKind::CannotWrite, std::string(format.name), "this format is read only");
+    if (!format.holds.withoutCode && font.WithoutCodeCount() > 0) {
+        // No writer of a format without them sees a code beyond the code points.
+        BitmapFont coded = font;
+        const auto codes = font.Codes();
+        for (auto it = std::lower_bound(codes.begin(), codes.end(), FirstWithoutCode);
+             it != codes.end(); ++it)
+            coded.Remove(*it);
+        return EncodeChecked(coded, format, options);
+    }
     const std::optional<ByUnicodeTable> byTable = FontByUnicodeTable(font, format);
     Result<Bytes> bytes = format.write(byTable ? byTable->font : font, options);
     if (bytes && options.gzip.value_or(font.Source().gzip))
@@ -282,6 +291,7 @@ WriteCheck CheckWrite(const BitmapFont &font, const FontFormat &format)
     }
     std::size_t beyond = 0;
     std::size_t narrow = 0;
+    std::size_t withoutCode = 0;
     const auto widthLost = [&](int advance) {
         return advance != font.Width() && !(h.halfWidthsAsCells && 2 * advance == font.Width());
     };
@@ -289,7 +299,10 @@ WriteCheck CheckWrite(const BitmapFont &font, const FontFormat &format)
         const BitmapFont::GlyphView g = font.GlyphAt(i);
         if (!g.defined)
             continue;
-        if (g.code > h.lastCode)
+        if (!HasCode(g.code)) {
+            if (!h.withoutCode)
+                ++withoutCode;
+        } else if (g.code > h.lastCode)
             ++beyond;
         else if (!h.advanceWidths && widthLost(g.advance))
             ++narrow;
@@ -297,6 +310,9 @@ WriteCheck CheckWrite(const BitmapFont &font, const FontFormat &format)
     if (beyond > 0)
         check.losses.push_back({ Loss::Kind::Codes, beyond,
             Counted(beyond, "glyph", "glyphs") + " above code " + HexCode(h.lastCode) });
+    if (withoutCode > 0)
+        check.losses.push_back({ Loss::Kind::Codes, withoutCode,
+            Counted(withoutCode, "glyph", "glyphs") + " without a code" });
     if (narrow > 0)
         check.losses.push_back({ Loss::Kind::AdvanceWidths, narrow,
             "the advance widths of " + Counted(narrow, "glyph", "glyphs") + " (they become "

@@ -82,6 +82,8 @@ struct FormatHolds
     // Its codes are Unicode: a console font with a Unicode table is written by the code points
     // the table gives each glyph, a glyph once per code point.
     bool codesByUnicodeTable = false;
+    // Glyphs without a code (stored from FirstWithoutCode) are written; elsewhere they are lost.
+    bool withoutCode = false;
     std::optional<CodeMeaning>
         meaning; // what its codes mean; empty: it keeps whatever the font says
 };

@@ -5,7 +5,9 @@
 #include <charconv>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace vesk {
 
@@ -39,8 +41,16 @@ public:
             m_keyword = line.substr(0, gap);
             m_rest = Trim(line.substr(gap));
             m_line = line;
-            if (!skip.empty() && m_keyword == skip)
+            if (!skip.empty() && m_keyword == skip) {
+                if (m_skipped) {
+                    // The text after the keyword and the one blank that parts them.
+                    std::string_view text = line.substr(gap);
+                    if (!text.empty())
+                        text.remove_prefix(1);
+                    m_skipped->emplace_back(text);
+                }
                 continue;
+            }
             return true;
         }
         if (!m_atEnd) {
@@ -50,6 +60,9 @@ public:
         m_line = m_keyword = m_rest = {};
         return false;
     }
+
+    // Lines that Next skips by their keyword are kept here from now on (null: dropped).
+    void KeepSkipped(std::vector<std::string> *sink) { m_skipped = sink; }
 
     std::string_view Line() const { return m_line; }
     std::string_view Keyword() const { return m_keyword; }
@@ -107,6 +120,7 @@ private:
     std::string_view m_line;
     std::string_view m_keyword;
     std::string_view m_rest;
+    std::vector<std::string> *m_skipped = nullptr;
 };
 
 } // namespace vesk

@@ -605,11 +605,15 @@ void TestCliProgram::consoleFonts_data()
         << dir + "Lat15-Fixed16.psf.gz"
         << "format: psf1 (Linux console font), gzip-compressed\ncell: 8 x 16\nglyphs: 256\n"
            "codes: 0x00 to 0xFF\nmeaning: glyph positions\nunicode table: yes\n"
+           "ascent: 14\ndescent: 2\nfamily: none\nstyle: none\nproperties: 0\n"
+           "glyphs without a code: 0\n"
         << "3604";
     QTest::newRow("PSF2 with a table")
         << dir + "Lat2-Terminus12x6.psf.gz"
         << "format: psf2 (Linux console font), gzip-compressed\ncell: 6 x 12\nglyphs: 256\n"
            "codes: 0x00 to 0xFF\nmeaning: glyph positions\nunicode table: yes\n"
+           "ascent: 10\ndescent: 2\nfamily: none\nstyle: none\nproperties: 0\n"
+           "glyphs without a code: 0\n"
         << "72b54a86";
 }
 

@@ -84,7 +84,14 @@ void TestBdfFormat::readsBoxesIntoTheCell()
     QCOMPARE(font->Width(), 6);
     QCOMPARE(font->Height(), 8);
     QCOMPARE(font->Meaning(), CodeMeaning::Unicode);
-    QCOMPARE(font->DefinedCount(), std::size_t(3)); // the glyph without a code is left out
+    QCOMPARE(font->DefinedCount(), std::size_t(4));
+    // The glyph without a code is kept after every code point, with its name.
+    QCOMPARE(font->WithoutCodeCount(), std::size_t(1));
+    QCOMPARE(font->GlyphNameOf(FirstWithoutCode), std::string_view("nothing"));
+    QCOMPARE(font->GlyphNameOf('g'), std::string_view("g"));
+    // The baseline is two rows above the cell's bottom.
+    QCOMPARE(font->Ascent(), 6);
+    QCOMPARE(font->Source().comments, std::vector<std::string>{ "made by hand" });
     // The origin is one column into the cell and two rows above its bottom.
     QCOMPARE(Picture(*font, 'A'), "......|......|......|..###.|..#.#.|..###.|......|......");
     QCOMPARE(Picture(*font, 'g'), "......|......|......|......|#....#|.#####|.....#|######");
@@ -396,9 +403,30 @@ void TestBdfFormat::writesBackThePropertiesRead()
                             "BBX 4 2 1 0\nBITMAP\nF0\n90\nENDCHAR\nENDFONT\n";
     const auto font = Read(file);
     QVERIFY2(font.Ok(), font.Ok() ? "" : font.Error().Message().c_str());
-    // Same cell: the box, the SIZE line and the properties stay; what describes the glyphs
-    // follows them, a value the tools cannot take is replaced, and the missing ones are added.
-    const QByteArray text = Write(*font);
+    // As read: the box, the SIZE line, the properties and the glyph's own metrics and box stay;
+    // what describes the glyphs follows them and a value the tools cannot take is replaced.
+    const QByteArray asRead = Write(*font);
+    QVERIFY2(
+        asRead.startsWith("STARTFONT 2.1\nFONT -x-y\nSIZE 10 75 100\nFONTBOUNDINGBOX 4 8 1 -3\n"
+                          "STARTPROPERTIES 7\n"
+                          "COPYRIGHT \"Public domain\"\n"
+                          "FONT_ASCENT 6\n"
+                          "SPACING \"M\"\n"
+                          "AVERAGE_WIDTH 30\n"
+                          "FONT_DESCENT 3\n"
+                          "CHARSET_REGISTRY \"ISO8859\"\n"
+                          "CHARSET_ENCODING \"1\"\n"
+                          "ENDPROPERTIES\n"),
+        asRead.constData());
+    QVERIFY2(asRead.contains("\nSTARTCHAR a\nENCODING 65\nSWIDTH 500 0\nDWIDTH 3 0\n"
+                             "BBX 4 2 1 0\nBITMAP\nF0\n90\nENDCHAR\n"),
+        asRead.constData());
+
+    // Once a glyph is edited, the glyph's metrics are worked out anew and the properties the
+    // tools need that the font lacks are added.
+    BitmapFont edited = *font;
+    edited.WritePixel(65, 0, 0, true);
+    const QByteArray text = Write(edited);
     QVERIFY2(text.startsWith("STARTFONT 2.1\nFONT -x-y\nSIZE 10 75 100\nFONTBOUNDINGBOX 4 8 1 -3\n"
                              "STARTPROPERTIES 11\n"
                              "COPYRIGHT \"Public domain\"\n"
@@ -415,7 +443,7 @@ void TestBdfFormat::writesBackThePropertiesRead()
                              "ENDPROPERTIES\n"),
         text.constData());
     QVERIFY2(text.contains("\nSWIDTH 288 0\nDWIDTH 3 0\nBBX 4 8 1 -3\nBITMAP\n"
-                           "00\n00\n00\nF0\n90\n00\n00\n00\nENDCHAR\n"),
+                           "80\n00\n00\nF0\n90\n00\n00\n00\nENDCHAR\n"),
         text.constData());
 
     // A cell of another size: the metrics are worked out again, the rest of the properties

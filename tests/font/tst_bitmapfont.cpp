@@ -12,6 +12,10 @@ class TestBitmapFont : public QObject
 {
     Q_OBJECT
 private slots:
+    void ascentDefaultsAndClamps_data();
+    void ascentDefaultsAndClamps();
+    void metricsReadStayOnlyWhileTheGlyphDoes();
+    void glyphsWithoutACode();
     void rowBytesAndAddressing_data();
     void rowBytesAndAddressing();
     void addressingMatchesTheThreeSizes();
@@ -218,9 +222,9 @@ void TestBitmapFont::sparseCodesBeyondTheBasicPlane()
     QVERIFY(!font.HasGlyph(0x1F601));
     QVERIFY(font.GlyphBytes(0x1F601).empty());
     QVERIFY(font.GlyphIsBlank(0x1F601));
-    // Beyond the last code point nothing is stored.
-    font.Define(0x110000);
-    QVERIFY(!font.WritePixel(0x110000, 0, 0, true));
+    // Beyond the room for glyphs without a code nothing is stored.
+    font.Define(LastStorableCode + 1);
+    QVERIFY(!font.WritePixel(LastStorableCode + 1, 0, 0, true));
     QCOMPARE(font.GlyphCount(), std::size_t(6));
     // Room for what is stored and little more, not for the code range.
     QVERIFY(font.StorageBytes() < 16 * 1024);
@@ -393,6 +397,81 @@ void TestBitmapFont::refusesWhatItCannotHold()
     const BitmapFont none;
     QVERIFY(!none.HasSize());
     QCOMPARE(none.BytesPerChar(), 0);
+}
+
+void TestBitmapFont::ascentDefaultsAndClamps_data()
+{
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("descent");
+    // An eighth of the height below the baseline, rounded up.
+    QTest::newRow("8") << 8 << 1;
+    QTest::newRow("13") << 13 << 2;
+    QTest::newRow("16") << 16 << 2;
+    QTest::newRow("1") << 1 << 1;
+    QTest::newRow("64") << 64 << 8;
+}
+
+void TestBitmapFont::ascentDefaultsAndClamps()
+{
+    QFETCH(int, height);
+    QFETCH(int, descent);
+    BitmapFont font(8, height);
+    QVERIFY(!font.HasOwnAscent());
+    QCOMPARE(font.Descent(), descent);
+    QCOMPARE(font.Ascent() + font.Descent(), height);
+    font.SetAscent(height + 5);
+    QCOMPARE(font.Ascent(), height);
+    QCOMPARE(font.Descent(), 0);
+    font.SetAscent(-1);
+    QCOMPARE(font.Ascent(), 0);
+    QVERIFY(font.HasOwnAscent());
+}
+
+void TestBitmapFont::metricsReadStayOnlyWhileTheGlyphDoes()
+{
+    BitmapFont font(8, 8, CodeMeaning::Unicode);
+    font.Define(0x41);
+    font.WritePixel(0x41, 1, 1, true);
+    font.SetInfo(0x41, GlyphInfo{ "A", GlyphBox{ 3, 3, 1, 0 }, std::nullopt, std::nullopt, 0 });
+    font.StampReadMetrics();
+    QVERIFY(font.KeepsReadMetrics(0x41));
+    QCOMPARE(font.GlyphNameOf(0x41), std::string_view("A"));
+
+    // A pixel or the advance changed: the metrics read no longer describe the glyph.
+    font.WritePixel(0x41, 2, 2, true);
+    QVERIFY(!font.KeepsReadMetrics(0x41));
+    font.WritePixel(0x41, 2, 2, false);
+    QVERIFY(font.KeepsReadMetrics(0x41));
+    font.SetAdvance(0x41, 5);
+    QVERIFY(!font.KeepsReadMetrics(0x41));
+    QCOMPARE(font.GlyphNameOf(0x41), std::string_view("A"));
+
+    // Names go with their glyph, and a code without a glyph takes none.
+    font.SetGlyphName(0x42, "B");
+    QVERIFY(!font.InfoOf(0x42));
+    font.Remove(0x41);
+    QVERIFY(!font.InfoOf(0x41));
+    QVERIFY(font.Infos().empty());
+}
+
+void TestBitmapFont::glyphsWithoutACode()
+{
+    BitmapFont font(8, 8, CodeMeaning::Unicode);
+    {
+        GlyphLoader loader(font);
+        const std::uint8_t bytes[8] = { 0xFF };
+        loader.Add(FirstWithoutCode + 1, bytes, 8, true);
+        loader.Add(0x41, bytes, 8, true);
+        loader.Add(FirstWithoutCode, bytes, 8, true);
+        loader.AddInfo(FirstWithoutCode + 1, GlyphInfo{ "second", {}, {}, {}, 0 });
+        loader.AddInfo(FirstWithoutCode, GlyphInfo{ "first", {}, {}, {}, 0 });
+    }
+    QCOMPARE(font.WithoutCodeCount(), std::size_t(2));
+    QCOMPARE(font.DefinedCount(), std::size_t(3));
+    QVERIFY(!HasCode(FirstWithoutCode));
+    QCOMPARE(font.GlyphNameOf(FirstWithoutCode), std::string_view("first"));
+    QCOMPARE(font.GlyphNameOf(FirstWithoutCode + 1), std::string_view("second"));
+    QCOMPARE(font.LastCode(), std::optional<char32_t>(FirstWithoutCode + 1));
 }
 
 QTEST_APPLESS_MAIN(TestBitmapFont)

@@ -195,12 +195,22 @@ enum class Flaw {
     NewlineInFontName,
     BlankInPropertyName,
     EmptyPropertyName,
+    // Version 2: names, metrics and comments.
+    AscentAboveHeight,
+    InfoForAMissingGlyph,
+    InfosDescend,
+    LineBreakInAGlyphName,
+    LineBreakInAComment,
+    BoxWiderThanACell,
+    // A code for a glyph without one is no code of version 1.
+    Version1WithoutCode,
     NulInFileName,
 };
 
 // An 8 x 8 Windows-1252 font of two glyphs ("A" of advance 5 and an undefined "B"), a table
 // of one entry for "A" and a name, laid out by hand with one flaw.
-Bytes HandMade(Flaw flaw)
+// A copy as version 2 writes it, or as version 1 did (without names, metrics and comments).
+Bytes HandMade(Flaw flaw, std::uint32_t version = RecoveryVersion)
 {
     Layout l;
     l.U64(42);
@@ -216,7 +226,8 @@ Bytes HandMade(Flaw flaw)
     l.U32(flaw == Flaw::GlyphCountTooHigh ? 3 : 2);
     const std::uint32_t first = flaw == Flaw::CodesDescend ? 0x43 : 0x41;
     const std::uint32_t second = flaw == Flaw::CodeTwice ? first
-        : flaw == Flaw::CodeTooHigh                      ? 0x110000
+        : flaw == Flaw::CodeTooHigh                      ? LastStorableCode + 1
+        : flaw == Flaw::Version1WithoutCode              ? FirstWithoutCode
                                                          : 0x42;
     l.U32(first);
     l.U8(flaw == Flaw::Advance0 ? 0 : flaw == Flaw::AdvanceWider ? 9 : 5);
@@ -284,6 +295,31 @@ Bytes HandMade(Flaw flaw)
             : flaw == Flaw::EmptyPropertyName       ? ""
                                                     : "NAME");
     l.Str(flaw == Flaw::PropertyValueWithALineBreak ? "value\ntouch /tmp/x" : "value");
+    if (version == 1 || flaw == Flaw::Version1WithoutCode)
+        return l.Sealed(1);
+    l.U32(1); // comments
+    l.Str(flaw == Flaw::LineBreakInAComment ? "made\nSTARTCHAR x" : "made by hand");
+    l.U8(1);
+    l.U8(flaw == Flaw::AscentAboveHeight ? 9 : 6);
+    l.U32(flaw == Flaw::InfosDescend ? 2 : 1); // glyph infos
+    l.U32(flaw == Flaw::InfoForAMissingGlyph ? 0x43 : 0x42);
+    l.Str(flaw == Flaw::LineBreakInAGlyphName ? "B\nENDCHAR" : "B");
+    l.U8(1);
+    for (const int v : { flaw == Flaw::BoxWiderThanACell ? 65 : 1, 8, 0, -2 })
+        l.U32(std::uint32_t(v));
+    l.U8(0); // no SWIDTH
+    l.U8(1);
+    l.U32(8);
+    l.U32(0);
+    l.U64(77);
+    if (flaw == Flaw::InfosDescend) {
+        l.U32(0x41);
+        l.Str("A");
+        l.U8(0);
+        l.U8(0);
+        l.U8(0);
+        l.U64(0);
+    }
     if (flaw == Flaw::TrailingByte)
         l.U8(0);
     return l.Sealed();
@@ -304,6 +340,11 @@ RecoveryCopy HandMadeExpected()
     c.font.AppendUnicodeEntry(0x41, std::u32string(U"A"), false);
     c.font.Source().format = "vkf";
     c.font.Source().properties = { { "NAME", "value" } };
+    c.font.Source().comments = { "made by hand" };
+    c.font.SetAscent(6);
+    c.font.SetInfo(0x42,
+        GlyphInfo{
+            "B", GlyphBox{ 1, 8, 0, -2 }, std::nullopt, std::array<std::int32_t, 2>{ 8, 0 }, 77 });
     return c;
 }
 
@@ -328,6 +369,7 @@ private slots:
     void flawedCopiesAreRefused();
     void tornAndDamagedCopiesAreRefused();
     void laterVersionIsToldApart();
+    void earlierVersionReads();
     void randomBytesNeverPassForACopy();
     void fuzzCorpus_data();
     void fuzzCorpus();
@@ -377,7 +419,14 @@ void TestRecoveryCopy::flawedCopiesAreRefused_data()
     QTest::newRow("unknown meaning of codes") << Flaw::Meaning3;
     QTest::newRow("codes descend") << Flaw::CodesDescend;
     QTest::newRow("a code twice") << Flaw::CodeTwice;
-    QTest::newRow("code above 0x10FFFF") << Flaw::CodeTooHigh;
+    QTest::newRow("code above the glyphs without a code") << Flaw::CodeTooHigh;
+    QTest::newRow("glyph without a code in version 1") << Flaw::Version1WithoutCode;
+    QTest::newRow("ascent above the height") << Flaw::AscentAboveHeight;
+    QTest::newRow("name of a glyph the font lacks") << Flaw::InfoForAMissingGlyph;
+    QTest::newRow("glyph names descend") << Flaw::InfosDescend;
+    QTest::newRow("line break in a glyph name") << Flaw::LineBreakInAGlyphName;
+    QTest::newRow("line break in a comment") << Flaw::LineBreakInAComment;
+    QTest::newRow("glyph box wider than a cell") << Flaw::BoxWiderThanACell;
     QTest::newRow("advance 0") << Flaw::Advance0;
     QTest::newRow("advance wider than the cell") << Flaw::AdvanceWider;
     QTest::newRow("defined flag 2") << Flaw::DefinedFlag2;
@@ -456,6 +505,21 @@ void TestRecoveryCopy::laterVersionIsToldApart()
     ours[8] = static_cast<std::uint8_t>(RecoveryVersion + 1);
     Reseal(ours);
     QCOMPARE(Decode(ours), RecoveryRead::Newer);
+}
+
+// A copy left by the second release still gives back its font, with the default metrics.
+void TestRecoveryCopy::earlierVersionReads()
+{
+    RecoveryCopy back;
+    QCOMPARE(DecodeRecoveryCopy(HandMade(Flaw::None, 1), back), RecoveryRead::Good);
+    RecoveryCopy expected = HandMadeExpected();
+    expected.font.Source().comments.clear();
+    expected.font.SetInfo(0x42, {});
+    QVERIFY(back.font.Source() == expected.font.Source());
+    QVERIFY(!back.font.HasOwnAscent());
+    QVERIFY(back.font.Infos().empty());
+    QCOMPARE(back.font.GlyphBytes(0x41).size(), expected.font.GlyphBytes(0x41).size());
+    QVERIFY(std::ranges::equal(back.font.GlyphBytes(0x42), expected.font.GlyphBytes(0x42)));
 }
 
 // Sealed random payloads: the reader never crashes or reads past them (the sanitizers watch),
