@@ -529,7 +529,7 @@ Result<std::vector<FontProperty>> PropertiesToWrite(const BitmapFont &font, bool
         }
         present[static_cast<std::size_t>(it - computed.begin())] = true;
         const bool numeric = it->value.front() != '"';
-        const bool keep = !it->always && (sameCell || it->name.starts_with("CHARSET"))
+        const bool keep = (!it->always || asRead) && (sameCell || it->name.starts_with("CHARSET"))
             && (!numeric || IsInteger(p.value));
         out.push_back({ p.name, keep ? p.value : it->value });
     }

@@ -115,6 +115,8 @@ Result<BitmapFont> ReadHex(ByteView b, const ReadOptions &)
         p = next;
     }
     loader.Finish();
+    // Where Unifont's own tools put the baseline: two rows up from the bottom.
+    font.SetAscent(14);
     return font;
 }
 

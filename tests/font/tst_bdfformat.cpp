@@ -403,16 +403,16 @@ void TestBdfFormat::writesBackThePropertiesRead()
                             "BBX 4 2 1 0\nBITMAP\nF0\n90\nENDCHAR\nENDFONT\n";
     const auto font = Read(file);
     QVERIFY2(font.Ok(), font.Ok() ? "" : font.Error().Message().c_str());
-    // As read: the box, the SIZE line, the properties and the glyph's own metrics and box stay;
-    // what describes the glyphs follows them and a value the tools cannot take is replaced.
+    // As read: the box, the SIZE line, the properties and the glyph's own metrics and box stay,
+    // what describes the glyphs too; only a value the tools cannot take is replaced.
     const QByteArray asRead = Write(*font);
     QVERIFY2(
         asRead.startsWith("STARTFONT 2.1\nFONT -x-y\nSIZE 10 75 100\nFONTBOUNDINGBOX 4 8 1 -3\n"
                           "STARTPROPERTIES 7\n"
                           "COPYRIGHT \"Public domain\"\n"
                           "FONT_ASCENT 6\n"
-                          "SPACING \"M\"\n"
-                          "AVERAGE_WIDTH 30\n"
+                          "SPACING \"C\"\n"
+                          "AVERAGE_WIDTH 99\n"
                           "FONT_DESCENT 3\n"
                           "CHARSET_REGISTRY \"ISO8859\"\n"
                           "CHARSET_ENCODING \"1\"\n"
@@ -422,8 +422,8 @@ void TestBdfFormat::writesBackThePropertiesRead()
                              "BBX 4 2 1 0\nBITMAP\nF0\n90\nENDCHAR\n"),
         asRead.constData());
 
-    // Once a glyph is edited, the glyph's metrics are worked out anew and the properties the
-    // tools need that the font lacks are added.
+    // Once a glyph is edited, its metrics and what describes the glyphs are worked out anew,
+    // and the properties the tools need that the font lacks are added.
     BitmapFont edited = *font;
     edited.WritePixel(65, 0, 0, true);
     const QByteArray text = Write(edited);

@@ -442,6 +442,7 @@ void TestConsoleJudges::unifontToolsAcceptOurHex()
         QCOMPARE(*back, [&] {
             BitmapFont expected = font;
             expected.Source().format = "hex";
+            expected.SetAscent(14); // Unifont's baseline, which .hex does not record
             return expected;
         }());
 }

@@ -3,6 +3,7 @@
 #include "formattesting.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -24,9 +25,14 @@ private slots:
     void rawAndPng();
     void cExports_data();
     void cExports();
+    void bdfComesBackAsItWentIn_data();
+    void bdfComesBackAsItWentIn();
+    void fontForgeReadsTheSameFromOurBdf();
 
 private:
     QTemporaryDir m_dir;
+    // The BDF each round trip started from and the one we wrote, for FontForge to compare.
+    QStringList m_roundTrips;
 };
 
 namespace {
@@ -94,6 +100,18 @@ QStringList InkFromOrigin(const BitmapFont &font)
         glyphs << line;
     }
     return glyphs;
+}
+
+// The lines of a BDF with trailing blanks and blank lines left out.
+QStringList BdfLines(const QByteArray &text)
+{
+    QStringList lines;
+    for (const QByteArray &line : text.split('\n')) {
+        const QByteArray kept = line.trimmed();
+        if (!kept.isEmpty())
+            lines << QString::fromLatin1(kept);
+    }
+    return lines;
 }
 
 Result<BitmapFont> ReadFile(
@@ -386,6 +404,87 @@ void TestFormatJudges::cExports()
             expected << line("u8x8", c, 8);
     }
     QCOMPARE(drawn, expected);
+}
+
+// Every font of xfonts-base as pcf2bdf writes it, and Unifont as hex2bdf does: opened and saved,
+// each comes back line for line, and bdftopcf takes what we wrote without a word.
+void TestFormatJudges::bdfComesBackAsItWentIn_data()
+{
+    QTest::addColumn<QString>("source");
+    const QDir misc(QStringLiteral("/usr/share/fonts/X11/misc"));
+    const QStringList fonts = misc.entryList({ QStringLiteral("*.pcf.gz") }, QDir::Files);
+    if (fonts.isEmpty())
+        QTest::newRow("no fonts in /usr/share/fonts/X11/misc") << QString();
+    for (const QString &font : fonts)
+        QTest::newRow(qPrintable(font)) << misc.filePath(font);
+    QTest::newRow("unifont.hex") << QStringLiteral("/usr/share/unifont/unifont.hex");
+}
+
+void TestFormatJudges::bdfComesBackAsItWentIn()
+{
+    QFETCH(QString, source);
+    if (source.isEmpty())
+        QFAIL("xfonts-base is not installed");
+    const QString name = QFileInfo(source).fileName().section('.', 0, 0);
+    const QString original = m_dir.filePath(name + "-made.bdf");
+    const Run made = source.endsWith(".hex")
+        ? RunTool("sh", { "-c", "hex2bdf < \"$0\" > \"$1\"", source, original }, m_dir.path())
+        : RunTool("pcf2bdf", { "-o", original, source }, m_dir.path());
+    QVERIFY2(made.exitCode == 0, qPrintable(Describe(made)));
+    const QByteArray text = ReadBytes(original);
+
+    const auto font = ReadFile(original, "bdf");
+    if (!font) {
+        // Only a cell the editor cannot hold is refused, and it says so.
+        const QString why = QString::fromStdString(font.Error().Message());
+        QVERIFY2(why.contains("larger than 64 x 64"), qPrintable(why));
+        bool large = false;
+        for (const QString &line : BdfLines(text)) {
+            const QStringList words = line.split(' ');
+            if (words.size() == 5 && (words[0] == "BBX" || words[0] == "FONTBOUNDINGBOX"))
+                large = large || words[1].toInt() > 64 || words[2].toInt() > 64;
+        }
+        QVERIFY2(large, "refused a font whose boxes fit 64 x 64");
+        return;
+    }
+    const auto written = EncodeFont(*font, *FindFormat("bdf"));
+    QVERIFY2(written.Ok(), written.Ok() ? "" : written.Error().Message().c_str());
+    const QStringList expected = BdfLines(text);
+    const QStringList ours = BdfLines(QBytes(*written));
+    for (qsizetype i = 0; i < std::min(expected.size(), ours.size()); ++i)
+        QVERIFY2(expected[i] == ours[i],
+            qPrintable(QString("line %1: %2 instead of %3").arg(i + 1).arg(ours[i], expected[i])));
+    QCOMPARE(ours.size(), expected.size());
+
+    const QString back = m_dir.filePath(name + "-ours.bdf");
+    QVERIFY(WriteBytes(back, QBytes(*written)));
+    const Run compile
+        = RunTool("bdftopcf", { "-o", m_dir.filePath(name + ".pcf"), back }, m_dir.path());
+    QVERIFY2(compile.exitCode == 0 && compile.err.isEmpty(), qPrintable(Describe(compile)));
+    m_roundTrips << original << back;
+}
+
+// FontForge opens every BDF we wrote above and finds what it finds in the file we started from:
+// the glyph count, the glyph names, the ascent and the descent.
+void TestFormatJudges::fontForgeReadsTheSameFromOurBdf()
+{
+    QVERIFY2(!m_roundTrips.isEmpty(), "no round trip ran before");
+    const char *script = "import fontforge, sys\n"
+                         "for path in sys.argv[1:]:\n"
+                         "    f = fontforge.open(path)\n"
+                         "    names = sorted(g.glyphname for g in f.glyphs())\n"
+                         "    print(len(names), f.ascent, f.descent, ' '.join(names))\n"
+                         "    f.close()\n";
+    QStringList arguments{ "-c", script };
+    arguments << m_roundTrips;
+    const Run forge = RunTool("python3", arguments, m_dir.path());
+    QVERIFY2(forge.exitCode == 0, qPrintable(Describe(forge)));
+    const QStringList lines = QString::fromUtf8(forge.out).trimmed().split('\n');
+    QCOMPARE(lines.size(), m_roundTrips.size());
+    for (qsizetype i = 0; i + 1 < lines.size(); i += 2) {
+        QVERIFY2(lines[i] == lines[i + 1], qPrintable(m_roundTrips[i + 1]));
+        QVERIFY2(lines[i].section(' ', 0, 0).toInt() > 0, qPrintable(m_roundTrips[i]));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestFormatJudges)

@@ -86,6 +86,9 @@ void TestHexFormat::mixedWidthsRoundTrip()
     QCOMPARE(font->DefinedCount(), std::size_t(4));
     QCOMPARE(font->Advance(0x41), 8);
     QCOMPARE(font->Advance(0x2588), 16);
+    // Unifont's baseline: 14 rows above it, 2 below.
+    QCOMPARE(font->Ascent(), 14);
+    QCOMPARE(font->Descent(), 2);
     // The narrow A: row 4 is 0x18, in the left byte of the 16-wide row.
     QCOMPARE(int(font->GlyphBytes(0x41)[8]), 0x18);
     QCOMPARE(int(font->GlyphBytes(0x41)[9]), 0);
