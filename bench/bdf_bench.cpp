@@ -6,8 +6,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <stdlib.h>
 
@@ -86,5 +89,84 @@ void BM_SaveUnifontAsBdfFloor(benchmark::State &state)
 BENCHMARK(BM_SaveUnifontAsBdfFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 const bool compared = bench::CompareWithFloor("BM_SaveUnifontAsBdf", "BM_SaveUnifontAsBdfFloor", 3);
+
+// Unifont's BDF as we write it, and the font read back from it: every glyph with the name and
+// box it came with, as a BDF made elsewhere is opened.
+const Bytes &UnifontBdf()
+{
+    static const Bytes bytes = [] {
+        const auto written = Unifont() ? EncodeFont(*Unifont(), *FindFormat("bdf")) : Bytes();
+        return written ? *written : Bytes();
+    }();
+    return bytes;
+}
+
+const Result<BitmapFont> &UnifontReadFromBdf()
+{
+    static const Result<BitmapFont> font = DecodeFontAs(*FindFormat("bdf"), UnifontBdf());
+    return font;
+}
+
+void BM_OpenUnifontBdf(benchmark::State &state)
+{
+    if (!UnifontReady(state))
+        return;
+    const FontFormat &bdf = *FindFormat("bdf");
+    for (auto _ : state) {
+        auto font = DecodeFontAs(bdf, UnifontBdf());
+        if (!font) {
+            state.SkipWithError(font.Error().Message().c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(font->GlyphCount());
+    }
+}
+BENCHMARK(BM_OpenUnifontBdf)->Unit(benchmark::kMillisecond);
+
+// Floor of reading a BDF: its bytes cut into lines.
+void BM_SplitUnifontBdf(benchmark::State &state)
+{
+    const Bytes &bytes = UnifontBdf();
+    std::vector<std::string_view> lines;
+    for (auto _ : state) {
+        lines.clear();
+        const char *p = reinterpret_cast<const char *>(bytes.data());
+        const char *end = p + bytes.size();
+        while (p < end) {
+            const auto *nl = static_cast<const char *>(
+                std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+            const char *stop = nl ? nl : end;
+            lines.emplace_back(p, static_cast<std::size_t>(stop - p));
+            p = stop + 1;
+        }
+        benchmark::DoNotOptimize(lines.data());
+    }
+}
+BENCHMARK(BM_SplitUnifontBdf)->Unit(benchmark::kMillisecond);
+
+const bool comparedOpen = bench::CompareWithFloor("BM_OpenUnifontBdf", "BM_SplitUnifontBdf", 3);
+
+// Saving the font read from a BDF, each glyph written back with its own box.
+void BM_SaveUnifontReadFromBdf(benchmark::State &state)
+{
+    if (!UnifontReady(state) || !UnifontReadFromBdf()) {
+        state.SkipWithError("Unifont's BDF does not read");
+        return;
+    }
+    const std::string target = BenchFolder() + "/unifont-again.bdf";
+    const FontFormat &bdf = *FindFormat("bdf");
+    for (auto _ : state) {
+        const auto bytes = EncodeFont(*UnifontReadFromBdf(), bdf);
+        if (!bytes || !SafeReplace(target, *bytes, BenchFolder())) {
+            state.SkipWithError("save failed");
+            break;
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * BdfSize()));
+}
+BENCHMARK(BM_SaveUnifontReadFromBdf)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+const bool comparedSaveAsRead
+    = bench::CompareWithFloor("BM_SaveUnifontReadFromBdf", "BM_SaveUnifontAsBdfFloor", 3);
 
 } // namespace

@@ -364,15 +364,24 @@ void BitmapFont::SetGlyphName(char32_t code, std::string name)
     SetInfo(code, std::move(info));
 }
 
-std::uint64_t BitmapFont::Fingerprint(char32_t code) const
+namespace {
+
+// FNV-1a over the advance and the bytes; never 0, which stands for "no metrics".
+std::uint64_t FingerprintOf(int advance, std::span<const std::uint8_t> bytes)
 {
-    // FNV-1a over the advance and the bytes; never 0, which stands for "no metrics".
     std::uint64_t h = 0xCBF29CE484222325ULL;
     const auto mix = [&h](std::uint8_t b) { h = (h ^ b) * 0x100000001B3ULL; };
-    mix(static_cast<std::uint8_t>(Advance(code)));
-    for (const std::uint8_t b : GlyphBytes(code))
+    mix(static_cast<std::uint8_t>(advance));
+    for (const std::uint8_t b : bytes)
         mix(b);
     return h == 0 ? 1 : h;
+}
+
+} // namespace
+
+std::uint64_t BitmapFont::Fingerprint(char32_t code) const
+{
+    return FingerprintOf(Advance(code), GlyphBytes(code));
 }
 
 bool BitmapFont::KeepsReadMetrics(char32_t code) const
@@ -383,9 +392,15 @@ bool BitmapFont::KeepsReadMetrics(char32_t code) const
 
 void BitmapFont::StampReadMetrics()
 {
+    // Both lists ascend by code: one walk, no search for each glyph.
+    std::size_t g = 0;
     for (CodedInfo &i : m_info) {
-        if (i.info.HasMetrics())
-            i.info.readFingerprint = Fingerprint(i.code);
+        while (g < m_codes.size() && m_codes[g] < i.code)
+            ++g;
+        if (!i.info.HasMetrics() || g == m_codes.size() || m_codes[g] != i.code)
+            continue;
+        const GlyphView view = GlyphAt(g);
+        i.info.readFingerprint = FingerprintOf(view.advance, view.bytes);
     }
 }
 
