@@ -366,14 +366,21 @@ void BitmapFont::SetGlyphName(char32_t code, std::string name)
 
 namespace {
 
-// FNV-1a over the advance and the bytes; never 0, which stands for "no metrics".
+// FNV-1a over the advance and the bytes, eight at a time (a reader stamps every glyph); never
+// 0, which stands for "no metrics".
 std::uint64_t FingerprintOf(int advance, std::span<const std::uint8_t> bytes)
 {
     std::uint64_t h = 0xCBF29CE484222325ULL;
-    const auto mix = [&h](std::uint8_t b) { h = (h ^ b) * 0x100000001B3ULL; };
-    mix(static_cast<std::uint8_t>(advance));
-    for (const std::uint8_t b : bytes)
-        mix(b);
+    const auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 0x100000001B3ULL; };
+    mix(static_cast<std::uint64_t>(advance));
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        mix(word);
+    }
+    for (; i < bytes.size(); ++i)
+        mix(bytes[i]);
     return h == 0 ? 1 : h;
 }
 
@@ -475,6 +482,9 @@ void GlyphLoader::AddRun(
 void GlyphLoader::AddInfo(char32_t code, GlyphInfo info)
 {
     auto &infos = m_font.m_info;
+    // Readers that name their glyphs name most of them.
+    if (infos.capacity() == 0)
+        infos.reserve(m_font.m_codes.capacity());
     if (!infos.empty() && code <= infos.back().code)
         m_infoInOrder = false;
     infos.push_back({ code, std::move(info) });

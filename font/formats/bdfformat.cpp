@@ -111,22 +111,28 @@ struct Extent
 
 // One row of hexadecimal digits, left aligned, as the top `width` bits of the result; digits
 // beyond the box are checked and dropped, missing ones read as 0.
+// The value of each hexadecimal digit, 16 for any other byte: one look-up a digit, a bitmap's
+// rows being most of a BDF's text.
+constexpr std::array<std::uint8_t, 256> HexValues = [] {
+    std::array<std::uint8_t, 256> t{};
+    t.fill(16);
+    for (int c = '0'; c <= '9'; ++c)
+        t[std::size_t(c)] = static_cast<std::uint8_t>(c - '0');
+    for (int c = 'A'; c <= 'F'; ++c)
+        t[std::size_t(c)] = t[std::size_t(c - 'A' + 'a')] = static_cast<std::uint8_t>(c - 'A' + 10);
+    return t;
+}();
+
 bool ParseRow(std::string_view text, int width, std::uint64_t &row)
 {
     std::uint64_t v = 0;
     int taken = 0;
     for (const char c : text) {
-        int d;
-        if (c >= '0' && c <= '9')
-            d = c - '0';
-        else if (c >= 'A' && c <= 'F')
-            d = c - 'A' + 10;
-        else if (c >= 'a' && c <= 'f')
-            d = c - 'a' + 10;
-        else
+        const std::uint8_t d = HexValues[static_cast<unsigned char>(c)];
+        if (d == 16)
             return false;
         if (taken < 16) {
-            v = (v << 4) | static_cast<std::uint64_t>(d);
+            v = (v << 4) | d;
             ++taken;
         }
     }
@@ -240,6 +246,10 @@ Result<BitmapFont> ReadBdf(ByteView bytes, const ReadOptions &)
     std::vector<BoxGlyph> glyphs;
     std::vector<std::uint64_t> rows;
     glyphs.reserve(std::min(h.chars, 1 << 17));
+    // A row is a line of at least two bytes: room for them all at once, not grown row by row.
+    rows.reserve(std::min(static_cast<std::size_t>(std::min(h.chars, 1 << 17))
+            * static_cast<std::size_t>(std::min(h.box[1], MaxCellSize)),
+        bytes.size() / 2));
     Extent ink;
     ink.Add(h.box[2], h.box[2] + h.box[0] - 1, h.box[3], h.box[3] + h.box[1] - 1);
     // Every glyph takes a whole cell, and the cell is at least the bounding box: a font that
@@ -358,18 +368,25 @@ Result<BitmapFont> ReadBdf(ByteView bytes, const ReadOptions &)
             "CHARS says " + GroupedNumber(std::size_t(h.chars)) + " glyphs, found "
                 + GroupedNumber(std::size_t(count)));
 
-    // A code twice is refused at its second glyph.
-    std::vector<std::size_t> order(glyphs.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return glyphs[a].code != glyphs[b].code ? glyphs[a].code < glyphs[b].code : a < b;
-    });
+    // A code twice is refused at its second glyph. Codes in ascending order, as tools write
+    // them, hold none.
+    const bool ascending
+        = std::adjacent_find(glyphs.begin(), glyphs.end(),
+              [](const BoxGlyph &a, const BoxGlyph &b) { return a.code >= b.code; })
+        == glyphs.end();
     const BoxGlyph *twice = nullptr;
-    for (std::size_t k = 1; k < order.size(); ++k) {
-        const BoxGlyph &g = glyphs[order[k]];
-        if (g.code == glyphs[order[k - 1]].code && (!twice || g.line < twice->line))
-            twice = &g;
+    if (!ascending) {
+        std::vector<std::size_t> order(glyphs.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            return glyphs[a].code != glyphs[b].code ? glyphs[a].code < glyphs[b].code : a < b;
+        });
+        for (std::size_t k = 1; k < order.size(); ++k) {
+            const BoxGlyph &g = glyphs[order[k]];
+            if (g.code == glyphs[order[k - 1]].code && (!twice || g.line < twice->line))
+                twice = &g;
+        }
     }
     if (twice)
         return FormatError::AtLine(FormatErrorKind::BadData, "BDF", twice->line,
@@ -553,44 +570,66 @@ bool IsGlyphName(std::string_view name)
 void PutReadGlyph(Bytes &out, const GlyphInfo &info, const BitmapFont::GlyphView &g,
     std::string_view computed, int width, int rowBytes, int xOffset, int top)
 {
-    std::string text;
-    const auto pair = [&text](std::string_view key, const std::array<std::int32_t, 2> &v) {
-        text += key;
-        text += ' ' + std::to_string(v[0]) + ' ' + std::to_string(v[1]) + '\n';
+    const GlyphBox box = *info.box;
+    const int boxBytes = (box.width + 7) / 8;
+    const std::size_t used = out.size();
+    out.resize(used + computed.size() + 96 + std::size_t(box.height * (boxBytes * 2 + 1)));
+    char *const start = reinterpret_cast<char *>(out.data() + used);
+    char *p = start;
+    const auto put = [&p](std::string_view s) {
+        std::memcpy(p, s.data(), s.size());
+        p += s.size();
+    };
+    const auto number = [&p](std::int32_t v) {
+        *p++ = ' ';
+        p = std::to_chars(p, p + 12, v).ptr;
+    };
+    const auto pair = [&](std::string_view key, const std::array<std::int32_t, 2> &v) {
+        put(key);
+        number(v[0]);
+        number(v[1]);
+        *p++ = '\n';
     };
     const std::size_t dwidthAt = computed.find("DWIDTH");
     const std::size_t bbxAt = computed.find("BBX");
     if (info.scalableWidth)
         pair("SWIDTH", *info.scalableWidth);
     else
-        text += computed.substr(0, dwidthAt);
+        put(computed.substr(0, dwidthAt));
     if (info.deviceWidth)
         pair("DWIDTH", *info.deviceWidth);
     else
-        text += computed.substr(dwidthAt, bbxAt - dwidthAt);
-    const GlyphBox box = *info.box;
-    text += "BBX " + std::to_string(box.width) + ' ' + std::to_string(box.height) + ' '
-        + std::to_string(box.x) + ' ' + std::to_string(box.y) + "\nBITMAP\n";
-    const int boxBytes = (box.width + 7) / 8;
+        put(computed.substr(dwidthAt, bbxAt - dwidthAt));
+    put("BBX");
+    for (const std::int32_t v : { box.width, box.height, box.x, box.y })
+        number(v);
+    put("\nBITMAP\n");
+    // Each row of the cell as the top bits of a word, moved to where the box starts.
+    const int shift = box.x - xOffset;
+    const std::uint64_t inCell
+        = width >= 64 ? ~std::uint64_t{ 0 } : ~(~std::uint64_t{ 0 } >> width);
+    const std::uint64_t inBox
+        = box.width >= 64 ? ~std::uint64_t{ 0 } : ~(~std::uint64_t{ 0 } >> box.width);
     for (int r = 0; r < box.height; ++r) {
         const int cellRow = top - (box.y + box.height - 1 - r);
-        for (int b = 0; b < boxBytes; ++b) {
-            unsigned byte = 0;
-            for (int bit = 0; bit < 8 && b * 8 + bit < box.width; ++bit) {
-                const int x = box.x + b * 8 + bit - xOffset;
-                if (x < 0 || x >= width || cellRow < 0
-                    || cellRow * rowBytes >= static_cast<int>(g.bytes.size()))
-                    continue;
-                if (g.bytes[std::size_t(cellRow * rowBytes + x / 8)] & (0x80 >> (x % 8)))
-                    byte |= 0x80u >> bit;
-            }
-            text += HexDigits[byte >> 4];
-            text += HexDigits[byte & 15];
+        std::uint64_t bits = 0;
+        if (cellRow >= 0 && (cellRow + 1) * rowBytes <= static_cast<int>(g.bytes.size())) {
+            for (int b = 0; b < rowBytes; ++b)
+                bits |= std::uint64_t{ g.bytes[std::size_t(cellRow * rowBytes + b)] }
+                    << (56 - 8 * b);
+            bits &= inCell;
+            bits = shift >= 64 || shift <= -64 ? 0 : shift >= 0 ? bits << shift : bits >> -shift;
+            bits &= inBox;
         }
-        text += '\n';
+        for (int b = 0; b < boxBytes; ++b) {
+            const auto byte = static_cast<std::uint8_t>(bits >> (56 - 8 * b));
+            *p++ = HexDigits[byte >> 4];
+            *p++ = HexDigits[byte & 15];
+        }
+        *p++ = '\n';
     }
-    text += "ENDCHAR\n";
-    out.insert(out.end(), text.begin(), text.end());
+    put("ENDCHAR\n");
+    out.resize(used + static_cast<std::size_t>(p - start));
 }
 
 // Writes the glyph's name at p ("uni0041", "u1F600", "char65"); returns the end.

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,20 +27,21 @@ public:
     bool Next(std::string_view skip = {})
     {
         while (m_pos < m_text.size()) {
-            std::size_t end = m_text.find('\n', m_pos);
-            if (end == std::string_view::npos)
-                end = m_text.size();
-            std::string_view line = m_text.substr(m_pos, end - m_pos);
-            m_pos = end + 1;
+            const char *begin = m_text.data() + m_pos;
+            const std::size_t left = m_text.size() - m_pos;
+            const auto *newline = static_cast<const char *>(std::memchr(begin, '\n', left));
+            const std::size_t length = newline ? std::size_t(newline - begin) : left;
+            m_pos += length + 1;
             ++m_number;
-            line = Trim(line);
+            const std::string_view line = Trim({ begin, length });
             if (line.empty())
                 continue;
             std::size_t gap = 0;
             while (gap < line.size() && !IsSpace(line[gap]))
                 ++gap;
             m_keyword = line.substr(0, gap);
-            m_rest = Trim(line.substr(gap));
+            // Most lines are one word: a bitmap row, ENDCHAR.
+            m_rest = gap == line.size() ? std::string_view() : Trim(line.substr(gap));
             m_line = line;
             if (!skip.empty() && m_keyword == skip) {
                 if (m_skipped) {
