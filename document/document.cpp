@@ -1,6 +1,7 @@
 #include "document.h"
 
 #include "glyphcommands.h"
+#include "glyphnames.h"
 
 #include <algorithm>
 
@@ -35,7 +36,10 @@ char32_t Document::MaxCode() const
     case CodeMeaning::GlyphIndex:
         break;
     }
-    return std::max<char32_t>(m_font.LastCode().value_or(0), 0xFF);
+    // Glyphs without a code lie above every position and are no code to type.
+    const auto codes = m_font.Codes();
+    const auto end = std::lower_bound(codes.begin(), codes.end(), FirstWithoutCode);
+    return std::max<char32_t>(end == codes.begin() ? 0 : *(end - 1), 0xFF);
 }
 
 void Document::Replace(const BitmapFont &font, const QString &fileName)
@@ -101,9 +105,45 @@ void Document::SetAdvance(char32_t code, int advance)
     m_undo.push(new AdvanceCommand(*this, code, advance));
 }
 
-const FontCommand *Document::CommandAt(int index) const
+std::optional<std::string> Document::RenameGlyph(char32_t code, const std::string &name)
 {
-    return static_cast<const FontCommand *>(m_undo.command(index));
+    if (auto problem = GlyphNameProblem(name))
+        return problem;
+    if (m_font.GlyphNameOf(code) == name)
+        return std::nullopt;
+    EndStroke();
+    m_undo.push(new RenameCommand(*this, code, name));
+    return std::nullopt;
+}
+
+void Document::SetAscent(int ascent)
+{
+    if (!HasFont())
+        return;
+    const int clamped = std::clamp(ascent, 0, m_font.Height());
+    if (m_font.Ascent() == clamped)
+        return;
+    EndStroke();
+    m_undo.push(new AscentCommand(*this, clamped));
+}
+
+std::optional<std::string> Document::SetProperties(
+    std::vector<FontProperty> properties, const QString &name)
+{
+    for (const FontProperty &p : properties) {
+        if (auto problem = PropertyProblem(p))
+            return problem;
+    }
+    if (properties == m_font.Source().properties)
+        return std::nullopt;
+    EndStroke();
+    m_undo.push(new PropertiesCommand(*this, std::move(properties), name));
+    return std::nullopt;
+}
+
+const DocumentCommand *Document::CommandAt(int index) const
+{
+    return static_cast<const DocumentCommand *>(m_undo.command(index));
 }
 
 std::optional<char32_t> Document::Undo()
@@ -111,7 +151,7 @@ std::optional<char32_t> Document::Undo()
     if (!m_undo.canUndo())
         return std::nullopt;
     EndStroke();
-    const char32_t code = CommandAt(m_undo.index() - 1)->Code();
+    const std::optional<char32_t> code = CommandAt(m_undo.index() - 1)->Code();
     m_undo.undo();
     return code;
 }
@@ -121,7 +161,7 @@ std::optional<char32_t> Document::Redo()
     if (!m_undo.canRedo())
         return std::nullopt;
     EndStroke();
-    const char32_t code = CommandAt(m_undo.index())->Code();
+    const std::optional<char32_t> code = CommandAt(m_undo.index())->Code();
     m_undo.redo();
     return code;
 }

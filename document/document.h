@@ -11,20 +11,28 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace vesk {
 
-class FontCommand;
+class DocumentCommand;
 
 // What an edit changed: the glyphs of `codes`, ascending. For one code, `pixels` are those it
-// touched (glyph coordinates; none when only its place in the font changed); for several, their
-// whole glyphs. `entered` holds those of them that went into the font or out of it.
+// touched (glyph coordinates; none when only its place in the font or its name changed); for
+// several, their whole glyphs. `entered` holds those of them that went into the font or out of
+// it.
+//
+// An edit of the font as a whole (its baseline, its properties) comes as `wholeFont` with no
+// codes, rather than as a signal of its own: every view already takes this one, and one that
+// draws nothing of the font's own metrics finds nothing in it to redraw. Nor is it FontReplaced,
+// which starts the views afresh (the current character, the clipboard) as for another font.
 struct GlyphChange
 {
     std::vector<char32_t> codes;
     QRect pixels;
     std::vector<char32_t> entered;
+    bool wholeFont = false;
 };
 
 // The open font: the store, its file name, its modified state and its history. Every change to
@@ -96,13 +104,26 @@ public:
     // step; false, with nothing done, when it applies to none.
     bool TransformGlyphs(
         std::span<const char32_t> codes, GlyphTransform transform, const QString &name);
+    // The glyph's own name, one undo step "Rename"; an empty name gives it back its name by
+    // code. The reason (GlyphNameProblem), with nothing done, when the name cannot be a glyph's.
+    std::optional<std::string> RenameGlyph(char32_t code, const std::string &name);
+
+    // Edits of the font as a whole: one undo step each, none when nothing would change.
+
+    // The rows above the baseline, clamped to 0..height: step "Ascent".
+    void SetAscent(int ascent);
+    // The whole property list (family, style and the rest: see fontinfo.h), as a step named as
+    // the field it changes ("Family", "Properties"). The reason (PropertyProblem), with nothing
+    // done, when one of them cannot be a property.
+    std::optional<std::string> SetProperties(
+        std::vector<FontProperty> properties, const QString &name);
 
     bool CanUndo() const { return m_undo.canUndo(); }
     bool CanRedo() const { return m_undo.canRedo(); }
     QString UndoText() const { return m_undo.undoText(); }
     QString RedoText() const { return m_undo.redoText(); }
     // The character the undone or redone step changed, which the editor makes current; nothing
-    // when there was no step.
+    // when there was no step or the step changed the font as a whole.
     std::optional<char32_t> Undo();
     std::optional<char32_t> Redo();
     const QUndoStack &History() const { return m_undo; }
@@ -117,11 +138,11 @@ signals:
     void HistoryChanged();
 
 private:
-    friend class FontCommand;
+    friend class DocumentCommand;
     friend class StrokeCommand;
     BitmapFont &Store() { return m_font; }
     bool StrokeIsOpen(std::uint32_t stroke) const { return m_strokeOpen && stroke == m_stroke; }
-    const FontCommand *CommandAt(int index) const;
+    const DocumentCommand *CommandAt(int index) const;
 
     BitmapFont m_font;
     QString m_fileName;

@@ -6,16 +6,21 @@
 
 namespace vesk {
 
-FontCommand::FontCommand(Document &document, char32_t code, const QString &text)
+DocumentCommand::DocumentCommand(Document &document, const QString &text)
     : QUndoCommand(text)
     , m_document(document)
+{
+}
+
+BitmapFont &DocumentCommand::Store() { return m_document.Store(); }
+
+FontCommand::FontCommand(Document &document, char32_t code, const QString &text)
+    : DocumentCommand(document, text)
     , m_code(code)
     , m_defines(!document.Font().IsDefined(code))
     , m_hadGlyph(document.Font().HasGlyph(code))
 {
 }
-
-BitmapFont &FontCommand::Store() { return m_document.Store(); }
 
 void FontCommand::Changed(const QRect &pixels, bool membership)
 {
@@ -151,6 +156,28 @@ void AdvanceCommand::undo() { Apply(m_before, false); }
 
 void AdvanceCommand::redo() { Apply(m_after, true); }
 
+RenameCommand::RenameCommand(Document &document, char32_t code, std::string name)
+    : FontCommand(document, code, QStringLiteral("Rename"))
+    , m_before(document.Font().GlyphNameOf(code))
+    , m_after(std::move(name))
+{
+}
+
+void RenameCommand::redo()
+{
+    // A glyph outside the font has nowhere to keep a name until it is in.
+    const bool membership = ApplyDefinition(true);
+    Store().SetGlyphName(m_code, m_after);
+    Changed(QRect(), membership);
+}
+
+void RenameCommand::undo()
+{
+    Store().SetGlyphName(m_code, m_before);
+    const bool membership = ApplyDefinition(false);
+    Changed(QRect(), membership);
+}
+
 GlyphsCommand::GlyphsCommand(Document &document, std::vector<char32_t> codes,
     std::vector<std::uint8_t> after, const QString &text, bool define)
     : FontCommand(document, codes.front(), text)
@@ -194,5 +221,57 @@ void GlyphsCommand::Apply(const std::vector<std::uint8_t> &bytes, bool forward)
 void GlyphsCommand::undo() { Apply(m_before, false); }
 
 void GlyphsCommand::redo() { Apply(m_after, true); }
+
+namespace {
+
+void WholeFontChanged(Document &document)
+{
+    GlyphChange change;
+    change.wholeFont = true;
+    emit document.GlyphsChanged(change);
+}
+
+} // namespace
+
+AscentCommand::AscentCommand(Document &document, int ascent)
+    : DocumentCommand(document, QStringLiteral("Ascent"))
+    , m_after(std::clamp(ascent, 0, document.Font().Height()))
+{
+    if (document.Font().HasOwnAscent())
+        m_before = document.Font().Ascent();
+}
+
+void AscentCommand::undo()
+{
+    if (m_before)
+        Store().SetAscent(*m_before);
+    else
+        Store().UseDefaultAscent();
+    WholeFontChanged(m_document);
+}
+
+void AscentCommand::redo()
+{
+    Store().SetAscent(m_after);
+    WholeFontChanged(m_document);
+}
+
+PropertiesCommand::PropertiesCommand(
+    Document &document, std::vector<FontProperty> after, const QString &text)
+    : DocumentCommand(document, text)
+    , m_before(document.Font().Source().properties)
+    , m_after(std::move(after))
+{
+}
+
+void PropertiesCommand::Apply(const std::vector<FontProperty> &properties)
+{
+    Store().Source().properties = properties;
+    WholeFontChanged(m_document);
+}
+
+void PropertiesCommand::undo() { Apply(m_before); }
+
+void PropertiesCommand::redo() { Apply(m_after); }
 
 } // namespace vesk

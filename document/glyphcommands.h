@@ -7,29 +7,44 @@
 #include <QVarLengthArray>
 
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace vesk {
 
 class Document;
 
-// An edit of one character: undo and redo make it current again.
-class FontCommand : public QUndoCommand
+// A step of the history.
+class DocumentCommand : public QUndoCommand
 {
 public:
-    char32_t Code() const { return m_code; }
+    // The character the step changed, which undo and redo make current again; none for a step
+    // on the font as a whole.
+    virtual std::optional<char32_t> Code() const = 0;
+
+protected:
+    DocumentCommand(Document &document, const QString &text);
+    BitmapFont &Store();
+
+    Document &m_document;
+};
+
+// An edit of one character: undo and redo make it current again.
+class FontCommand : public DocumentCommand
+{
+public:
+    std::optional<char32_t> Code() const override { return m_code; }
 
 protected:
     FontCommand(Document &document, char32_t code, const QString &text);
-    BitmapFont &Store();
     void Changed(const QRect &pixels, bool membership);
     // An edit of a character outside the font puts it in; undoing the edit takes it out again,
     // leaving the store as it was. Called after the glyph's bytes or width are applied; true
     // when the character went in or out.
     bool ApplyDefinition(bool forward);
 
-    Document &m_document;
     char32_t m_code;
 
 private:
@@ -109,6 +124,20 @@ private:
     int m_after;
 };
 
+// A glyph's name; an empty one names the glyph by its code again. The name label and the picker
+// learn of it from a change of the glyph without pixels.
+class RenameCommand final : public FontCommand
+{
+public:
+    RenameCommand(Document &document, char32_t code, std::string name);
+    void undo() override;
+    void redo() override;
+
+private:
+    std::string m_before;
+    std::string m_after;
+};
+
 // Whole glyphs of several characters replaced in one step: a transform of the current glyph or of
 // a range, or Cut, Clear and Paste of a range. Undo and redo make the first of them current.
 class GlyphsCommand final : public FontCommand
@@ -131,6 +160,37 @@ private:
     // leaves the store as it found it.
     std::vector<char32_t> m_defines;
     std::vector<bool> m_hadGlyph;
+};
+
+// The font's baseline. Undo gives back a default baseline as the default, so that a font read
+// without one is saved as it was.
+class AscentCommand final : public DocumentCommand
+{
+public:
+    AscentCommand(Document &document, int ascent);
+    std::optional<char32_t> Code() const override { return std::nullopt; }
+    void undo() override;
+    void redo() override;
+
+private:
+    std::optional<int> m_before; // none: the default
+    int m_after;
+};
+
+// The font's property list as a whole: a field of the Properties dialog or its table.
+class PropertiesCommand final : public DocumentCommand
+{
+public:
+    PropertiesCommand(Document &document, std::vector<FontProperty> after, const QString &text);
+    std::optional<char32_t> Code() const override { return std::nullopt; }
+    void undo() override;
+    void redo() override;
+
+private:
+    void Apply(const std::vector<FontProperty> &properties);
+
+    std::vector<FontProperty> m_before;
+    std::vector<FontProperty> m_after;
 };
 
 } // namespace vesk

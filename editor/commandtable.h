@@ -24,6 +24,7 @@ enum class Command {
     Paste,
     Clear,
     GlyphWidth,
+    RenameGlyph,
     Narrower,
     Wider,
     PreviousPage,
@@ -37,6 +38,7 @@ enum class Command {
     ShiftDown,
     ShiftLeft,
     ShiftRight,
+    FontProperties,
     SampleText,
     CheckFont,
     HelpContents,
@@ -45,7 +47,7 @@ enum class Command {
 inline constexpr int CommandCount = static_cast<int>(Command::HelpAbout) + 1;
 
 // Which menus an item sits in; New's items go in File > New.
-enum class MenuId { FileNew, File, Edit, Glyph, View, Help };
+enum class MenuId { FileNew, File, Edit, Glyph, Font, View, Help };
 
 struct KeyBinding
 {

@@ -56,6 +56,13 @@ void GlyphGrid::DrawEditGrid()
         if (g.GlyphBottom() < g.areaHeight)
             m_edit.FillBox(
                 0, g.GlyphBottom(), g.areaWidth, g.areaHeight - g.GlyphBottom(), ColorLightGrey);
+        // The baseline: the line under the last row above it, through the bands too. A .vkf
+        // font has no baseline of its own, and its grid stays as it always was.
+        const int ascent = Font().Ascent();
+        if (!KeepsVkfRules(Font()) && ascent > 0 && ascent < g.height) {
+            const int y = g.top + g.pitch * ascent;
+            m_edit.Line(0, y, g.areaWidth, y, ColorBlue);
+        }
     }
     m_edit.Refresh();
 }
@@ -110,7 +117,11 @@ void GlyphGrid::DrawGlyphArea(const QRect &pixels)
 
 void GlyphGrid::ShowChange(const GlyphChange &change)
 {
-    if (change.codes.size() > 1) {
+    if (change.wholeFont) {
+        // The baseline may have moved.
+        DrawEditGrid();
+        ShowCurrentGlyph();
+    } else if (change.codes.size() > 1) {
         if (std::binary_search(change.codes.begin(), change.codes.end(), Current()))
             ShowGlyphChange(Current(), QRect(0, 0, Font().Width(), Font().Height()));
     } else if (!change.pixels.isEmpty()) {

@@ -8,6 +8,7 @@
 #include "dialogs.h"
 #include "document.h"
 #include "filepaths.h"
+#include "fontproperties.h"
 #include "glyphnames.h"
 #include "keys.h"
 #include "pickergeometry.h"
@@ -83,8 +84,13 @@ frmMain::frmMain(Document &document, WindowPlaces &places, Dialogs &dialogs, QWi
     SetUpFileDialog();
     TempPath = FindTempPath();
 
-    connect(&m_document, &Document::GlyphsChanged, this,
-        [this](const GlyphChange &change) { m_glyphGrid->ShowChange(change); });
+    connect(&m_document, &Document::GlyphsChanged, this, [this](const GlyphChange &change) {
+        m_glyphGrid->ShowChange(change);
+        // A rename changes no pixel, only the name under the preview.
+        if (change.pixels.isEmpty() && change.codes.size() == 1
+            && change.codes.front() == CurrentChar)
+            ShowCharName();
+    });
     connect(&m_document, &Document::HistoryChanged, this, &frmMain::RefreshCommandStates);
     connect(&m_document, &Document::FontReplaced, this, &frmMain::ShowOpenedFont);
     if (QClipboard *clipboard = QGuiApplication::clipboard())
@@ -191,6 +197,8 @@ void frmMain::BuildMenus()
     mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
     mnuGlyph = menuBar()->addMenu(QStringLiteral("&Glyph"));
     mnuGlyph->setObjectName(QStringLiteral("mnuGlyph"));
+    mnuFont = menuBar()->addMenu(QStringLiteral("F&ont"));
+    mnuFont->setObjectName(QStringLiteral("mnuFont"));
     mnuView = menuBar()->addMenu(QStringLiteral("&View"));
     mnuView->setObjectName(QStringLiteral("mnuView"));
     mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
@@ -206,6 +214,8 @@ void frmMain::BuildMenus()
             return mnuEdit;
         case MenuId::Glyph:
             return mnuGlyph;
+        case MenuId::Font:
+            return mnuFont;
         case MenuId::View:
             return mnuView;
         case MenuId::Help:
@@ -213,7 +223,7 @@ void frmMain::BuildMenus()
         }
         return mnuHelp;
     };
-    std::array<int, 6> separators{};
+    std::array<int, 7> separators{};
     for (const CommandRow &row : Commands()) {
         QMenu *menu = menuOf(row.menu);
         if (row.separatorBefore) {
@@ -335,7 +345,15 @@ void frmMain::EditChar(char32_t CharVal)
 
 void frmMain::ShowCurrentCode()
 {
-    txtCharEdit->setText(QStringLiteral("0x") + QString::fromStdString(HexByte(int(CurrentChar))));
+    // A glyph without a code has none to show: the box stays empty, and its name says which.
+    txtCharEdit->setText(HasCode(CurrentChar)
+            ? QStringLiteral("0x") + QString::fromStdString(HexByte(int(CurrentChar)))
+            : QString());
+    ShowCharName();
+}
+
+void frmMain::ShowCharName()
+{
     lblCharName->setText(QString::fromStdString(GlyphName(Font(), CurrentChar)));
 }
 
@@ -383,6 +401,46 @@ void frmMain::AskAdvance()
         = { { QStringLiteral("&Width:"), Font().Advance(CurrentChar), 1, Font().Width() } };
     if (const auto width = m_dialogs.AskNumbers(this, request))
         m_document.SetAdvance(CurrentChar, (*width)[0]);
+}
+
+void frmMain::AskGlyphName()
+{
+    TextRequest request;
+    request.title = QStringLiteral("Rename Glyph");
+    request.label = QStringLiteral("&Name:");
+    request.text = QString::fromStdString(std::string(Font().GlyphNameOf(CurrentChar)));
+    while (const auto name = m_dialogs.AskText(this, request)) {
+        const auto problem = m_document.RenameGlyph(CurrentChar, name->trimmed().toStdString());
+        if (!problem)
+            return;
+        m_dialogs.Message(this,
+            { QString::fromStdString(*problem), request.title, MessageButtons::Ok,
+                MessageIcon::Error });
+        request.text = *name;
+    }
+}
+
+void frmMain::AskProperties()
+{
+    const PropertiesForm shown = PropertiesFormOf(Font());
+    PropertiesForm form = shown;
+    while (const auto answer = m_dialogs.AskProperties(this, form)) {
+        const PropertiesPlan plan = PlanProperties(Font(), shown, *answer);
+        if (plan.problem.isEmpty()) {
+            for (const PropertiesStep &step : plan.steps) {
+                if (step.ascent)
+                    m_document.SetAscent(*step.ascent);
+                else
+                    m_document.SetProperties(step.properties, step.name);
+            }
+            return;
+        }
+        m_dialogs.Message(this,
+            { QStringLiteral("The font's properties stay as they were: ") + plan.problem
+                    + QLatin1Char('.'),
+                QStringLiteral("Font Properties"), MessageButtons::Ok, MessageIcon::Error });
+        form = *answer;
+    }
 }
 
 void frmMain::ChangeAdvance(int delta)

@@ -151,6 +151,7 @@ public:
     QAction *mnuEPaste = nullptr;
     QAction *mnuEClear = nullptr;
     QMenu *mnuGlyph = nullptr;
+    QMenu *mnuFont = nullptr;
     QMenu *mnuView = nullptr;
     QMenu *mnuHelp = nullptr;
     QAction *mnuHContents = nullptr;
@@ -216,6 +217,7 @@ private:
     // An undo or redo shows the character it changed.
     void ShowCharacterRevisited(char32_t code);
     void ShowCurrentCode();
+    void ShowCharName();
     void ShowSizeStatus();
     void ShowPointerPosition(int x, int y);
     // The views, controls and menus for a font that has just replaced the previous one.
@@ -226,6 +228,12 @@ private:
     static constexpr char32_t NewFontFirstCode = 33;
     void AskNewFontSize();
     void AskAdvance();
+    // Glyph > Rename: the current glyph's name, asked again with the text typed while it is
+    // refused.
+    void AskGlyphName();
+    // Font > Properties: each field changed is a step of its own; an answer with a value that
+    // cannot be a property changes nothing, and the dialog comes back as the user left it.
+    void AskProperties();
 
     // File commands.
     void SetUpFileDialog();

@@ -277,6 +277,8 @@ public:
     int Descent() const { return m_height - Ascent(); }
     // Clamped to 0..height.
     void SetAscent(int ascent);
+    // Back to the default baseline, as a font read without metrics has it.
+    void UseDefaultAscent() { m_ascent.reset(); }
     // The font says where its baseline is, rather than taking the default.
     bool HasOwnAscent() const { return m_ascent.has_value(); }
 

@@ -4,6 +4,7 @@
 
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdio>
@@ -98,6 +99,10 @@ std::string UnicodeCharName(char32_t code)
 
 std::string GlyphName(const BitmapFont &font, char32_t code)
 {
+    if (const std::string_view own = font.GlyphNameOf(code); !own.empty())
+        return std::string(own);
+    if (!HasCode(code) && font.HasGlyph(code))
+        return "{Unnamed glyph}";
     switch (font.Meaning()) {
     case CodeMeaning::Windows1252:
         if (code > 0xFF)
@@ -113,6 +118,19 @@ std::string GlyphName(const BitmapFont &font, char32_t code)
             return UnicodeCharName(entry.points.front());
     }
     return "Glyph 0x" + HexByte(static_cast<int>(code));
+}
+
+std::optional<std::string> GlyphNameProblem(std::string_view name)
+{
+    const auto allowed = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+            || c == '.' || c == '_' || c == '-';
+    };
+    if (!std::all_of(name.begin(), name.end(), allowed))
+        return "A glyph name holds only letters, digits, '.', '_' and '-'.";
+    if (name.size() > MaxGlyphNameLength)
+        return "A glyph name holds at most " + std::to_string(MaxGlyphNameLength) + " characters.";
+    return std::nullopt;
 }
 
 } // namespace vesk

@@ -196,6 +196,10 @@ void frmCharPicker::ShowTitle()
         setWindowTitle(QStringLiteral("Character Selector"));
         return;
     }
+    if (!HasCode(m_state.PageStart)) {
+        setWindowTitle(QStringLiteral("Character Selector - Without a code"));
+        return;
+    }
     const char32_t end = m_state.PageStart + PickerPageSize - 1;
     setWindowTitle(QStringLiteral("Character Selector - 0x%1 to 0x%2")
                        .arg(QString::fromStdString(HexByte(int(m_state.PageStart))),
@@ -394,11 +398,20 @@ void frmCharPicker::SetPixel(
 void frmCharPicker::ShowPointStatus()
 {
     const char32_t c = CodeAt(m_state.PointX, m_state.PointY);
-    m_statusLines = {
-        QStringLiteral(" Character Code: 0x") + QString::fromStdString(HexByte(int(c)))
-            + CharacterText(c),
-        QStringLiteral(" ") + QString::fromStdString(GlyphName(Font(), c)),
-    };
+    if (!HasCode(c)) {
+        // Where the glyph is kept is no code of the font: its name is all it has.
+        m_statusLines = {
+            QStringLiteral(" Without a code"),
+            QStringLiteral(" ")
+                + (Font().HasGlyph(c) ? QString::fromStdString(GlyphName(Font(), c)) : QString()),
+        };
+    } else {
+        m_statusLines = {
+            QStringLiteral(" Character Code: 0x") + QString::fromStdString(HexByte(int(c)))
+                + CharacterText(c),
+            QStringLiteral(" ") + QString::fromStdString(GlyphName(Font(), c)),
+        };
+    }
     picStatus->Clear();
     for (const QString &line : m_statusLines)
         picStatus->PrintLine(line);

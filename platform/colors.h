@@ -9,6 +9,8 @@ inline constexpr QRgb ColorWhite = 0xFFFFFFFF;
 inline constexpr QRgb ColorLightGrey = 0xFFC0C0C0;
 inline constexpr QRgb ColorGrey = 0xFF808080;
 inline constexpr QRgb ColorRed = 0xFFFF0000;
+// The baseline on the editing grid.
+inline constexpr QRgb ColorBlue = 0xFF0000FF;
 // The paper of the picker's selected cells: light blue, apart from every other colour drawn.
 inline constexpr QRgb ColorSelection = 0xFF99CCFF;
 

@@ -1,10 +1,13 @@
 #include "dialogs.h"
 
+#include "propertiesdialog.h"
+
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QSpinBox>
 
@@ -178,6 +181,32 @@ std::optional<std::vector<int>> QtDialogs::AskNumbers(
     return values;
 }
 
+std::optional<QString> QtDialogs::AskText(QWidget *parent, const TextRequest &request)
+{
+    QDialog dialog(parent);
+    dialog.setWindowTitle(request.title);
+    auto *form = new QFormLayout(&dialog);
+    auto *line = new QLineEdit(request.text, &dialog);
+    line->setMaxLength(request.maxLength);
+    line->selectAll();
+    form->addRow(request.label, line);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    form->addRow(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return line->text();
+}
+
+std::optional<PropertiesForm> QtDialogs::AskProperties(QWidget *parent, const PropertiesForm &form)
+{
+    PropertiesDialog dialog(parent, form);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.Form();
+}
+
 MessageAnswer ScriptedDialogs::Message(QWidget *, const MessageRequest &request)
 {
     messages.push_back(request);
@@ -215,6 +244,30 @@ std::optional<std::vector<int>> ScriptedDialogs::AskNumbers(
         return std::nullopt;
     std::optional<std::vector<int>> answer = numberAnswers.front();
     numberAnswers.pop_front();
+    return answer;
+}
+
+std::optional<QString> ScriptedDialogs::AskText(QWidget *, const TextRequest &request)
+{
+    textRequests.push_back(request);
+    if (textAnswers.empty())
+        return std::nullopt;
+    std::optional<QString> answer = textAnswers.front();
+    textAnswers.pop_front();
+    return answer;
+}
+
+std::optional<PropertiesForm> ScriptedDialogs::AskProperties(QWidget *, const PropertiesForm &form)
+{
+    propertiesRequests.push_back(form);
+    if (propertiesAnswers.empty())
+        return std::nullopt;
+    const std::function<void(PropertiesForm &)> change = std::move(propertiesAnswers.front());
+    propertiesAnswers.pop_front();
+    if (!change)
+        return std::nullopt;
+    PropertiesForm answer = form;
+    change(answer);
     return answer;
 }
 

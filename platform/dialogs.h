@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -54,6 +55,39 @@ struct NumbersRequest
     std::vector<NumberField> fields;
 };
 
+// A line of text, such as a glyph's new name.
+struct TextRequest
+{
+    QString title;
+    QString label;
+    QString text; // shown at first, selected
+    int maxLength = 32767;
+};
+
+// One row of the Properties dialog's table: a property's name and its value as text.
+struct PropertyRow
+{
+    QString name;
+    QString value;
+
+    friend bool operator==(const PropertyRow &, const PropertyRow &) = default;
+};
+
+// The Properties dialog's fields, as shown and as the user left them. Nothing here is checked:
+// the caller refuses what cannot be a property.
+struct PropertiesForm
+{
+    QString family;
+    QString style;
+    int ascent = 0;
+    int height = 0; // the cell's: the ascent goes up to it, and the descent is the rest
+    QString defaultChar; // "0x41", or empty for none
+    QString copyright;
+    std::vector<PropertyRow> others; // every other property, in the font's order
+
+    friend bool operator==(const PropertiesForm &, const PropertiesForm &) = default;
+};
+
 // Message boxes and the file dialog behind one narrow interface, so windows never show Qt
 // dialogs themselves and tests can answer without a modal loop. The first button of a message
 // box is its default unless the request names another.
@@ -71,6 +105,11 @@ public:
     virtual std::optional<std::vector<int>> AskNumbers(
         QWidget *parent, const NumbersRequest &request)
         = 0;
+    // The text as the user left it, or nothing when the user cancelled.
+    virtual std::optional<QString> AskText(QWidget *parent, const TextRequest &request) = 0;
+    // The form as the user left it, or nothing when the user cancelled.
+    virtual std::optional<PropertiesForm> AskProperties(QWidget *parent, const PropertiesForm &form)
+        = 0;
 };
 
 class QtDialogs final : public Dialogs
@@ -81,6 +120,9 @@ public:
         QWidget *parent, const FileDialogRequest &request, int *chosenFilter = nullptr) override;
     std::optional<std::vector<int>> AskNumbers(
         QWidget *parent, const NumbersRequest &request) override;
+    std::optional<QString> AskText(QWidget *parent, const TextRequest &request) override;
+    std::optional<PropertiesForm> AskProperties(
+        QWidget *parent, const PropertiesForm &form) override;
 };
 
 // Answers from queues and records every request; a request with an empty queue answers
@@ -100,6 +142,14 @@ public:
         QWidget *parent, const NumbersRequest &request) override;
     std::deque<std::optional<std::vector<int>>> numberAnswers;
     std::vector<NumbersRequest> numberRequests;
+    std::optional<QString> AskText(QWidget *parent, const TextRequest &request) override;
+    std::deque<std::optional<QString>> textAnswers;
+    std::vector<TextRequest> textRequests;
+    // An answer is a change made to the form shown; an empty one, or an empty queue, cancels.
+    std::optional<PropertiesForm> AskProperties(
+        QWidget *parent, const PropertiesForm &form) override;
+    std::deque<std::function<void(PropertiesForm &)>> propertiesAnswers;
+    std::vector<PropertiesForm> propertiesRequests;
     std::vector<MessageRequest> messages;
     std::vector<FileDialogRequest> fileRequests;
 };

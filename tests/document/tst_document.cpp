@@ -1,4 +1,5 @@
 #include "document.h"
+#include "fontinfo.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -82,6 +83,12 @@ private slots:
     void editsDefineTheCharacterAndUndoTakesItOut_data();
     void editsDefineTheCharacterAndUndoTakesItOut();
     void clearingAnUndefinedCharacterAddsNothing();
+    void fontWideEditsAreStepsOfTheirOwn();
+    void refusedPropertiesChangeNothing_data();
+    void refusedPropertiesChangeNothing();
+    void renamesAreCheckedAndUndone_data();
+    void renamesAreCheckedAndUndone();
+    void glyphsWithoutACodeAreNoCodeToType();
 };
 
 void TestDocument::strokeStepsMergeUntilTheStrokeEnds()
@@ -253,7 +260,7 @@ void TestDocument::editsDefineTheCharacterAndUndoTakesItOut_data()
 {
     QTest::addColumn<QString>("edit");
     QTest::addColumn<bool>("cutRecord"); // the code holds bytes but is not defined
-    for (const char *edit : { "Drawing", "Paste", "Invert", "Width" }) {
+    for (const char *edit : { "Drawing", "Paste", "Invert", "Width", "Rename" }) {
         QTest::addRow("%s", edit) << edit << false;
         QTest::addRow("%s, cut record", edit) << edit << true;
     }
@@ -281,8 +288,11 @@ void TestDocument::editsDefineTheCharacterAndUndoTakesItOut()
         doc.SetGlyph(0x42, Pattern(3, 8), edit);
     } else if (edit == "Invert") {
         QVERIFY(doc.TransformGlyphs(std::vector<char32_t>{ 0x42 }, GlyphTransform::Invert, edit));
-    } else {
+    } else if (edit == "Width") {
         doc.SetAdvance(0x42, 5);
+    } else {
+        QCOMPARE(doc.RenameGlyph(0x42, "B.alt"), std::optional<std::string>());
+        QCOMPARE(doc.Font().GlyphNameOf(0x42), std::string_view("B.alt"));
     }
     QVERIFY(doc.Font().IsDefined(0x42));
     QCOMPARE(doc.History().count(), 1);
@@ -315,6 +325,164 @@ void TestDocument::clearingAnUndefinedCharacterAddsNothing()
     doc.ClearGlyph(0x41, QStringLiteral("Clear"));
     QCOMPARE(doc.History().count(), 1);
     QVERIFY(doc.Font().IsDefined(0x41));
+}
+
+void TestDocument::fontWideEditsAreStepsOfTheirOwn()
+{
+    // As a BDF without a baseline of its own reads: the default one, two rows below.
+    BitmapFont font(6, 13, CodeMeaning::Unicode);
+    font.Define(0x41);
+    font.Source().properties = { { "FAMILY_NAME", "\"Fixed\"" }, { "PIXEL_SIZE", "13" } };
+    const BitmapFont before = font;
+    Document doc;
+    doc.Replace(font, QStringLiteral("a.bdf"));
+    const ChangeLog log(doc);
+
+    BitmapFont renamed = font;
+    QCOMPARE(SetPropertyText(renamed, FamilyProperty, "Terminal"), std::optional<std::string>());
+    QCOMPARE(doc.SetProperties(renamed.Source().properties, QStringLiteral("Family")),
+        std::optional<std::string>());
+    doc.SetAscent(11); // the default already: no step
+    doc.SetAscent(10);
+    doc.SetAscent(10); // already there: no step
+    doc.SetAscent(99); // clamped to the height
+    QCOMPARE(doc.History().count(), 3);
+    QCOMPARE(doc.Font().Ascent(), 13);
+    QCOMPARE(PropertyText(doc.Font(), FamilyProperty), std::string("Terminal"));
+    QCOMPARE(doc.Font().Source().properties.back(), (FontProperty{ "PIXEL_SIZE", "13" }));
+    // Each step told the views that the font as a whole changed, naming no glyph.
+    QCOMPARE(log.changes.size(), std::size_t(3));
+    for (const GlyphChange &c : log.changes)
+        QVERIFY(c.wholeFont && c.codes.empty() && c.pixels.isEmpty());
+
+    QCOMPARE(doc.UndoText(), QStringLiteral("Ascent"));
+    QCOMPARE(doc.Undo(), std::optional<char32_t>()); // no character to make current
+    QCOMPARE(doc.Font().Ascent(), 10);
+    doc.Undo();
+    QCOMPARE(doc.UndoText(), QStringLiteral("Family"));
+    QVERIFY(!doc.Font().HasOwnAscent()); // the default again, as read
+    QCOMPARE(doc.Font().Ascent(), 11);
+    doc.Undo();
+    QVERIFY(doc.Font() == before);
+    QVERIFY(!doc.IsModified());
+    QCOMPARE(log.changes.size(), std::size_t(6));
+    doc.Redo();
+    QCOMPARE(PropertyText(doc.Font(), FamilyProperty), std::string("Terminal"));
+    QVERIFY(doc.IsModified());
+    // The same list again is no step.
+    QCOMPARE(doc.SetProperties(doc.Font().Source().properties, QStringLiteral("Style")),
+        std::optional<std::string>());
+    QCOMPARE(doc.RedoText(), QStringLiteral("Ascent"));
+    QCOMPARE(doc.History().index(), 1);
+}
+
+void TestDocument::refusedPropertiesChangeNothing_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("name of a digit first")
+        << "1ST"
+        << "1"
+        << "property name 1ST is not an identifier of letters, digits and _";
+    QTest::newRow("keyword") << "COMMENT"
+                             << "\"x\""
+                             << "property name COMMENT is a keyword";
+    QTest::newRow("line break in the value")
+        << "FAMILY_NAME"
+        << "\"a\nb\""
+        << "the value of FAMILY_NAME holds a line break or another control character";
+}
+
+void TestDocument::refusedPropertiesChangeNothing()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, value);
+    QFETCH(QString, reason);
+    BitmapFont font(8, 16, CodeMeaning::Unicode);
+    font.Source().properties = { { "COPYRIGHT", "\"Public domain\"" } };
+    Document doc;
+    doc.Replace(font, QString());
+    const ChangeLog log(doc);
+    std::vector<FontProperty> properties = font.Source().properties;
+    properties.push_back({ name.toStdString(), value.toStdString() });
+    QCOMPARE(doc.SetProperties(properties, QStringLiteral("Properties")),
+        std::optional<std::string>(reason.toStdString()));
+    QVERIFY(doc.Font() == font);
+    QVERIFY(!doc.CanUndo());
+    QVERIFY(log.changes.empty());
+}
+
+void TestDocument::renamesAreCheckedAndUndone_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason"); // empty: taken
+    const QString onlyThese = QStringLiteral("A glyph name holds only letters, digits, '.', '_' "
+                                             "and '-'.");
+    QTest::newRow("letters, digits and the three marks") << "uni00C5_acute.sc-2" << QString();
+    QTest::newRow("64 characters") << QString(64, QLatin1Char('x')) << QString();
+    QTest::newRow("65 characters")
+        << QString(65, QLatin1Char('x')) << "A glyph name holds at most 64 characters.";
+    QTest::newRow("space") << "A ring" << onlyThese;
+    QTest::newRow("letter beyond ASCII") << QStringLiteral("\u00C5") << onlyThese;
+    QTest::newRow("slash") << "a/b" << onlyThese;
+}
+
+void TestDocument::renamesAreCheckedAndUndone()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    BitmapFont font(8, 8, CodeMeaning::Unicode);
+    font.SetGlyphBytes(0x41, Pattern(1, 8));
+    font.Define(0x41);
+    font.SetInfo(0x41, GlyphInfo{ "A", GlyphBox{ 8, 8, 0, -1 }, {}, {}, 0 });
+    font.StampReadMetrics();
+    Document doc;
+    doc.Replace(font, QString());
+    const ChangeLog log(doc);
+
+    const auto problem = doc.RenameGlyph(0x41, name.toStdString());
+    if (!reason.isEmpty()) {
+        QCOMPARE(problem, std::optional<std::string>(reason.toStdString()));
+        QVERIFY(doc.Font() == font);
+        QVERIFY(!doc.CanUndo());
+        QVERIFY(log.changes.empty());
+        return;
+    }
+    QCOMPARE(problem, std::optional<std::string>());
+    QCOMPARE(QString::fromStdString(std::string(doc.Font().GlyphNameOf(0x41))), name);
+    // The metrics read stay with the glyph: its pixels are as they were.
+    QVERIFY(doc.Font().KeepsReadMetrics(0x41));
+    QCOMPARE(doc.UndoText(), QStringLiteral("Rename"));
+    QCOMPARE(log.changes.size(), std::size_t(1));
+    QCOMPARE(log.changes[0].codes, std::vector<char32_t>{ 0x41 });
+    QVERIFY(log.changes[0].pixels.isEmpty());
+    QVERIFY(!log.changes[0].wholeFont);
+    // An empty name: named by its code again.
+    QCOMPARE(doc.RenameGlyph(0x41, ""), std::optional<std::string>());
+    QCOMPARE(doc.Font().GlyphNameOf(0x41), std::string_view());
+    QCOMPARE(doc.Undo(), std::optional<char32_t>(0x41));
+    QCOMPARE(doc.Undo(), std::optional<char32_t>(0x41));
+    QVERIFY(doc.Font() == font);
+    QVERIFY(!doc.IsModified());
+}
+
+void TestDocument::glyphsWithoutACodeAreNoCodeToType()
+{
+    BitmapFont font(8, 16, CodeMeaning::GlyphIndex);
+    {
+        GlyphLoader loader(font);
+        const std::vector<std::uint8_t> bytes(16, 0x18);
+        loader.Add(0x1FF, bytes, 8, true);
+        loader.Add(FirstWithoutCode, bytes, 8, true);
+    }
+    Document doc;
+    doc.Replace(font, QString());
+    // The last position the font holds, not the glyph stored above every code.
+    QCOMPARE(doc.MaxCode(), char32_t(0x1FF));
+    font.Remove(0x1FF);
+    doc.Replace(font, QString());
+    QCOMPARE(doc.MaxCode(), char32_t(0xFF));
 }
 
 QTEST_GUILESS_MAIN(TestDocument)

@@ -59,12 +59,13 @@ void TestMainWindow::menuCaptionsAndStates()
     EditorFixture f;
     frmMain &w = *f.window;
     const QList<QAction *> bar = w.menuBar()->actions();
-    QCOMPARE(bar.size(), 5);
+    QCOMPARE(bar.size(), 6);
     QCOMPARE(bar[0]->text(), QStringLiteral("File"));
     QCOMPARE(bar[1]->text(), QStringLiteral("Edit"));
     QCOMPARE(bar[2]->text(), QStringLiteral("&Glyph"));
-    QCOMPARE(bar[3]->text(), QStringLiteral("&View"));
-    QCOMPARE(bar[4]->text(), QStringLiteral("&Help"));
+    QCOMPARE(bar[3]->text(), QStringLiteral("F&ont"));
+    QCOMPARE(bar[4]->text(), QStringLiteral("&View"));
+    QCOMPARE(bar[5]->text(), QStringLiteral("&Help"));
 
     struct Item
     {

@@ -64,11 +64,12 @@ void TestViewWindows::viewMenu()
     EditorFixture f;
     frmMain &w = *f.window;
     const QList<QAction *> bar = w.menuBar()->actions();
-    QCOMPARE(bar.size(), 5);
+    QCOMPARE(bar.size(), 6);
     QCOMPARE(bar[2]->menu(), w.mnuGlyph);
-    QCOMPARE(bar[3]->menu(), w.mnuView);
-    QCOMPARE(bar[3]->text(), QStringLiteral("&View"));
-    QCOMPARE(bar[4]->menu(), w.mnuHelp);
+    QCOMPARE(bar[3]->menu(), w.mnuFont);
+    QCOMPARE(bar[4]->menu(), w.mnuView);
+    QCOMPARE(bar[4]->text(), QStringLiteral("&View"));
+    QCOMPARE(bar[5]->menu(), w.mnuHelp);
     const QList<QAction *> items = w.mnuView->actions();
     QCOMPARE(items.size(), 2);
     QCOMPARE(items[0], w.ActionFor(Command::SampleText));

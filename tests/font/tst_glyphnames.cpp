@@ -14,6 +14,7 @@ private slots:
     void unicodeNames_data();
     void unicodeNames();
     void glyphIndexNames();
+    void ownNamesComeFirst();
 };
 
 namespace {
@@ -82,6 +83,25 @@ void TestGlyphNames::glyphIndexNames()
     QCOMPARE(GlyphName(font, 0x1A5), std::string("Glyph 0x1A5"));
     QCOMPARE(GlyphName(font, 5), std::string("Glyph 0x05"));
     QCOMPARE(GlyphName(font, 0x10FFFF), std::string("Glyph 0x10FFFF"));
+}
+
+void TestGlyphNames::ownNamesComeFirst()
+{
+    for (const CodeMeaning meaning :
+        { CodeMeaning::Windows1252, CodeMeaning::Unicode, CodeMeaning::GlyphIndex }) {
+        BitmapFont font(8, 16, meaning);
+        font.Define(0x41);
+        font.Define(0x42);
+        font.Define(FirstWithoutCode);
+        font.Define(FirstWithoutCode + 1);
+        font.SetGlyphName(0x41, "A.alt");
+        font.SetGlyphName(FirstWithoutCode, "ornament");
+        QCOMPARE(GlyphName(font, 0x41), std::string("A.alt"));
+        QCOMPARE(GlyphName(font, FirstWithoutCode), std::string("ornament"));
+        QCOMPARE(GlyphName(font, FirstWithoutCode + 1), std::string("{Unnamed glyph}"));
+        // A glyph without a name of its own is named by its code, as before.
+        QCOMPARE(GlyphName(font, 0x42), GlyphName(BitmapFont(8, 16, meaning), 0x42));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestGlyphNames)

@@ -106,6 +106,8 @@ const char *const LaterSections[] = {
     "Undo and Redo",
     "Glyph widths and pages",
     "Glyph transforms",
+    "Font properties",
+    "Glyph names",
     "Drawing with the keyboard",
     "The system clipboard",
     "Ranges of characters",

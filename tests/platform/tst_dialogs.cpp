@@ -1,8 +1,16 @@
 #include "dialogs.h"
+#include "propertiesdialog.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
+
+#include <functional>
 
 using namespace vesk;
 
@@ -16,6 +24,8 @@ private slots:
     void scriptedAnswersInOrderAndRecords();
     void enterPressesTheDefaultButton_data();
     void enterPressesTheDefaultButton();
+    void propertiesDialogEditsTheForm();
+    void askedTextAndPropertiesComeBackOnEnter();
 };
 
 void TestDialogs::defaultExtension_data()
@@ -104,6 +114,109 @@ void TestDialogs::enterPressesTheDefaultButton()
     QtDialogs dialogs;
     QCOMPARE(int(dialogs.Message(nullptr, request)), answer);
     QVERIFY(pressed);
+}
+
+namespace {
+
+PropertiesForm TerminalForm()
+{
+    PropertiesForm form;
+    form.family = QStringLiteral("Fixed");
+    form.style = QStringLiteral("Medium");
+    form.ascent = 11;
+    form.height = 13;
+    form.defaultChar = QStringLiteral("0x41");
+    form.copyright = QStringLiteral("Public domain");
+    form.others = { { QStringLiteral("FOUNDRY"), QStringLiteral("Misc") },
+        { QStringLiteral("PIXEL_SIZE"), QStringLiteral("13") } };
+    return form;
+}
+
+// Enter on the first modal dialog once it shows, after `edit` has changed it.
+struct EnterOnDialog
+{
+    std::function<void(QWidget &)> edit;
+    bool pressed = false;
+    QTimer timer;
+
+    explicit EnterOnDialog(std::function<void(QWidget &)> change)
+        : edit(std::move(change))
+    {
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            if (!dialog || pressed)
+                return;
+            pressed = true;
+            edit(*dialog);
+            QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Return);
+        });
+        timer.start();
+    }
+};
+
+} // namespace
+
+void TestDialogs::propertiesDialogEditsTheForm()
+{
+    PropertiesDialog dialog(nullptr, TerminalForm());
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Font Properties"));
+    QVERIFY(dialog.Form() == TerminalForm());
+
+    auto *ascent = dialog.findChild<QSpinBox *>(QStringLiteral("spnAscent"));
+    auto *descent = dialog.findChild<QLabel *>(QStringLiteral("lblDescent"));
+    QCOMPARE(descent->text(), QStringLiteral("Descent: 2"));
+    QCOMPARE(ascent->maximum(), 13);
+    QCOMPARE(ascent->minimum(), 0);
+    ascent->setValue(9);
+    QCOMPARE(descent->text(), QStringLiteral("Descent: 4"));
+    dialog.findChild<QLineEdit *>(QStringLiteral("txtStyle"))->setText(QStringLiteral("Bold"));
+    dialog.findChild<QLineEdit *>(QStringLiteral("txtDefaultChar"))->setText(QString());
+
+    auto *table = dialog.findChild<QTableWidget *>(QStringLiteral("tblProperties"));
+    QCOMPARE(table->horizontalHeaderItem(0)->text(), QStringLiteral("Property"));
+    QCOMPARE(table->horizontalHeaderItem(1)->text(), QStringLiteral("Value"));
+    table->setCurrentCell(0, 1);
+    dialog.findChild<QPushButton *>(QStringLiteral("cmdRemoveProperty"))->click();
+    auto *add = dialog.findChild<QPushButton *>(QStringLiteral("cmdAddProperty"));
+    add->click();
+    table->item(1, 0)->setText(QStringLiteral("X_HEIGHT"));
+    table->item(1, 1)->setText(QStringLiteral("7"));
+    add->click(); // left empty: no property
+
+    PropertiesForm expected = TerminalForm();
+    expected.style = QStringLiteral("Bold");
+    expected.ascent = 9;
+    expected.defaultChar.clear();
+    expected.others = { { QStringLiteral("PIXEL_SIZE"), QStringLiteral("13") },
+        { QStringLiteral("X_HEIGHT"), QStringLiteral("7") } };
+    QVERIFY(dialog.Form() == expected);
+}
+
+void TestDialogs::askedTextAndPropertiesComeBackOnEnter()
+{
+    QtDialogs dialogs;
+    {
+        const EnterOnDialog enter([](QWidget &dialog) {
+            dialog.findChild<QLineEdit *>(QStringLiteral("txtFamily"))
+                ->setText(QStringLiteral("Terminal"));
+        });
+        PropertiesForm expected = TerminalForm();
+        expected.family = QStringLiteral("Terminal");
+        const auto answer = dialogs.AskProperties(nullptr, TerminalForm());
+        QVERIFY(enter.pressed);
+        QVERIFY(answer && *answer == expected);
+    }
+    const EnterOnDialog enter([](QWidget &dialog) {
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Rename Glyph"));
+        auto *line = dialog.findChild<QLineEdit *>();
+        QCOMPARE(line->text(), QStringLiteral("A"));
+        line->setText(QStringLiteral("A.alt"));
+    });
+    const auto name = dialogs.AskText(
+        nullptr, { QStringLiteral("Rename Glyph"), QStringLiteral("&Name:"), QStringLiteral("A") });
+    QVERIFY(enter.pressed);
+    QCOMPARE(name, std::optional<QString>(QStringLiteral("A.alt")));
 }
 
 QTEST_MAIN(TestDialogs)
