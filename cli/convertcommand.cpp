@@ -72,10 +72,13 @@ int RunConvert(const QStringList &args, Console &console)
             outShown + QStringLiteral(": ") + QString::fromStdString(check.refusal->Message()));
         return Failure;
     }
-    if (!check.losses.empty() && !parser.isSet(lossy)) {
-        QStringList lost;
-        for (const Loss &loss : check.losses)
+    // Names and properties are told of after the write, never a reason to refuse it.
+    QStringList lost;
+    for (const Loss &loss : check.losses) {
+        if (loss.kind != Loss::Kind::Names)
             lost.append(QString::fromStdString(loss.text));
+    }
+    if (!lost.isEmpty() && !parser.isSet(lossy)) {
         Complain(console,
             QStringLiteral("%1: %2 cannot hold %3; --lossy writes it without them")
                 .arg(outShown, QString::fromUtf8(choice->format->name),

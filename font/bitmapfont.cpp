@@ -490,6 +490,18 @@ void GlyphLoader::AddInfo(char32_t code, GlyphInfo info)
     infos.push_back({ code, std::move(info) });
 }
 
+void GlyphLoader::AddInfos(std::vector<BitmapFont::CodedInfo> infos)
+{
+    if (!m_font.m_info.empty()) {
+        for (BitmapFont::CodedInfo &i : infos)
+            AddInfo(i.code, std::move(i.info));
+        return;
+    }
+    m_infoInOrder = std::is_sorted(
+        infos.begin(), infos.end(), [](const auto &a, const auto &b) { return a.code < b.code; });
+    m_font.m_info = std::move(infos);
+}
+
 void GlyphLoader::Finish()
 {
     if (m_finished)

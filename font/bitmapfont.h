@@ -105,10 +105,10 @@ struct BdfSource
 // (x to the right, y up from the baseline).
 struct GlyphBox
 {
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    std::int32_t x = 0;
-    std::int32_t y = 0;
+    std::int16_t width = 0;
+    std::int16_t height = 0;
+    std::int16_t x = 0;
+    std::int16_t y = 0;
 
     friend bool operator==(const GlyphBox &, const GlyphBox &) = default;
 };
@@ -398,6 +398,8 @@ public:
     void AddRun(char32_t first, std::span<const std::uint8_t> bytes, int advance, bool defined);
     // The name and metrics of a glyph added; taken in any order, once a code.
     void AddInfo(char32_t code, GlyphInfo info);
+    // Many at once, without a copy: a reader with a name for every glyph.
+    void AddInfos(std::vector<BitmapFont::CodedInfo> infos);
     void Finish();
 
 private:

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -175,7 +176,7 @@ void WriteNamesAndMetrics(Writer &w, const BitmapFont &font)
         w.Str(i.info.name);
         w.Flag(i.info.box.has_value());
         if (i.info.box) {
-            for (const std::int32_t v :
+            for (const std::int16_t v :
                 { i.info.box->width, i.info.box->height, i.info.box->x, i.info.box->y })
                 w.I32(v);
         }
@@ -281,8 +282,12 @@ void ReadNamesAndMetrics(Reader &r, BitmapFont &font)
         info.name = r.Str();
         if (r.Flag()) {
             GlyphBox box;
-            for (std::int32_t *v : { &box.width, &box.height, &box.x, &box.y })
-                *v = r.I32();
+            for (std::int16_t *v : { &box.width, &box.height, &box.x, &box.y }) {
+                const std::int32_t read = r.I32();
+                if (read < INT16_MIN || read > INT16_MAX)
+                    r.Fail();
+                *v = static_cast<std::int16_t>(read);
+            }
             if (box.width < 0 || box.height < 0 || box.width > MaxCellSize
                 || box.height > MaxCellSize)
                 r.Fail();

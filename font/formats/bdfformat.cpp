@@ -85,10 +85,8 @@ struct BoxGlyph
     char32_t code;
     int advance; // DWIDTH, or NoAdvance
     int width, height, x, y; // BBX
-    std::size_t firstRow; // into the rows of all glyphs, bits from the most significant
+    std::uint32_t firstRow; // into the rows of all glyphs, bits from the most significant
     std::uint64_t line; // of its ENCODING
-    std::string_view name; // of STARTCHAR
-    std::optional<std::array<std::int32_t, 2>> swidth, dwidth; // as the glyph gave them
 };
 
 struct Extent
@@ -245,11 +243,11 @@ Result<BitmapFont> ReadBdf(ByteView bytes, const ReadOptions &)
 
     std::vector<BoxGlyph> glyphs;
     std::vector<std::uint64_t> rows;
-    glyphs.reserve(std::min(h.chars, 1 << 17));
-    // A row is a line of at least two bytes: room for them all at once, not grown row by row.
-    rows.reserve(std::min(static_cast<std::size_t>(std::min(h.chars, 1 << 17))
-            * static_cast<std::size_t>(std::min(h.box[1], MaxCellSize)),
-        bytes.size() / 2));
+    // Room for the glyphs CHARS promises, as far as the text can hold them (a glyph takes at
+    // least its five keywords), so that the lists are never grown, which would take twice the
+    // room for a moment.
+    constexpr std::size_t LeastGlyphText = 40;
+    glyphs.reserve(std::min(static_cast<std::size_t>(h.chars), bytes.size() / LeastGlyphText));
     Extent ink;
     ink.Add(h.box[2], h.box[2] + h.box[0] - 1, h.box[3], h.box[3] + h.box[1] - 1);
     // Every glyph takes a whole cell, and the cell is at least the bounding box: a font that
@@ -264,6 +262,8 @@ Result<BitmapFont> ReadBdf(ByteView bytes, const ReadOptions &)
     };
     int count = 0;
     char32_t withoutCode = 0;
+    std::vector<BitmapFont::CodedInfo> infos;
+    infos.reserve(glyphs.capacity());
     while (true) {
         if (!lines.Next("COMMENT"))
             return Expected(lines, "ENDFONT");
@@ -292,7 +292,12 @@ Result<BitmapFont> ReadBdf(ByteView bytes, const ReadOptions &)
         const char32_t code
             = enc[0] < 0 ? FirstWithoutCode + withoutCode++ : static_cast<char32_t>(enc[0]);
 
-        BoxGlyph g{ code, h.defaultAdvance, 0, 0, 0, 0, rows.size(), lines.Number(), name, {}, {} };
+        BoxGlyph g{ code, h.defaultAdvance, 0, 0, 0, 0, static_cast<std::uint32_t>(rows.size()),
+            lines.Number() };
+        // What the writer repeats while the glyph stays as read; kept beside the glyphs, in
+        // their order.
+        GlyphInfo info;
+        info.name = name;
         bool haveBox = false;
         while (true) {
             if (!lines.Next("COMMENT"))
@@ -305,12 +310,12 @@ Result<BitmapFont> ReadBdf(ByteView bytes, const ReadOptions &)
                 if (TextLines::Integers(lines.Rest(), d) != 2)
                     return At(lines, FormatErrorKind::BadData, "DWIDTH needs two numbers");
                 g.advance = d[0];
-                g.dwidth = std::array<std::int32_t, 2>{ d[0], d[1] };
+                info.deviceWidth = std::array<std::int32_t, 2>{ d[0], d[1] };
             } else if (key == "SWIDTH") {
                 int w[2] = {};
                 if (TextLines::Integers(lines.Rest(), w) != 2)
                     return At(lines, FormatErrorKind::BadData, "SWIDTH needs two numbers");
-                g.swidth = std::array<std::int32_t, 2>{ w[0], w[1] };
+                info.scalableWidth = std::array<std::int32_t, 2>{ w[0], w[1] };
             } else if (key == "BBX") {
                 int b[4] = {};
                 if (TextLines::Integers(lines.Rest(), b) != 4 || b[0] < 0 || b[1] < 0)
@@ -362,6 +367,13 @@ Result<BitmapFont> ReadBdf(ByteView bytes, const ReadOptions &)
         if ((glyphs.size() + 1) * leastGlyphBytes > MaxGlyphStorage)
             return tooLarge(glyphs.size() + 1, h.box[0], h.box[1]);
         glyphs.push_back(g);
+        // A box beyond what a glyph's box holds is not repeated: the writer makes its own.
+        const auto fits = [](int v) { return v >= INT16_MIN && v <= INT16_MAX; };
+        if (fits(g.x) && fits(g.y))
+            info.box
+                = GlyphBox{ static_cast<std::int16_t>(g.width), static_cast<std::int16_t>(g.height),
+                      static_cast<std::int16_t>(g.x), static_cast<std::int16_t>(g.y) };
+        infos.push_back({ code, std::move(info) });
     }
     if (count != h.chars)
         return At(lines, FormatErrorKind::Truncated,
@@ -425,10 +437,8 @@ Result<BitmapFont> ReadBdf(ByteView bytes, const ReadOptions &)
             }
             const int advance = g.advance == NoAdvance ? width : g.advance - ink.left;
             loader.Add(g.code, bytes, advance, true);
-            GlyphInfo info{ std::string(g.name), GlyphBox{ g.width, g.height, g.x, g.y }, g.swidth,
-                g.dwidth, 0 };
-            loader.AddInfo(g.code, std::move(info));
         }
+        loader.AddInfos(std::move(infos));
     }
     font.StampReadMetrics();
     // The baseline lies where the glyph origin's row boundary falls in the cell.
@@ -676,11 +686,19 @@ Result<Bytes> WriteBdf(const BitmapFont &font, const WriteOptions &)
     bool allFull = true, allEqual = true;
     // Every glyph as read: the spacing and average width read still describe them.
     bool asRead = sameCell;
+    // The file's size, near enough: a glyph's lines and its rows, as many as its box has.
+    const int rowBytes = font.RowBytes();
+    std::size_t textSize = 4096;
     for (std::size_t i = 0; i < font.GlyphCount(); ++i) {
         const BitmapFont::GlyphView g = font.GlyphAt(i);
         if (!g.defined)
             continue;
-        asRead = asRead && font.KeepsReadMetrics(g.code);
+        const bool glyphAsRead = font.KeepsReadMetrics(g.code) && font.InfoOf(g.code)->box;
+        asRead = asRead && glyphAsRead;
+        const GlyphBox box = glyphAsRead ? *font.InfoOf(g.code)->box : GlyphBox{};
+        textSize += 110
+            + (glyphAsRead ? std::size_t(box.height) * std::size_t((box.width + 7) / 8 * 2 + 1)
+                           : std::size_t(height * (rowBytes * 2 + 1)));
         allFull = allFull && g.advance == width;
         allEqual = allEqual && (glyphs.empty() || g.advance == font.GlyphAt(glyphs[0]).advance);
         advanceSum += g.advance + xOffset;
@@ -695,8 +713,7 @@ Result<Bytes> WriteBdf(const BitmapFont &font, const WriteOptions &)
     if (!properties)
         return properties.Error();
 
-    const int rowBytes = font.RowBytes();
-    Text t(glyphs.size() * static_cast<std::size_t>(110 + height * (rowBytes * 2 + 1)) + 4096);
+    Text t(textSize);
     t << "STARTFONT 2.1\n";
     for (const std::string &comment : source.comments) {
         if (comment.find_first_of(std::string_view("\n\r\0", 3)) != std::string::npos)
@@ -815,6 +832,7 @@ FontFormat BdfFontFormat()
             .unicodeTable = false,
             .codesByUnicodeTable = true,
             .withoutCode = true,
+            .names = true,
             .meaning = std::nullopt },
     };
 }

@@ -310,6 +310,25 @@ WriteCheck CheckWrite(const BitmapFont &font, const FontFormat &format)
     if (beyond > 0)
         check.losses.push_back({ Loss::Kind::Codes, beyond,
             Counted(beyond, "glyph", "glyphs") + " above code " + HexCode(h.lastCode) });
+    if (!h.names) {
+        const std::size_t properties = font.Source().properties.size();
+        std::size_t named = 0;
+        for (const BitmapFont::CodedInfo &i : font.Infos())
+            named += !i.info.name.empty() && font.IsDefined(i.code);
+        std::vector<std::string> what;
+        if (properties > 0)
+            what.push_back(Counted(properties, "property", "properties"));
+        if (!font.Source().comments.empty())
+            what.push_back(Counted(font.Source().comments.size(), "comment", "comments"));
+        if (named > 0)
+            what.push_back("the names of " + Counted(named, "glyph", "glyphs"));
+        if (!what.empty()) {
+            std::string text = "the font's " + what[0];
+            for (std::size_t k = 1; k < what.size(); ++k)
+                text += (k + 1 == what.size() ? " and " : ", ") + what[k];
+            check.losses.push_back({ Loss::Kind::Names, properties + named, text });
+        }
+    }
     if (withoutCode > 0)
         check.losses.push_back({ Loss::Kind::Codes, withoutCode,
             Counted(withoutCode, "glyph", "glyphs") + " without a code" });

@@ -49,6 +49,7 @@ struct Loss
         UnicodeTable, // the table, or entries of it
         Meaning, // what the codes stand for
         Pixels, // ink outside what the format keeps of a glyph
+        Names, // the font's properties and comments, the glyphs' names
     };
     Kind kind;
     std::size_t count; // glyphs or entries affected; 0 when it does not count by glyph
@@ -84,6 +85,8 @@ struct FormatHolds
     bool codesByUnicodeTable = false;
     // Glyphs without a code (stored from FirstWithoutCode) are written; elsewhere they are lost.
     bool withoutCode = false;
+    // The font's properties and comments and the glyphs' names are written.
+    bool names = false;
     std::optional<CodeMeaning>
         meaning; // what its codes mean; empty: it keeps whatever the font says
 };

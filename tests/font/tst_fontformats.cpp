@@ -21,6 +21,7 @@ private slots:
     void vkfRefusals_data();
     void vkfRefusals();
     void vkfLosses();
+    void namesAndGlyphsWithoutACode();
     void consoleTableGivesUnicodeCodes_data();
     void consoleTableGivesUnicodeCodes();
     void gzipWrapsAnyFormat();
@@ -191,6 +192,39 @@ void TestFontFormats::vkfLosses()
     table.SetUnicodeEntries(0xFF, { { U"\u00FF", false } });
     QCOMPARE(CheckWrite(table, Vkf()).losses.size(), std::size_t(1));
     QCOMPARE(CheckWrite(table, Vkf()).losses[0].kind, Loss::Kind::UnicodeTable);
+}
+
+// Names, properties, comments and glyphs without a code: BDF keeps them, every other writer lists
+// them as lost and writes the rest.
+void TestFontFormats::namesAndGlyphsWithoutACode()
+{
+    BitmapFont font(8, 16, CodeMeaning::Unicode);
+    {
+        GlyphLoader loader(font);
+        const std::uint8_t ink[16] = { 0x80 };
+        loader.Add(0x41, ink, 8, true);
+        loader.Add(FirstWithoutCode, ink, 8, true);
+        loader.AddInfo(0x41, GlyphInfo{ "A", {}, {}, {}, 0 });
+        loader.AddInfo(FirstWithoutCode, GlyphInfo{ "spare", {}, {}, {}, 0 });
+    }
+    font.Source().properties = { { "FAMILY_NAME", "\"Test\"" }, { "WEIGHT_NAME", "\"Bold\"" } };
+    font.Source().comments = { "by hand" };
+
+    QVERIFY(CheckWrite(font, *FindFormat("bdf")).losses.empty());
+    const WriteCheck hex = CheckWrite(font, *FindFormat("hex"));
+    QVERIFY(!hex.refusal);
+    QStringList lost;
+    for (const Loss &loss : hex.losses)
+        lost << QString::fromStdString(loss.text);
+    QCOMPARE(lost,
+        QStringList({ "the font's 2 properties, 1 comment and the names of 2 glyphs",
+            "1 glyph without a code" }));
+    QCOMPARE(hex.losses[0].kind, Loss::Kind::Names);
+
+    // The glyph without a code is left out; the coded one is written.
+    const auto bytes = EncodeFont(font, *FindFormat("hex"));
+    QVERIFY(bytes.Ok());
+    QCOMPARE(ToQ(*bytes), QByteArray("0041:80000000000000000000000000000000\n"));
 }
 
 void TestFontFormats::consoleTableGivesUnicodeCodes_data()
