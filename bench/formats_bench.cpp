@@ -89,16 +89,7 @@ void BM_ReadSplitUnifontHex(benchmark::State &state)
     std::vector<std::string_view> lines;
     for (auto _ : state) {
         const auto bytes = PlainRead(UnifontHex);
-        lines.clear();
-        const char *p = reinterpret_cast<const char *>(bytes.data());
-        const char *end = p + bytes.size();
-        while (p < end) {
-            const auto *nl = static_cast<const char *>(
-                std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-            const char *stop = nl ? nl : end;
-            lines.emplace_back(p, static_cast<std::size_t>(stop - p));
-            p = stop + 1;
-        }
+        bench::SplitLines(bytes, lines);
         benchmark::DoNotOptimize(lines.data());
     }
 }

@@ -207,6 +207,23 @@ std::optional<PropertiesForm> QtDialogs::AskProperties(QWidget *parent, const Pr
     return dialog.Form();
 }
 
+namespace {
+
+// Records what a scripted dialog was asked and gives the next answer queued, none when the
+// script has run out (the user cancelled).
+template <class Request, class Answer>
+Answer NextAnswer(std::vector<Request> &asked, const Request &request, std::deque<Answer> &answers)
+{
+    asked.push_back(request);
+    if (answers.empty())
+        return std::nullopt;
+    Answer answer = std::move(answers.front());
+    answers.pop_front();
+    return answer;
+}
+
+} // namespace
+
 MessageAnswer ScriptedDialogs::Message(QWidget *, const MessageRequest &request)
 {
     messages.push_back(request);
@@ -239,22 +256,12 @@ std::optional<QString> ScriptedDialogs::ChooseFile(
 std::optional<std::vector<int>> ScriptedDialogs::AskNumbers(
     QWidget *, const NumbersRequest &request)
 {
-    numberRequests.push_back(request);
-    if (numberAnswers.empty())
-        return std::nullopt;
-    std::optional<std::vector<int>> answer = numberAnswers.front();
-    numberAnswers.pop_front();
-    return answer;
+    return NextAnswer(numberRequests, request, numberAnswers);
 }
 
 std::optional<QString> ScriptedDialogs::AskText(QWidget *, const TextRequest &request)
 {
-    textRequests.push_back(request);
-    if (textAnswers.empty())
-        return std::nullopt;
-    std::optional<QString> answer = textAnswers.front();
-    textAnswers.pop_front();
-    return answer;
+    return NextAnswer(textRequests, request, textAnswers);
 }
 
 std::optional<PropertiesForm> ScriptedDialogs::AskProperties(QWidget *, const PropertiesForm &form)
