@@ -248,6 +248,10 @@ Result<BitmapFont> ReadBdf(ByteView bytes, const ReadOptions &)
     // room for a moment.
     constexpr std::size_t LeastGlyphText = 40;
     glyphs.reserve(std::min(static_cast<std::size_t>(h.chars), bytes.size() / LeastGlyphText));
+    // Rows as the cell's height gives them, within a share of the text: most of a BDF is rows.
+    rows.reserve(
+        std::min(glyphs.capacity() * static_cast<std::size_t>(std::min(h.box[1], MaxCellSize)),
+            bytes.size() / 16));
     Extent ink;
     ink.Add(h.box[2], h.box[2] + h.box[0] - 1, h.box[3], h.box[3] + h.box[1] - 1);
     // Every glyph takes a whole cell, and the cell is at least the bounding box: a font that
