@@ -155,6 +155,20 @@ std::optional<QString> QtDialogs::ChooseFile(
     return chosen.first();
 }
 
+namespace {
+
+// OK and Cancel under the form's rows, then the dialog run: true when the user chose OK.
+bool RunWithOkCancel(QDialog &dialog, QFormLayout &form)
+{
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    form.addRow(buttons);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+} // namespace
+
 std::optional<std::vector<int>> QtDialogs::AskNumbers(
     QWidget *parent, const NumbersRequest &request)
 {
@@ -169,11 +183,7 @@ std::optional<std::vector<int>> QtDialogs::AskNumbers(
         form->addRow(field.label, box);
         boxes.push_back(box);
     }
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    form->addRow(buttons);
-    if (dialog.exec() != QDialog::Accepted)
+    if (!RunWithOkCancel(dialog, *form))
         return std::nullopt;
     std::vector<int> values;
     for (const QSpinBox *box : boxes)
@@ -190,11 +200,7 @@ std::optional<QString> QtDialogs::AskText(QWidget *parent, const TextRequest &re
     line->setMaxLength(request.maxLength);
     line->selectAll();
     form->addRow(request.label, line);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    form->addRow(buttons);
-    if (dialog.exec() != QDialog::Accepted)
+    if (!RunWithOkCancel(dialog, *form))
         return std::nullopt;
     return line->text();
 }
