@@ -53,21 +53,25 @@ std::size_t BdfSize()
     return size;
 }
 
-// Saving Unifont as BDF: the writer's bytes through the safe replace, as File > Save does.
-void BM_SaveUnifontAsBdf(benchmark::State &state)
+// A font saved as BDF: the writer's bytes through the safe replace, as File > Save does.
+void SaveAsBdf(benchmark::State &state, const BitmapFont &font, const std::string &fileName)
 {
-    if (!UnifontReady(state))
-        return;
-    const std::string target = BenchFolder() + "/unifont.bdf";
+    const std::string target = BenchFolder() + "/" + fileName;
     const FontFormat &bdf = *FindFormat("bdf");
     for (auto _ : state) {
-        const auto bytes = EncodeFont(*Unifont(), bdf);
+        const auto bytes = EncodeFont(font, bdf);
         if (!bytes || !SafeReplace(target, *bytes, BenchFolder())) {
             state.SkipWithError("save failed");
             break;
         }
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * BdfSize()));
+}
+
+void BM_SaveUnifontAsBdf(benchmark::State &state)
+{
+    if (UnifontReady(state))
+        SaveAsBdf(state, *Unifont(), "unifont.bdf");
 }
 BENCHMARK(BM_SaveUnifontAsBdf)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -144,16 +148,7 @@ void BM_SaveUnifontReadFromBdf(benchmark::State &state)
         state.SkipWithError("Unifont's BDF does not read");
         return;
     }
-    const std::string target = BenchFolder() + "/unifont-again.bdf";
-    const FontFormat &bdf = *FindFormat("bdf");
-    for (auto _ : state) {
-        const auto bytes = EncodeFont(*UnifontReadFromBdf(), bdf);
-        if (!bytes || !SafeReplace(target, *bytes, BenchFolder())) {
-            state.SkipWithError("save failed");
-            break;
-        }
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * BdfSize()));
+    SaveAsBdf(state, *UnifontReadFromBdf(), "unifont-again.bdf");
 }
 BENCHMARK(BM_SaveUnifontReadFromBdf)->Unit(benchmark::kMillisecond)->UseRealTime();
 

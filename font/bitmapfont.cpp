@@ -397,6 +397,11 @@ bool BitmapFont::KeepsReadMetrics(char32_t code) const
     return info && info->HasMetrics() && info->readFingerprint == Fingerprint(code);
 }
 
+bool BitmapFont::MetricsAsRead(const GlyphInfo &info, const GlyphView &glyph)
+{
+    return info.HasMetrics() && info.readFingerprint == FingerprintOf(glyph.advance, glyph.bytes);
+}
+
 void BitmapFont::StampReadMetrics()
 {
     // Both lists ascend by code: one walk, no search for each glyph.

@@ -293,6 +293,8 @@ public:
     std::uint64_t Fingerprint(char32_t code) const;
     // The glyph has metrics read with it, and its pixels and advance are as they were then.
     bool KeepsReadMetrics(char32_t code) const;
+    // The same for a glyph and its info in hand, without a search.
+    static bool MetricsAsRead(const GlyphInfo &info, const GlyphView &glyph);
     // Glyphs that have names or metrics, by ascending code.
     struct CodedInfo
     {

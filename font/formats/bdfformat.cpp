@@ -683,8 +683,15 @@ Result<Bytes> WriteBdf(const BitmapFont &font, const WriteOptions &)
         size[0] = source.bdf->pointSize, size[1] = source.bdf->xResolution,
         size[2] = source.bdf->yResolution;
 
-    // The defined glyphs by their place in the font, walked without a search for each.
-    std::vector<std::size_t> glyphs;
+    // The defined glyphs by their place in the font, walked without a search for each, with
+    // their names and metrics, and whether those are still as read.
+    struct Written
+    {
+        std::size_t index;
+        const GlyphInfo *info;
+        bool asRead;
+    };
+    std::vector<Written> glyphs;
     glyphs.reserve(font.GlyphCount());
     long long advanceSum = 0;
     bool allFull = true, allEqual = true;
@@ -697,16 +704,18 @@ Result<Bytes> WriteBdf(const BitmapFont &font, const WriteOptions &)
         const BitmapFont::GlyphView g = font.GlyphAt(i);
         if (!g.defined)
             continue;
-        const bool glyphAsRead = font.KeepsReadMetrics(g.code) && font.InfoOf(g.code)->box;
+        const GlyphInfo *info = font.InfoOf(g.code);
+        const bool glyphAsRead = info && info->box && font.MetricsAsRead(*info, g);
         asRead = asRead && glyphAsRead;
-        const GlyphBox box = glyphAsRead ? *font.InfoOf(g.code)->box : GlyphBox{};
+        const GlyphBox box = glyphAsRead ? *info->box : GlyphBox{};
         textSize += 110
             + (glyphAsRead ? std::size_t(box.height) * std::size_t((box.width + 7) / 8 * 2 + 1)
                            : std::size_t(height * (rowBytes * 2 + 1)));
         allFull = allFull && g.advance == width;
-        allEqual = allEqual && (glyphs.empty() || g.advance == font.GlyphAt(glyphs[0]).advance);
+        allEqual
+            = allEqual && (glyphs.empty() || g.advance == font.GlyphAt(glyphs[0].index).advance);
         advanceSum += g.advance + xOffset;
-        glyphs.push_back(i);
+        glyphs.push_back({ i, info, glyphAsRead });
     }
     const std::string_view spacing = allFull && xOffset == 0 ? "C" : allEqual ? "M" : "P";
     const auto count = static_cast<long long>(glyphs.size());
@@ -748,8 +757,8 @@ Result<Bytes> WriteBdf(const BitmapFont &font, const WriteOptions &)
         + std::to_string(xOffset) + ' ' + std::to_string(yOffset) + "\nBITMAP\n";
     // The last byte of a row keeps only the bits inside the cell.
     const auto lastMask = static_cast<std::uint8_t>(0xFF << (7 - (width - 1) % 8));
-    for (const std::size_t i : glyphs) {
-        const BitmapFont::GlyphView g = font.GlyphAt(i);
+    for (const Written &w : glyphs) {
+        const BitmapFont::GlyphView g = font.GlyphAt(w.index);
         std::string &m = metrics[static_cast<std::size_t>(g.advance)];
         if (m.empty()) {
             const long long d = g.advance + xOffset;
@@ -770,7 +779,7 @@ Result<Bytes> WriteBdf(const BitmapFont &font, const WriteOptions &)
             p += s.size();
         };
         put("STARTCHAR ");
-        const std::string_view name = font.GlyphNameOf(g.code);
+        const std::string_view name = w.info ? std::string_view(w.info->name) : std::string_view();
         if (IsGlyphName(name))
             put(name);
         else
@@ -781,11 +790,10 @@ Result<Bytes> WriteBdf(const BitmapFont &font, const WriteOptions &)
         else
             put("-1");
         *p++ = '\n';
-        if (sameCell && font.KeepsReadMetrics(g.code) && font.InfoOf(g.code)->box) {
+        if (sameCell && w.asRead) {
             // As read: its metrics lines, and its box cut from the cell.
             out.resize(used + static_cast<std::size_t>(p - start));
-            PutReadGlyph(
-                out, *font.InfoOf(g.code), g, m, width, rowBytes, xOffset, yOffset + height - 1);
+            PutReadGlyph(out, *w.info, g, m, width, rowBytes, xOffset, yOffset + height - 1);
             continue;
         }
         put(m);
