@@ -121,6 +121,13 @@ constexpr std::array<std::uint8_t, 256> HexValues = [] {
     return t;
 }();
 
+// The first 16 digits' value `v`, left aligned, cut to the box's `width`.
+std::uint64_t RowBits(std::uint64_t v, std::size_t digits, int width)
+{
+    v <<= 4 * (16 - std::min<std::size_t>(digits, 16));
+    return width == 0 ? 0 : width >= 64 ? v : v & ~(~std::uint64_t{ 0 } >> width);
+}
+
 bool ParseRow(std::string_view text, int width, std::uint64_t &row)
 {
     std::uint64_t v = 0;
@@ -136,8 +143,31 @@ bool ParseRow(std::string_view text, int width, std::uint64_t &row)
     }
     if (taken == 0)
         return false;
-    v <<= 4 * (16 - taken);
-    row = width == 0 ? 0 : width >= 64 ? v : v & ~(~std::uint64_t{ 0 } >> width);
+    row = RowBits(v, std::size_t(taken), width);
+    return true;
+}
+
+// A row as tools write it, digits alone up to the end of the line, taken in one pass over its
+// bytes; anything else (blanks, a blank line, a bad digit, the end) is left to the general path.
+bool TakePlainRow(TextLines &lines, int width, std::uint64_t &row)
+{
+    const std::string_view ahead = lines.Ahead();
+    std::uint64_t v = 0;
+    std::size_t i = 0;
+    for (; i < ahead.size(); ++i) {
+        const std::uint8_t d = HexValues[static_cast<unsigned char>(ahead[i])];
+        if (d == 16)
+            break;
+        if (i < 16)
+            v = (v << 4) | d;
+    }
+    std::size_t end = i;
+    if (end < ahead.size() && ahead[end] == '\r')
+        ++end;
+    if (i == 0 || end == ahead.size() || ahead[end] != '\n')
+        return false;
+    row = RowBits(v, i, width);
+    lines.Took(end + 1);
     return true;
 }
 
@@ -347,12 +377,15 @@ Result<BitmapFont> ReadBdf(ByteView bytes, const ReadOptions &)
         int inkTop = -1, inkBottom = -1;
         std::uint64_t inkColumns = 0;
         for (int r = 0; r < g.height; ++r) {
-            if (!lines.Next() || lines.Keyword() == "ENDCHAR")
-                return Expected(lines,
-                    "bitmap row " + std::to_string(r + 1) + " of " + std::to_string(g.height));
             std::uint64_t row = 0;
-            if (!lines.Rest().empty() || !ParseRow(lines.Keyword(), g.width, row))
-                return At(lines, FormatErrorKind::BadData, "a bitmap row is hexadecimal digits");
+            if (!TakePlainRow(lines, g.width, row)) {
+                if (!lines.Next() || lines.Keyword() == "ENDCHAR")
+                    return Expected(lines,
+                        "bitmap row " + std::to_string(r + 1) + " of " + std::to_string(g.height));
+                if (!lines.Rest().empty() || !ParseRow(lines.Keyword(), g.width, row))
+                    return At(
+                        lines, FormatErrorKind::BadData, "a bitmap row is hexadecimal digits");
+            }
             rows.push_back(row);
             if (row != 0) {
                 inkTop = inkTop < 0 ? r : inkTop;

@@ -2,6 +2,7 @@
 
 #include "fontformat.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -61,6 +62,15 @@ public:
         }
         m_line = m_keyword = m_rest = {};
         return false;
+    }
+
+    // For a caller that reads a run of plain lines itself: the text from the next line on, and
+    // the step past one line of `bytes` bytes, its '\n' included.
+    std::string_view Ahead() const { return m_text.substr(std::min(m_pos, m_text.size())); }
+    void Took(std::size_t bytes)
+    {
+        m_pos += bytes;
+        ++m_number;
     }
 
     // Lines that Next skips by their keyword are kept here from now on (null: dropped).

@@ -13,6 +13,8 @@ class TestBdfFormat : public QObject
 private slots:
     void readsBoxesIntoTheCell();
     void inkBeyondTheBoundingBoxGrowsTheCell();
+    void rowsReadAlikeInEveryLayout_data();
+    void rowsReadAlikeInEveryLayout();
     void meaningFromTheCharacterSet_data();
     void meaningFromTheCharacterSet();
     void malformed_data();
@@ -108,6 +110,28 @@ void TestBdfFormat::readsBoxesIntoTheCell()
         { "FONT_ASCENT", "6" }, { "FONT_DESCENT", "2" }, { "CHARSET_REGISTRY", "\"ISO10646\"" } };
     QVERIFY(s.properties == properties);
     QVERIFY(s.bdf == (BdfSource{ 6, 8, -1, -2, 8, 75, 75 }));
+}
+
+void TestBdfFormat::rowsReadAlikeInEveryLayout_data()
+{
+    QTest::addColumn<QByteArray>("rows");
+    QTest::newRow("plain") << QByteArray("F0\n90\n");
+    QTest::newRow("carriage returns") << QByteArray("F0\r\n90\r\n");
+    QTest::newRow("blanks around") << QByteArray("  F0\t\n90 \n");
+    QTest::newRow("blank line between") << QByteArray("F0\n\n  \n90\n");
+    QTest::newRow("lower case, more digits") << QByteArray("f0\n9000000000000000000F\n");
+    QTest::newRow("bits beyond the box") << QByteArray("F7\n9F\n");
+}
+
+// Rows as tools write them take a shorter path than rows with blanks or breaks around them; both
+// give the same pixels.
+void TestBdfFormat::rowsReadAlikeInEveryLayout()
+{
+    QFETCH(QByteArray, rows);
+    const QByteArray glyph = "STARTCHAR a\nENCODING 65\nBBX 4 2 0 0\nBITMAP\n" + rows + "ENDCHAR\n";
+    const auto font = Read(WithHeader((glyph + "ENDFONT\n").constData()));
+    QVERIFY2(font.Ok(), font.Ok() ? "" : font.Error().Message().c_str());
+    QCOMPARE(Picture(*font, 'A'), "....|....|....|....|....|####|#..#|....");
 }
 
 void TestBdfFormat::inkBeyondTheBoundingBoxGrowsTheCell()
