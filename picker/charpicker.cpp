@@ -119,6 +119,12 @@ void frmCharPicker::ShowChange(const GlyphChange &change)
         ShowGlyphsChange(change.codes);
     else if (!change.pixels.isEmpty())
         ShowGlyphChange(change.codes.front(), change.pixels);
+    // A rename changes no pixels; the name under the pointer follows it at once.
+    if (change.pixels.isEmpty() && !m_statusLines.isEmpty()
+        && std::find(
+               change.codes.begin(), change.codes.end(), CodeAt(m_state.PointX, m_state.PointY))
+            != change.codes.end())
+        ShowPointStatus();
 }
 
 void frmCharPicker::ShowGlyphChange(char32_t code, const QRect &pixels)

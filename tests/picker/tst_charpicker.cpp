@@ -128,6 +128,7 @@ private slots:
     void doubleClickEditsPointedCharacter();
     void statusLine_data();
     void statusLine();
+    void renameShowsInTheStatusAtOnce();
     void statusStripShowsTheLinesInCourier();
 
     void arrowKeys_data();
@@ -454,6 +455,17 @@ void TestCharPicker::statusLine()
     PickerFixture f;
     f.Move(f.CellPoint(cell.x(), cell.y()));
     QCOMPARE(f.picker->StatusLines(), lines);
+}
+
+void TestCharPicker::renameShowsInTheStatusAtOnce()
+{
+    PickerFixture f;
+    f.Move(f.CellPoint(1, 4));
+    QVERIFY(f.doc.RenameGlyph(0x41, "Alpha_one") == std::nullopt);
+    QCOMPARE(f.picker->StatusLines(), Status(QStringLiteral("41A"), QStringLiteral("Alpha_one")));
+    f.doc.Undo();
+    QCOMPARE(f.picker->StatusLines(),
+        Status(QStringLiteral("41A"), QStringLiteral("Latin Capital Letter A")));
 }
 
 void TestCharPicker::statusStripShowsTheLinesInCourier()
