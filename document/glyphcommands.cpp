@@ -94,7 +94,8 @@ StrokeCommand::StrokeCommand(
     const BitmapFont &font = Store();
     if (x < 0 || y < 0 || x >= font.Width() || y >= font.Height())
         return;
-    m_pixels = QRect(x, y, 1, 1);
+    const auto x8 = static_cast<std::uint8_t>(x), y8 = static_cast<std::uint8_t>(y);
+    m_reach = { x8, y8, x8, y8 };
     const PixelAddress a = PixelAddressOf(font.Width(), x, y);
     const std::span<const std::uint8_t> bytes = font.GlyphBytes(code);
     const std::uint8_t before = bytes.empty() ? 0 : bytes[static_cast<std::size_t>(a.byteIndex)];
@@ -110,14 +111,23 @@ bool StrokeCommand::mergeWith(const QUndoCommand *other)
         return false;
     for (const ByteChange &c : step->m_changes)
         Record(c.index, c.before, c.after);
-    m_pixels |= step->m_pixels;
+    const Reach &r = step->m_reach;
+    if (r.right >= r.left) {
+        if (m_reach.right < m_reach.left)
+            m_reach = r;
+        else
+            m_reach = { std::min(m_reach.left, r.left), std::min(m_reach.top, r.top),
+                std::max(m_reach.right, r.right), std::max(m_reach.bottom, r.bottom) };
+    }
     return true;
 }
 
 QRect StrokeCommand::ChangedPixels() const
 {
     // A step that changed nothing redraws nothing.
-    return m_changes.isEmpty() ? QRect() : m_pixels;
+    if (m_changes.isEmpty() || m_reach.right < m_reach.left)
+        return QRect();
+    return QRect(QPoint(m_reach.left, m_reach.top), QPoint(m_reach.right, m_reach.bottom));
 }
 
 WholeGlyphCommand::WholeGlyphCommand(

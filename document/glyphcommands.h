@@ -93,7 +93,13 @@ protected:
     QRect ChangedPixels() const override;
 
 private:
-    QRect m_pixels; // every pixel the stroke reached
+    // Every pixel the stroke reached, inclusive; empty while right < left. Bytes, since a cell is
+    // at most 64 pixels a side and a long history keeps one of these per stroke.
+    struct Reach
+    {
+        std::uint8_t left = 1, top = 1, right = 0, bottom = 0;
+    };
+    Reach m_reach;
     std::uint32_t m_stroke;
 };
 
