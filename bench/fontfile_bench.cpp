@@ -113,17 +113,28 @@ void BM_SaveLargestFont(benchmark::State &state)
 }
 BENCHMARK(BM_SaveLargestFont)->UseRealTime();
 
-// The floor of saving: the same bytes to a new file beside the target, flushed and renamed.
+// The floor of saving: what any save made as this one is must do. The font goes to a temporary
+// file first, then into a new file beside the target, which is flushed and renamed over it; the
+// folder is flushed so that the rename itself lasts.
 void BM_SaveFloor(benchmark::State &state)
 {
     const std::string target = Folder() + "/floor.vkf";
     const std::string fresh = Folder() + "/floor.new";
     const Bytes &bytes = LargestFontBytes();
+    const auto size = static_cast<ssize_t>(bytes.size());
     for (auto _ : state) {
+        const int temp = ::open(Folder().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
         const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())
-            || ::fsync(fd) != 0 || ::close(fd) != 0
-            || ::rename(fresh.c_str(), target.c_str()) != 0) {
+        const int dir = ::open(Folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const bool ok = temp >= 0 && fd >= 0 && dir >= 0
+            && ::pwrite(temp, bytes.data(), bytes.size(), 0) == size
+            && ::write(fd, bytes.data(), bytes.size()) == size && ::fsync(fd) == 0
+            && ::rename(fresh.c_str(), target.c_str()) == 0 && ::fsync(dir) == 0;
+        for (const int open : { temp, fd, dir }) {
+            if (open >= 0)
+                ::close(open);
+        }
+        if (!ok) {
             state.SkipWithError("floor save failed");
             break;
         }
