@@ -69,9 +69,11 @@ void Open(benchmark::State &state, const std::string &path)
         state.SkipWithError("font file missing: run make deps");
         return;
     }
+    // As the editor and the command line open a file: through the file service.
     for (auto _ : state) {
-        const auto bytes = ReadFileBytes(path);
-        auto font = bytes ? DecodeFont(*bytes, path) : Result<BitmapFont>(bytes.Error());
+        const Result<FontInput> input = ProbeFile(path);
+        const Result<BitmapFont> font
+            = input ? ReadProbedFont(*input) : Result<BitmapFont>(input.Error());
         if (!font) {
             state.SkipWithError(font.Error().Message().c_str());
             break;

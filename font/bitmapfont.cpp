@@ -66,6 +66,10 @@ std::size_t BitmapFont::DefinedCount() const
 
 std::ptrdiff_t BitmapFont::Find(char32_t code) const
 {
+    // Codes are kept sorted and unique, so a font whose glyphs run from code 0 (every console
+    // font, and every page the picker draws of one) finds a code at its own index.
+    if (code < m_codes.size() && m_codes[code] == code)
+        return static_cast<std::ptrdiff_t>(code);
     const auto it = std::lower_bound(m_codes.begin(), m_codes.end(), code);
     if (it == m_codes.end() || *it != code)
         return -1;
@@ -251,14 +255,6 @@ void BitmapFont::SetHasUnicodeTable(bool has)
     }
 }
 
-void BitmapFont::ReserveUnicodeTable(std::size_t codes, std::size_t entries, std::size_t points)
-{
-    m_tableCodes.reserve(codes);
-    m_tableEnds.reserve(codes);
-    m_entryEnds.reserve(entries);
-    m_points.reserve(points);
-}
-
 UnicodeEntries BitmapFont::UnicodeEntriesOf(char32_t code) const
 {
     UnicodeEntries entries;
@@ -430,13 +426,38 @@ std::size_t BitmapFont::StorageBytes() const
         + m_points.capacity() * sizeof(char32_t) + m_info.capacity() * sizeof(CodedInfo);
 }
 
-UnicodeTableLoader::UnicodeTableLoader(
-    BitmapFont &font, std::size_t glyphs, std::size_t expectedPoints)
+UnicodeTableLoader::UnicodeTableLoader(BitmapFont &font, std::size_t glyphs, std::size_t mostItems)
     : m_font(font)
+    , m_point(font.m_points.size())
+    , m_entry(font.m_entryEnds.size())
+    , m_mostPoints(font.m_points.size() + mostItems)
+    , m_mostEntries(font.m_entryEnds.size() + mostItems)
+    , m_glyph(font.m_tableCodes.size())
+    , m_mostGlyphs(font.m_tableCodes.size() + glyphs)
+    , m_glyphFirstEntry(m_entry)
 {
     font.m_hasTable = true;
-    font.ReserveUnicodeTable(font.m_tableCodes.size() + glyphs,
-        font.m_entryEnds.size() + expectedPoints, font.m_points.size() + expectedPoints);
+    font.m_tableCodes.resize(m_mostGlyphs);
+    font.m_tableEnds.resize(m_mostGlyphs);
+    font.m_points.resize(m_mostPoints);
+    font.m_entryEnds.resize(m_mostEntries);
+    m_codes = font.m_tableCodes.data();
+    m_glyphEnds = font.m_tableEnds.data();
+    m_points = font.m_points.data();
+    m_entries = font.m_entryEnds.data();
+}
+
+UnicodeTableLoader::~UnicodeTableLoader()
+{
+    m_font.m_tableCodes.resize(m_glyph);
+    m_font.m_tableEnds.resize(m_glyph);
+    m_font.m_points.resize(m_point);
+    m_font.m_entryEnds.resize(m_entry);
+    // Room made for a table far larger than the one read is given back.
+    if (m_point < m_font.m_points.capacity() / 2)
+        m_font.m_points.shrink_to_fit();
+    if (m_entry < m_font.m_entryEnds.capacity() / 2)
+        m_font.m_entryEnds.shrink_to_fit();
 }
 
 GlyphLoader::GlyphLoader(BitmapFont &font, std::size_t expectedGlyphs)

@@ -3,6 +3,7 @@
 #include "pixeladdress.h"
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -249,8 +250,6 @@ public:
     // Adds one entry after the glyph's others and turns the table on; cheap for a code at or
     // above every code with entries, as readers give them.
     void AppendUnicodeEntry(char32_t code, std::span<const char32_t> points, bool sequence);
-    // Room for a table about to be read: codes, entries and points.
-    void ReserveUnicodeTable(std::size_t codes, std::size_t entries, std::size_t points);
     // Codes that have at least one entry, ascending.
     std::span<const char32_t> UnicodeTableCodes() const { return m_tableCodes; }
     // Calls f(UnicodeEntryView) for each entry of the code UnicodeTableCodes()[row], in order.
@@ -416,32 +415,59 @@ private:
 class UnicodeTableLoader
 {
 public:
-    // Turns the table on and makes room for about `expectedPoints` points and entries.
-    UnicodeTableLoader(BitmapFont &font, std::size_t glyphs, std::size_t expectedPoints);
+    // Turns the table on and makes room for `glyphs` glyphs, `mostItems` points and as many
+    // entries, written through plain cursors: a table's units are most of what reading a console
+    // font costs. The caller adds no more than that; what is left unused is given back when the
+    // loader ends.
+    UnicodeTableLoader(BitmapFont &font, std::size_t glyphs, std::size_t mostItems);
+    ~UnicodeTableLoader();
+    UnicodeTableLoader(const UnicodeTableLoader &) = delete;
+    UnicodeTableLoader &operator=(const UnicodeTableLoader &) = delete;
 
     void StartGlyph(char32_t code)
     {
         m_code = code;
-        m_glyphFirstEntry = m_font.m_entryEnds.size();
+        m_glyphFirstEntry = m_entry;
     }
-    void AddPoint(char32_t point) { m_font.m_points.push_back(point); }
+    void AddPoint(char32_t point)
+    {
+        assert(m_point < m_mostPoints);
+        m_points[m_point++] = point;
+    }
     // Ends the entry made of the points added since the last entry ended.
     void EndEntry(bool sequence)
     {
-        m_font.m_entryEnds.push_back(
-            { static_cast<std::uint32_t>(m_font.m_points.size()), sequence });
+        assert(m_entry < m_mostEntries);
+        m_entries[m_entry++] = { static_cast<std::uint32_t>(m_point), sequence };
+    }
+    // Entries of one point each.
+    void AddSingles(std::span<const char32_t> points)
+    {
+        assert(m_point + points.size() <= m_mostPoints && m_entry + points.size() <= m_mostEntries);
+        for (const char32_t point : points) {
+            m_points[m_point++] = point;
+            m_entries[m_entry++] = { static_cast<std::uint32_t>(m_point), false };
+        }
     }
     // A glyph with no entry is left out of the table, as AppendUnicodeEntry would.
     void EndGlyph()
     {
-        if (m_font.m_entryEnds.size() == m_glyphFirstEntry)
+        if (m_entry == m_glyphFirstEntry)
             return;
-        m_font.m_tableCodes.push_back(m_code);
-        m_font.m_tableEnds.push_back(static_cast<std::uint32_t>(m_font.m_entryEnds.size()));
+        assert(m_glyph < m_mostGlyphs);
+        m_codes[m_glyph] = m_code;
+        m_glyphEnds[m_glyph++] = static_cast<std::uint32_t>(m_entry);
     }
 
 private:
     BitmapFont &m_font;
+    char32_t *m_points = nullptr;
+    BitmapFont::EntryEnd *m_entries = nullptr;
+    std::size_t m_point = 0, m_entry = 0;
+    std::size_t m_mostPoints = 0, m_mostEntries = 0;
+    char32_t *m_codes = nullptr;
+    std::uint32_t *m_glyphEnds = nullptr;
+    std::size_t m_glyph = 0, m_mostGlyphs = 0;
     char32_t m_code = 0;
     std::size_t m_glyphFirstEntry = 0;
 };

@@ -3,6 +3,7 @@
 #include "utf8.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace vesk {
@@ -67,6 +68,7 @@ enum class Mark { Point, Separator, StartSequence };
 struct Psf1Units
 {
     static constexpr const char *Place = "PSF1 Unicode table";
+    static constexpr std::size_t LeastUnitBytes = 2;
     static constexpr FormatErrorKind Broken = FormatErrorKind::Truncated;
     // False when no unit can be read at `pos`; `why` then says why.
     static bool Next(ByteView t, std::size_t &pos, Mark &mark, char32_t &point, const char *&why)
@@ -89,6 +91,7 @@ struct Psf1Units
 struct Psf2Units
 {
     static constexpr const char *Place = "PSF2 Unicode table";
+    static constexpr std::size_t LeastUnitBytes = 1;
     static constexpr FormatErrorKind Broken = FormatErrorKind::BadData;
     static bool Next(ByteView t, std::size_t &pos, Mark &mark, char32_t &point, const char *&why)
     {
@@ -126,17 +129,26 @@ public:
     {
     }
     void StartGlyph() { m_glyph = 0; }
-    // Why one more is refused, or nullptr.
-    std::optional<std::string> Take(std::size_t glyph)
+    // Whether `n` more fit, and taking them.
+    bool Fits(std::size_t n) const
     {
-        if (++m_glyph > MaxTableItemsPerGlyph)
+        return n <= MaxTableItemsPerGlyph - m_glyph && n <= MaxTableItems - m_total;
+    }
+    void TakeMany(std::size_t n)
+    {
+        m_glyph += n;
+        m_total += n;
+    }
+    // False when one more is too many; Why then says which limit it passes.
+    bool Take() { return ++m_glyph <= MaxTableItemsPerGlyph && ++m_total <= MaxTableItems; }
+    std::string Why(std::size_t glyph) const
+    {
+        if (m_glyph > MaxTableItemsPerGlyph)
             return "glyph " + GroupedNumber(glyph) + " has more than "
                 + GroupedNumber(MaxTableItemsPerGlyph) + " " + m_what
                 + ", the most a glyph may have";
-        if (++m_total > MaxTableItems)
-            return "more than " + GroupedNumber(MaxTableItems) + " " + m_what
-                + ", the most a table may hold";
-        return std::nullopt;
+        return "more than " + GroupedNumber(MaxTableItems) + " " + m_what
+            + ", the most a table may hold";
     }
 
 private:
@@ -154,23 +166,42 @@ std::optional<FormatError> ReadTable(
     BitmapFont &font, ByteView file, std::size_t start, std::size_t count)
 {
     const ByteView table = file.subspan(start);
-    // Room for a usual table, capped by the glyph count so that a hostile one cannot make it huge.
+    // Each unit adds at most one point or entry, and the budgets below stop at MaxTableItems.
     UnicodeTableLoader loader(
-        font, count, std::min({ table.size() / 2, count * 16, MaxTableItems }));
+        font, count, std::min(table.size() / Units::LeastUnitBytes, MaxTableItems));
     TableBudget points("code points"), entries("entries");
+    std::array<char32_t, MaxTableItemsPerGlyph> singles;
     std::size_t pos = 0;
     for (std::size_t i = 0; i < count && pos < table.size(); ++i) {
         loader.StartGlyph(static_cast<char32_t>(i));
         points.StartGlyph();
         entries.StartGlyph();
+        {
+            // Most glyphs hold single points only: read up to the separator in one go and add
+            // them at once. Anything else (a sequence, a limit, a broken unit, the end) is read
+            // again below, unit by unit, where each case has its message.
+            std::size_t scan = pos, n = 0;
+            Mark mark = Mark::Point;
+            char32_t point = 0;
+            const char *why = nullptr;
+            while (n < singles.size() && scan < table.size()
+                && Units::Next(table, scan, mark, point, why) && mark == Mark::Point)
+                singles[n++] = point;
+            if (mark == Mark::Separator && points.Fits(n) && entries.Fits(n)) {
+                points.TakeMany(n);
+                entries.TakeMany(n);
+                loader.AddSingles(std::span<const char32_t>(singles.data(), n));
+                loader.EndGlyph();
+                pos = scan;
+                continue;
+            }
+        }
         bool inSequence = false;
         std::size_t at = pos;
-        const auto endEntry = [&](bool sequence) -> std::optional<FormatError> {
-            if (auto why = entries.Take(i))
-                return FormatError::AtByte(
-                    FormatErrorKind::Unsupported, Units::Place, start + at, *why);
-            loader.EndEntry(sequence);
-            return std::nullopt;
+        // Checked for every unit, so the message is made only when a limit is passed.
+        const auto refused = [&](const TableBudget &budget) {
+            return FormatError::AtByte(
+                FormatErrorKind::Unsupported, Units::Place, start + at, budget.Why(i));
         };
         while (pos < table.size()) {
             Mark mark;
@@ -183,24 +214,26 @@ std::optional<FormatError> ReadTable(
                 break;
             if (mark == Mark::StartSequence) {
                 if (inSequence) {
-                    if (auto error = endEntry(true))
-                        return error;
+                    if (!entries.Take())
+                        return refused(entries);
+                    loader.EndEntry(true);
                 }
                 inSequence = true;
                 continue;
             }
-            if (auto tooMany = points.Take(i))
-                return FormatError::AtByte(
-                    FormatErrorKind::Unsupported, Units::Place, start + at, *tooMany);
+            if (!points.Take())
+                return refused(points);
             loader.AddPoint(point);
             if (!inSequence) {
-                if (auto error = endEntry(false))
-                    return error;
+                if (!entries.Take())
+                    return refused(entries);
+                loader.EndEntry(false);
             }
         }
         if (inSequence) {
-            if (auto error = endEntry(true))
-                return error;
+            if (!entries.Take())
+                return refused(entries);
+            loader.EndEntry(true);
         }
         loader.EndGlyph();
     }
