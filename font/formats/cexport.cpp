@@ -89,10 +89,10 @@ std::optional<CByteLayout> LayoutByName(std::string_view name)
     return std::nullopt;
 }
 
-std::optional<std::vector<CodeRange>> ParseCodeRanges(std::string_view text, std::string *problem)
+std::optional<std::vector<CodeSpan>> ParseCodeRanges(std::string_view text, std::string *problem)
 {
-    std::vector<CodeRange> ranges;
-    const auto fail = [&](std::string why) -> std::optional<std::vector<CodeRange>> {
+    std::vector<CodeSpan> ranges;
+    const auto fail = [&](std::string why) -> std::optional<std::vector<CodeSpan>> {
         if (problem)
             *problem = std::move(why);
         return std::nullopt;
@@ -142,11 +142,11 @@ CExportSelection SelectCExportCodes(const BitmapFont &font, const CExportOptions
             std::unique(selection.missingText.begin(), selection.missingText.end()),
             selection.missingText.end());
     }
-    std::vector<CodeRange> ranges = options.ranges;
+    std::vector<CodeSpan> ranges = options.ranges;
     std::sort(ranges.begin(), ranges.end(),
-        [](const CodeRange &a, const CodeRange &b) { return a.first < b.first; });
+        [](const CodeSpan &a, const CodeSpan &b) { return a.first < b.first; });
     char32_t counted = 0; // codes below it were counted as missing already
-    for (const CodeRange &range : ranges) {
+    for (const CodeSpan &range : ranges) {
         const auto from = std::lower_bound(defined.begin(), defined.end(), range.first);
         const auto to = std::upper_bound(from, defined.end(), range.last);
         asked.insert(asked.end(), from, to);
@@ -188,8 +188,8 @@ std::optional<BitmapFont> NarrowForCExport(
         notes.push_back(text);
     }
     if (selection.missingCodes > 0)
-        notes.push_back("no glyph for " + Counted(selection.missingCodes, "code", "codes")
-            + " of the ranges");
+        notes.push_back(
+            "no glyph for " + Counted(selection.missingCodes, "code", "codes") + " of the ranges");
     if (selection.codes.empty())
         return std::nullopt;
     BitmapFont narrow(font.Width(), font.Height(), font.Meaning());
@@ -262,8 +262,8 @@ std::size_t LayoutBytes(CByteLayout layout, int width, int height)
                              : static_cast<std::size_t>(height) * ((width + 7) / 8);
 }
 
-void EncodeInLayout(std::span<const std::uint8_t> glyph, int cellWidth, int cellHeight,
-    CellBox box, CByteLayout layout, std::uint8_t *out)
+void EncodeInLayout(std::span<const std::uint8_t> glyph, int cellWidth, int cellHeight, CellBox box,
+    CByteLayout layout, std::uint8_t *out)
 {
     const std::size_t size = LayoutBytes(layout, box.width, box.height);
     if (layout == CByteLayout::RowsMsb && box == CellBox{ 0, 0, cellWidth, cellHeight }) {
@@ -308,10 +308,9 @@ void DecodeFromLayout(std::span<const std::uint8_t> bytes, CellBox box, int cell
     const int perLine = columns ? (box.height + 7) / 8 : (box.width + 7) / 8;
     for (int y = 0; y < box.height; ++y) {
         for (int x = 0; x < box.width; ++x) {
-            const bool set = columns ? bytes[static_cast<std::size_t>(x * perLine + y / 8)]
-                    & BitOf(msb, y % 8)
-                                     : bytes[static_cast<std::size_t>(y * perLine + x / 8)]
-                    & BitOf(msb, x % 8);
+            const bool set = columns
+                ? bytes[static_cast<std::size_t>(x * perLine + y / 8)] & BitOf(msb, y % 8)
+                : bytes[static_cast<std::size_t>(y * perLine + x / 8)] & BitOf(msb, x % 8);
             if (set) {
                 const int cx = box.x + x;
                 glyph[static_cast<std::size_t>((box.y + y) * rowBytes + cx / 8)]

@@ -27,7 +27,7 @@ inline bool IsColumns(CByteLayout layout)
 
 // "0x20-0x7E,65,0xA0-0xFF": codes and spans of codes, hexadecimal with 0x or decimal. Nothing,
 // with *problem saying why, when the text is not such a list.
-std::optional<std::vector<CodeRange>> ParseCodeRanges(std::string_view text, std::string *problem);
+std::optional<std::vector<CodeSpan>> ParseCodeRanges(std::string_view text, std::string *problem);
 
 // The glyphs an export writes.
 struct CExportSelection
@@ -65,8 +65,8 @@ std::size_t LayoutBytes(CByteLayout layout, int width, int height);
 // The box of the glyph (rows-msb bytes of a cell `cellWidth` wide) as bytes in the layout, into
 // `out` of LayoutBytes. Bits outside the cell width are written only by rows-msb of a whole cell,
 // which copies the glyph's bytes as they are.
-void EncodeInLayout(std::span<const std::uint8_t> glyph, int cellWidth, int cellHeight,
-    CellBox box, CByteLayout layout, std::uint8_t *out);
+void EncodeInLayout(std::span<const std::uint8_t> glyph, int cellWidth, int cellHeight, CellBox box,
+    CByteLayout layout, std::uint8_t *out);
 // The other way: bytes of a box in the layout drawn into a cell's rows-msb bytes (zeroed first).
 void DecodeFromLayout(std::span<const std::uint8_t> bytes, CellBox box, int cellWidth,
     int cellHeight, CByteLayout layout, std::span<std::uint8_t> glyph);

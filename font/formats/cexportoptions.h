@@ -14,12 +14,12 @@ enum class CByteLayout {
     ColumnsLsb, // the same, the topmost pixel of a page in the least significant bit
 };
 
-struct CodeRange
+struct CodeSpan
 {
     char32_t first = 0;
     char32_t last = 0;
 
-    friend bool operator==(const CodeRange &, const CodeRange &) = default;
+    friend bool operator==(const CodeSpan &, const CodeSpan &) = default;
 };
 
 struct CExportOptions
@@ -28,7 +28,7 @@ struct CExportOptions
     // Only these characters (as the font's codes mean them) and codes; both empty: every code
     // from the first glyph to the last.
     std::u32string text{};
-    std::vector<CodeRange> ranges{};
+    std::vector<CodeSpan> ranges{};
     // Each glyph cut to its ink box, found through tables of offsets and starts.
     bool trim = false;
 

@@ -337,7 +337,7 @@ BitmapFont ExpectedBack(const BitmapFont &font, const CExportOptions &c)
         if (!font.IsDefined(code) || code > 0xFFFF)
             continue;
         bool wanted = !c.Subset() || c.text.find(code) != std::u32string::npos;
-        for (const CodeRange &r : c.ranges)
+        for (const CodeSpan &r : c.ranges)
             wanted = wanted || (code >= r.first && code <= r.last);
         if (wanted) {
             codes.push_back(code);
@@ -437,7 +437,7 @@ void TestCFormats::planNarrowsToTheSubset()
     QCOMPARE(plan.check.notes,
         std::vector<std::string>{ "no glyph for 1 character of the text: U+20AC '\u20ac'" });
     QCOMPARE(plan.font.DefinedCount(), std::size_t(2));
-    QCOMPARE(plan.options.c.ranges, (std::vector<CodeRange>{ { 'A', 'B' } }));
+    QCOMPARE(plan.options.c.ranges, (std::vector<CodeSpan>{ { 'A', 'B' } }));
     const auto back = DecodeFontAs(C(), *EncodePlanned(plan));
     QVERIFY(back.Ok());
     QCOMPARE(back->Advance('A'), 5);
@@ -491,7 +491,7 @@ void TestCFormats::codeRanges()
     const auto ranges = ParseCodeRanges(text.toStdString(), &problem);
     QStringList got;
     if (ranges) {
-        for (const CodeRange &r : *ranges)
+        for (const CodeSpan &r : *ranges)
             got << QString("%1-%2").arg(uint(r.first)).arg(uint(r.last));
     }
     QCOMPARE(ranges ? got.join(' ') : QString::fromStdString(problem), parsed);
