@@ -73,7 +73,10 @@ Run RunTool(const QString &name, const QStringList &arguments, const QString &fo
 
 QString Describe(const QString &what, const Run &r)
 {
-    return QString("%1: exit %2, stderr: %3").arg(what).arg(r.exitCode).arg(QString::fromUtf8(r.err));
+    return QString("%1: exit %2, stderr: %3")
+        .arg(what)
+        .arg(r.exitCode)
+        .arg(QString::fromUtf8(r.err));
 }
 
 const QStringList HostC = { "-std=c99", "-Wall", "-Wextra", "-Werror", "-pedantic" };
@@ -295,7 +298,8 @@ void TestCExportJudge::drawnBack()
             continue;
         }
         const auto bytes = EncodePlanned(plan);
-        QVERIFY2(bytes.Ok(), qPrintable(fixture.name + ": " + (bytes ? "" : bytes.Error().Message().c_str())));
+        QVERIFY2(bytes.Ok(),
+            qPrintable(fixture.name + ": " + (bytes ? "" : bytes.Error().Message().c_str())));
         const QString folder = m_dir.filePath(
             QString(QTest::currentDataTag()).replace(' ', '-') + "-" + fixture.name);
         QVERIFY(QDir().mkpath(folder));
