@@ -6,6 +6,7 @@
 #include "utf8.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
 
@@ -18,16 +19,76 @@ bool Msb(CByteLayout layout)
     return layout == CByteLayout::RowsMsb || layout == CByteLayout::ColumnsMsb;
 }
 
-bool PixelSet(std::span<const std::uint8_t> glyph, int rowBytes, int x, int y)
-{
-    return glyph[static_cast<std::size_t>(y * rowBytes + x / 8)] & (0x80 >> (x % 8));
-}
-
 // A bit of a byte in the layout: `index` counts from the leftmost (rows) or topmost (columns)
 // pixel the byte holds.
 std::uint8_t BitOf(bool msb, int index)
 {
     return static_cast<std::uint8_t>(msb ? 0x80 >> index : 1 << index);
+}
+
+// A row of a glyph as bits, its leftmost pixel in the top bit; bits beyond the width are clear.
+std::uint64_t RowBits(const std::uint8_t *row, int rowBytes, int cellWidth)
+{
+    std::uint64_t bits = 0;
+    for (int b = 0; b < rowBytes; ++b)
+        bits |= std::uint64_t(row[b]) << (56 - 8 * b);
+    return cellWidth >= 64 ? bits : bits & ~(~std::uint64_t(0) >> cellWidth);
+}
+
+// An 8 x 8 block of bits, a row a byte with the top row in the top byte and the leftmost pixel
+// in a byte's top bit, turned so that each byte is a column (Hacker's Delight, 7-3).
+std::uint64_t Transposed(std::uint64_t x)
+{
+    x = (x & 0xAA55AA55AA55AA55) | ((x & 0x00AA00AA00AA00AA) << 7)
+        | ((x >> 7) & 0x00AA00AA00AA00AA);
+    x = (x & 0xCCCC3333CCCC3333) | ((x & 0x0000CCCC0000CCCC) << 14)
+        | ((x >> 14) & 0x0000CCCC0000CCCC);
+    x = (x & 0xF0F0F0F00F0F0F0F) | ((x & 0x00000000F0F0F0F0) << 28)
+        | ((x >> 28) & 0x00000000F0F0F0F0);
+    return x;
+}
+
+std::uint8_t Reversed(std::uint8_t byte)
+{
+    byte = static_cast<std::uint8_t>((byte & 0xF0) >> 4 | (byte & 0x0F) << 4);
+    byte = static_cast<std::uint8_t>((byte & 0xCC) >> 2 | (byte & 0x33) << 2);
+    return static_cast<std::uint8_t>((byte & 0xAA) >> 1 | (byte & 0x55) << 1);
+}
+
+// "0xNN, " for each byte, and its eight pixels drawn in either bit order.
+struct PictureTables
+{
+    std::array<std::array<char, 6>, 256> hex;
+    std::array<std::array<char, 8>, 256> msb;
+    std::array<std::array<char, 8>, 256> lsb;
+};
+
+const PictureTables &Pictures()
+{
+    static const PictureTables tables = [] {
+        PictureTables t{};
+        for (int v = 0; v < 256; ++v) {
+            t.hex[v] = { '0', 'x', HexDigits[v >> 4], HexDigits[v & 15], ',', ' ' };
+            for (int i = 0; i < 8; ++i) {
+                t.msb[v][i] = (v & (0x80 >> i)) ? '#' : '.';
+                t.lsb[v][i] = (v & (1 << i)) ? '#' : '.';
+            }
+        }
+        return t;
+    }();
+    return tables;
+}
+
+// The defined codes a C array can hold, in one walk of the font.
+std::vector<char32_t> DefinedPositionCodes(const BitmapFont &font)
+{
+    std::vector<char32_t> codes;
+    codes.reserve(font.GlyphCount());
+    for (std::size_t i = 0; i < font.GlyphCount() && font.Codes()[i] <= LastPositionCode; ++i) {
+        if (font.GlyphAt(i).defined)
+            codes.push_back(font.Codes()[i]);
+    }
+    return codes;
 }
 
 std::optional<std::uint32_t> CodeNumber(std::string_view text)
@@ -122,7 +183,7 @@ std::optional<std::vector<CodeSpan>> ParseCodeRanges(std::string_view text, std:
 CExportSelection SelectCExportCodes(const BitmapFont &font, const CExportOptions &options)
 {
     CExportSelection selection;
-    const std::vector<char32_t> defined = PositionCodes(font);
+    const std::vector<char32_t> defined = DefinedPositionCodes(font);
     if (!options.Subset()) {
         selection.codes = defined;
         return selection;
@@ -227,30 +288,21 @@ std::optional<BitmapFont> NarrowForCExport(
 CellBox InkBox(std::span<const std::uint8_t> glyph, int cellWidth, int cellHeight)
 {
     const int rowBytes = RowBytes(cellWidth);
-    int top = -1, bottom = -1, left = cellWidth, right = -1;
+    int top = -1, bottom = -1;
+    std::uint64_t any = 0;
     for (int y = 0; y < cellHeight; ++y) {
-        const std::uint8_t *row = glyph.data() + y * rowBytes;
-        for (int b = 0; b < rowBytes; ++b) {
-            int bits = row[b];
-            const int used = std::min(8, cellWidth - 8 * b);
-            bits &= 0xFF << (8 - used) & 0xFF;
-            if (bits == 0)
-                continue;
-            if (top < 0)
-                top = y;
-            bottom = y;
-            int first = 0;
-            while (!(bits & (0x80 >> first)))
-                ++first;
-            int last = 7;
-            while (!(bits & (0x80 >> last)))
-                --last;
-            left = std::min(left, 8 * b + first);
-            right = std::max(right, 8 * b + last);
-        }
+        const std::uint64_t bits = RowBits(glyph.data() + y * rowBytes, rowBytes, cellWidth);
+        if (bits == 0)
+            continue;
+        if (top < 0)
+            top = y;
+        bottom = y;
+        any |= bits;
     }
     if (top < 0)
         return {};
+    const int left = std::countl_zero(any);
+    const int right = 63 - std::countr_zero(any);
     return { left, top, right - left + 1, bottom - top + 1 };
 }
 
@@ -273,23 +325,45 @@ void EncodeInLayout(std::span<const std::uint8_t> glyph, int cellWidth, int cell
     std::memset(out, 0, size);
     const int rowBytes = RowBytes(cellWidth);
     const bool msb = Msb(layout);
+    // Each row of the box as bits, its leftmost pixel in the top bit.
+    const std::uint64_t keep
+        = box.width >= 64 ? ~std::uint64_t(0) : ~(~std::uint64_t(0) >> box.width);
+    const int pages = (box.height + 7) / 8;
+    std::uint64_t rows[8];
     if (IsColumns(layout)) {
-        const int pages = (box.height + 7) / 8;
-        for (int y = 0; y < box.height; ++y) {
-            const std::uint8_t bit = BitOf(msb, y % 8);
-            for (int x = 0; x < box.width; ++x) {
-                if (PixelSet(glyph, rowBytes, box.x + x, box.y + y))
-                    out[x * pages + y / 8] |= bit;
+        // A page at a time, eight columns at a time: an 8 x 8 block of bits turned on its side.
+        for (int page = 0; page < pages; ++page) {
+            for (int r = 0; r < 8; ++r) {
+                const int y = page * 8 + r;
+                rows[r] = y < box.height
+                    ? (RowBits(glyph.data() + (box.y + y) * rowBytes, rowBytes, cellWidth) << box.x)
+                        & keep
+                    : 0;
+            }
+            for (int block = 0; block * 8 < box.width; ++block) {
+                std::uint64_t m = 0;
+                for (int r = 0; r < 8; ++r) {
+                    const std::uint64_t byte = (rows[r] >> (56 - 8 * block)) & 0xFF;
+                    // Row 0 in the top byte gives the top pixel in the top bit; in the bottom byte,
+                    // in the lowest.
+                    m |= byte << (msb ? 56 - 8 * r : 8 * r);
+                }
+                m = Transposed(m);
+                for (int j = 0; j < 8 && block * 8 + j < box.width; ++j)
+                    out[(block * 8 + j) * pages + page]
+                        = static_cast<std::uint8_t>(m >> (56 - 8 * j));
             }
         }
-    } else {
-        const int lineBytes = (box.width + 7) / 8;
-        for (int y = 0; y < box.height; ++y) {
-            std::uint8_t *line = out + y * lineBytes;
-            for (int x = 0; x < box.width; ++x) {
-                if (PixelSet(glyph, rowBytes, box.x + x, box.y + y))
-                    line[x / 8] |= BitOf(msb, x % 8);
-            }
+        return;
+    }
+    const int lineBytes = (box.width + 7) / 8;
+    for (int y = 0; y < box.height; ++y) {
+        const std::uint64_t bits
+            = (RowBits(glyph.data() + (box.y + y) * rowBytes, rowBytes, cellWidth) << box.x) & keep;
+        std::uint8_t *line = out + y * lineBytes;
+        for (int b = 0; b < lineBytes; ++b) {
+            const auto byte = static_cast<std::uint8_t>(bits >> (56 - 8 * b));
+            line[b] = msb ? byte : Reversed(byte);
         }
     }
 }
@@ -320,8 +394,20 @@ void DecodeFromLayout(std::span<const std::uint8_t> bytes, CellBox box, int cell
     }
 }
 
-void AppendGlyphLines(std::string &text, std::span<const std::uint8_t> bytes, CellBox box,
-    CByteLayout layout, std::string_view indent)
+std::size_t GlyphLinesSize(CellBox box, CByteLayout layout, std::string_view indent)
+{
+    const bool columns = IsColumns(layout);
+    const int lines = columns ? box.width : box.height;
+    const int pixels = columns ? box.height : box.width;
+    if (lines <= 0 || pixels <= 0)
+        return 0;
+    const std::size_t perLine = static_cast<std::size_t>((pixels + 7) / 8);
+    return static_cast<std::size_t>(lines)
+        * (indent.size() + perLine * 6 + 3 + static_cast<std::size_t>(pixels) + 4);
+}
+
+char *WriteGlyphLines(char *p, std::span<const std::uint8_t> bytes, CellBox box, CByteLayout layout,
+    std::string_view indent)
 {
     const bool columns = IsColumns(layout);
     const bool msb = Msb(layout);
@@ -329,33 +415,37 @@ void AppendGlyphLines(std::string &text, std::span<const std::uint8_t> bytes, Ce
     const int pixels = columns ? box.height : box.width;
     const int perLine = (pixels + 7) / 8;
     if (lines <= 0 || pixels <= 0)
-        return;
-    // "<indent>0xNN, ... /* #.# */\n", written in place: an export of Unifont is tens of
-    // megabytes of these.
-    const std::size_t lineSize
-        = indent.size() + static_cast<std::size_t>(perLine) * 6 + 3 + pixels + 4;
-    const std::size_t start = text.size();
-    text.resize(start + lineSize * static_cast<std::size_t>(lines));
-    char *p = text.data() + start;
+        return p;
+    // "<indent>0xNN, ... /* #.# */\n": an export of Unifont is tens of megabytes of these, so
+    // bytes and pictures come from tables eight pixels at a time.
+    const auto &pictures = msb ? Pictures().msb : Pictures().lsb;
     for (int line = 0; line < lines; ++line) {
         const std::uint8_t *own = bytes.data() + line * perLine;
         std::memcpy(p, indent.data(), indent.size());
         p += indent.size();
         for (int b = 0; b < perLine; ++b) {
-            *p++ = '0';
-            *p++ = 'x';
-            *p++ = HexDigits[own[b] >> 4];
-            *p++ = HexDigits[own[b] & 15];
-            *p++ = ',';
-            *p++ = ' ';
+            std::memcpy(p, Pictures().hex[own[b]].data(), 6);
+            p += 6;
         }
         std::memcpy(p, "/* ", 3);
         p += 3;
-        for (int i = 0; i < pixels; ++i)
-            *p++ = (own[i / 8] & BitOf(msb, i % 8)) ? '#' : '.';
+        for (int b = 0; b < perLine; ++b) {
+            const int n = std::min(8, pixels - 8 * b);
+            std::memcpy(p, pictures[own[b]].data(), static_cast<std::size_t>(n));
+            p += n;
+        }
         std::memcpy(p, " */\n", 4);
         p += 4;
     }
+    return p;
+}
+
+void AppendGlyphLines(std::string &text, std::span<const std::uint8_t> bytes, CellBox box,
+    CByteLayout layout, std::string_view indent)
+{
+    const std::size_t start = text.size();
+    text.resize(start + GlyphLinesSize(box, layout, indent));
+    WriteGlyphLines(text.data() + start, bytes, box, layout, indent);
 }
 
 CExportLayout LayOutCExport(const BitmapFont &font, const CExportOptions &options)
@@ -372,10 +462,19 @@ CExportLayout LayOutCExport(const BitmapFont &font, const CExportOptions &option
         for (std::size_t i = 0; i < layout.codes.size(); ++i)
             layout.codes[i] = selected.front() + static_cast<char32_t>(i);
     }
-    if (options.Extended()) {
-        layout.widths = std::any_of(selected.begin(), selected.end(),
-            [&](char32_t code) { return font.Advance(code) != font.Width(); });
+    // One walk beside the font's own codes finds every glyph: no search for each.
+    const auto stored = font.Codes();
+    layout.glyphs.resize(layout.codes.size(), CExportLayout::NoGlyph);
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < layout.codes.size(); ++i) {
+        while (at < stored.size() && stored[at] < layout.codes[i])
+            ++at;
+        if (at < stored.size() && stored[at] == layout.codes[i] && font.GlyphAt(at).defined) {
+            layout.glyphs[i] = at;
+            layout.widths = layout.widths || font.GlyphAt(at).advance != font.Width();
+        }
     }
+    layout.widths = layout.widths && options.Extended();
     return layout;
 }
 
@@ -388,10 +487,10 @@ CExportSize MeasureCExport(const BitmapFont &font, const CExportOptions &options
         return size;
     const CByteLayout l = options.layout;
     if (options.trim) {
-        for (const char32_t code : layout.codes) {
-            if (!font.IsDefined(code))
+        for (const std::size_t glyph : layout.glyphs) {
+            if (glyph == CExportLayout::NoGlyph)
                 continue;
-            const CellBox box = InkBox(font.GlyphBytes(code), font.Width(), font.Height());
+            const CellBox box = InkBox(font.GlyphAt(glyph).bytes, font.Width(), font.Height());
             size.glyphBytes += LayoutBytes(l, box.width, box.height);
         }
         size.glyphBytes = std::max<std::size_t>(size.glyphBytes, 1); // C has no empty arrays

@@ -76,6 +76,10 @@ void DecodeFromLayout(std::span<const std::uint8_t> bytes, CellBox box, int cell
 // drawn top to bottom).
 void AppendGlyphLines(std::string &text, std::span<const std::uint8_t> bytes, CellBox box,
     CByteLayout layout, std::string_view indent);
+// The same into `out`, which has room for GlyphLinesSize; returns the end of what was written.
+std::size_t GlyphLinesSize(CellBox box, CByteLayout layout, std::string_view indent);
+char *WriteGlyphLines(char *out, std::span<const std::uint8_t> bytes, CellBox box,
+    CByteLayout layout, std::string_view indent);
 
 // What an export puts in flash, before it is written.
 struct CExportSize
@@ -97,6 +101,9 @@ struct CExportLayout
     std::vector<char32_t> codes;
     bool oneRun = true; // codes[n] is codes[0] + n: no table of codes
     bool widths = false; // an extended export of a proportional font: a table of advances
+    // For each code, its glyph's place in the font (BitmapFont::GlyphAt), NoGlyph for a gap.
+    std::vector<std::size_t> glyphs;
+    static constexpr std::size_t NoGlyph = ~std::size_t(0);
 };
 CExportLayout LayOutCExport(const BitmapFont &font, const CExportOptions &options);
 

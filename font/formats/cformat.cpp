@@ -53,15 +53,54 @@ std::string LayoutSentence(CByteLayout layout, int width, int height)
         + " a row, the leftmost pixel in the " + bit + " significant bit";
 }
 
+// The file as it is made: its bytes, so that no copy of tens of megabytes is made at the end.
+class CText
+{
+public:
+    CText &operator+=(std::string_view text)
+    {
+        const auto *from = reinterpret_cast<const std::uint8_t *>(text.data());
+        m_bytes.insert(m_bytes.end(), from, from + text.size());
+        return *this;
+    }
+    CText &operator+=(char c)
+    {
+        m_bytes.push_back(static_cast<std::uint8_t>(c));
+        return *this;
+    }
+    void reserve(std::size_t size) { m_bytes.reserve(size); }
+    void append(const char *from, const char *to) { *this += std::string_view(from, to); }
+    // A glyph's lines, made in a buffer of its own and appended whole.
+    void AppendGlyph(std::span<const std::uint8_t> bytes, CellBox box, CByteLayout layout,
+        std::string_view indent)
+    {
+        m_glyph.resize(std::max(m_glyph.size(), GlyphLinesSize(box, layout, indent)));
+        const char *end = WriteGlyphLines(m_glyph.data(), bytes, box, layout, indent);
+        append(m_glyph.data(), end);
+    }
+    Bytes Take() { return std::move(m_bytes); }
+
+private:
+    Bytes m_bytes;
+    std::vector<char> m_glyph;
+};
+
+void AppendNumber(CText &t, std::uint64_t value)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    t.append(digits, end);
+}
+
 template <class Number>
-void AppendTable(std::string &t, std::string_view type, const std::string &name,
+void AppendTable(CText &t, std::string_view type, const std::string &name,
     const std::vector<Number> &values, std::string_view dims = {})
 {
     t += "const " + std::string(type) + " " + name + "[" + std::to_string(values.size()) + "]"
         + std::string(dims) + " = {";
     for (std::size_t i = 0; i < values.size(); ++i) {
         t += i % 12 == 0 ? "\n    " : " ";
-        t += std::to_string(values[i]);
+        AppendNumber(t, values[i]);
         t += ',';
     }
     t += "\n};\n";
@@ -87,7 +126,7 @@ Result<Bytes> WriteC(const BitmapFont &font, const WriteOptions &options)
     const int lines = IsColumns(c.layout) ? width : height;
     const int pixels = IsColumns(c.layout) ? height : width;
     const std::string prefix = Upper(name);
-    std::string t;
+    CText t;
     t.reserve(count
         * (static_cast<std::size_t>(lines)
                 * (cellBytes / static_cast<std::size_t>(lines) * 6
@@ -135,18 +174,22 @@ Result<Bytes> WriteC(const BitmapFont &font, const WriteOptions &options)
 
     static const std::vector<std::uint8_t> blank(MaxGlyphBytes, 0);
     std::vector<std::uint8_t> bytes(cellBytes);
-    const auto glyphOf = [&](char32_t code) {
-        return font.IsDefined(code) ? font.GlyphBytes(code)
-                                    : std::span<const std::uint8_t>(blank).first(
-                                        static_cast<std::size_t>(font.BytesPerChar()));
+    const auto glyphOf = [&](std::size_t i) {
+        return layout.glyphs[i] != CExportLayout::NoGlyph
+            ? font.GlyphAt(layout.glyphs[i]).bytes
+            : std::span<const std::uint8_t>(blank).first(
+                static_cast<std::size_t>(font.BytesPerChar()));
     };
     if (!c.trim) {
         t += "const unsigned char " + name + "[" + std::to_string(count) + "]["
             + std::to_string(cellBytes) + "] = {\n";
-        for (const char32_t code : codes) {
-            EncodeInLayout(glyphOf(code), width, height, cell, c.layout, bytes.data());
-            t += "    { /* " + CodeLabel(code) + " */\n";
-            AppendGlyphLines(t, bytes, cell, c.layout, "        ");
+        for (std::size_t i = 0; i < count; ++i) {
+            const char32_t code = codes[i];
+            EncodeInLayout(glyphOf(i), width, height, cell, c.layout, bytes.data());
+            t += "    { /* ";
+            t += CodeLabel(code);
+            t += " */\n";
+            t.AppendGlyph(bytes, cell, c.layout, "        ");
             t += "    },\n";
         }
         t += "};\n";
@@ -155,7 +198,7 @@ Result<Bytes> WriteC(const BitmapFont &font, const WriteOptions &options)
         std::vector<CellBox> boxes(count);
         std::vector<std::uint32_t> starts(count + 1, 0);
         for (std::size_t i = 0; i < count; ++i) {
-            boxes[i] = InkBox(glyphOf(codes[i]), width, height);
+            boxes[i] = InkBox(glyphOf(i), width, height);
             starts[i + 1] = starts[i]
                 + static_cast<std::uint32_t>(
                     LayoutBytes(c.layout, boxes[i].width, boxes[i].height));
@@ -164,18 +207,27 @@ Result<Bytes> WriteC(const BitmapFont &font, const WriteOptions &options)
         t += "const unsigned char " + name + "[" + std::to_string(std::max<std::uint32_t>(total, 1))
             + "] = {\n";
         for (std::size_t i = 0; i < count; ++i) {
-            EncodeInLayout(glyphOf(codes[i]), width, height, boxes[i], c.layout, bytes.data());
-            t += "    /* " + CodeLabel(codes[i]) + " */\n";
-            AppendGlyphLines(t, bytes, boxes[i], c.layout, "    ");
+            EncodeInLayout(glyphOf(i), width, height, boxes[i], c.layout, bytes.data());
+            t += "    /* ";
+            t += CodeLabel(codes[i]);
+            t += " */\n";
+            t.AppendGlyph(bytes, boxes[i], c.layout, "    ");
         }
         if (total == 0)
             t += "    0x00, /* no glyph has ink */\n";
         t += "};\n";
         t += "const uint8_t " + name + "_OFFSETS[" + std::to_string(count) + "][4] = {\n";
-        for (std::size_t i = 0; i < count; ++i)
-            t += "    { " + std::to_string(boxes[i].x) + ", " + std::to_string(boxes[i].y) + ", "
-                + std::to_string(boxes[i].width) + ", " + std::to_string(boxes[i].height)
-                + " }, /* " + CodeLabel(codes[i]) + " */\n";
+        for (std::size_t i = 0; i < count; ++i) {
+            t += "    { ";
+            for (const int v : { boxes[i].x, boxes[i].y, boxes[i].width }) {
+                AppendNumber(t, static_cast<std::uint64_t>(v));
+                t += ", ";
+            }
+            AppendNumber(t, static_cast<std::uint64_t>(boxes[i].height));
+            t += " }, /* ";
+            t += CodeLabel(codes[i]);
+            t += " */\n";
+        }
         t += "};\n";
         AppendTable(t, total > 0xFFFF ? "uint32_t" : "uint16_t", name + "_STARTS", starts);
     }
@@ -184,8 +236,9 @@ Result<Bytes> WriteC(const BitmapFont &font, const WriteOptions &options)
     if (layout.widths) {
         std::vector<unsigned> widths(count);
         for (std::size_t i = 0; i < count; ++i)
-            widths[i]
-                = static_cast<unsigned>(font.IsDefined(codes[i]) ? font.Advance(codes[i]) : width);
+            widths[i] = static_cast<unsigned>(layout.glyphs[i] != CExportLayout::NoGlyph
+                    ? font.GlyphAt(layout.glyphs[i]).advance
+                    : width);
         AppendTable(t, "uint8_t", name + "_WIDTHS", widths);
     }
     if (c.Subset()) {
@@ -215,7 +268,7 @@ Result<Bytes> WriteC(const BitmapFont &font, const WriteOptions &options)
         }
         t += "}\n";
     }
-    return Bytes(t.begin(), t.end());
+    return t.Take();
 }
 
 FormatHolds HoldsWith(const WriteOptions &options)
