@@ -1,5 +1,5 @@
-#include "fileservice.h"
 #include "filepaths.h"
+#include "fileservice.h"
 #include "floor.h"
 #include "unifont.h"
 
