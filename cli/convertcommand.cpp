@@ -1,3 +1,4 @@
+#include "cexport.h"
 #include "cli.h"
 #include "commands.h"
 #include "fileservice.h"
@@ -24,6 +25,28 @@ int RunConvert(const QStringList &args, Console &console)
         QStringLiteral("Leave out what OUT's format cannot hold and say what that was."));
     parser.addOption(to);
     parser.addOption(lossy);
+    // The plain C array's choices for embedded displays.
+    const QCommandLineOption layout(QStringLiteral("layout"),
+        QStringLiteral("C array (--to c): the bytes of each glyph as rows-msb (rows from the top, "
+                       "the leftmost pixel in the top bit; the default), rows-lsb, columns-msb "
+                       "or columns-lsb (columns from the left in pages of 8 rows, the topmost "
+                       "pixel of a page in the top or the lowest bit)."),
+        QStringLiteral("LAYOUT"));
+    const QCommandLineOption text(QStringLiteral("text"),
+        QStringLiteral("C array: only the characters of TEXT, with a table of their codes and a "
+                       "lookup function NAME_index."),
+        QStringLiteral("TEXT"));
+    const QCommandLineOption range(QStringLiteral("range"),
+        QStringLiteral("C array: only these codes, such as 0x20-0x7E,0xA0-0xFF; with --text, "
+                       "both. May be given more than once."),
+        QStringLiteral("CODES"));
+    const QCommandLineOption trim(QStringLiteral("trim"),
+        QStringLiteral("C array: each glyph cut to its ink, with tables of boxes (NAME_OFFSETS) "
+                       "and of where each glyph's bytes start (NAME_STARTS)."));
+    parser.addOption(layout);
+    parser.addOption(text);
+    parser.addOption(range);
+    parser.addOption(trim);
     if (const std::optional<int> status = ParseCommand(parser, args, 2, console))
         return *status;
     const QString inPath = parser.positionalArguments().at(1);
@@ -58,11 +81,50 @@ int RunConvert(const QStringList &args, Console &console)
         return Failure;
     }
 
+    WriteOptions options;
+    const bool cOptions
+        = parser.isSet(layout) || parser.isSet(text) || parser.isSet(range) || parser.isSet(trim);
+    if (cOptions && choice->format->id != "c") {
+        Complain(console,
+            QStringLiteral("--layout, --text, --range and --trim are for the plain C array "
+                           "(--to c), not %1")
+                .arg(QString::fromUtf8(choice->format->name)));
+        return Failure;
+    }
+    if (parser.isSet(layout)) {
+        const std::optional<CByteLayout> chosen = LayoutByName(parser.value(layout).toStdString());
+        if (!chosen) {
+            Complain(console,
+                QStringLiteral("unknown layout '%1' (layouts: rows-msb, rows-lsb, columns-msb, "
+                               "columns-lsb)")
+                    .arg(parser.value(layout)));
+            return Failure;
+        }
+        options.c.layout = *chosen;
+    }
+    if (parser.isSet(text)) {
+        options.c.text = parser.value(text).toStdU32String();
+        if (options.c.text.empty()) {
+            Complain(console, QStringLiteral("--text names no character"));
+            return Failure;
+        }
+    }
+    for (const QString &codes : parser.values(range)) {
+        std::string problem;
+        const auto ranges = ParseCodeRanges(codes.toStdString(), &problem);
+        if (!ranges) {
+            Complain(console,
+                QStringLiteral("--range %1: %2").arg(codes, QString::fromStdString(problem)));
+            return Failure;
+        }
+        options.c.ranges.insert(options.c.ranges.end(), ranges->begin(), ranges->end());
+    }
+    options.c.trim = parser.isSet(trim);
+
     std::optional<BitmapFont> font = ReadFontArgument(inPath, parser, input, console);
     if (!font)
         return Failure;
 
-    WriteOptions options;
     options.gzip = outPath.endsWith(QLatin1String(".gz"), Qt::CaseInsensitive);
     const WritePlan plan = PlanWrite(*font, *choice, options,
         outPath == QLatin1String("-") ? std::string() : FileNameBytes(outPath));

@@ -2,6 +2,7 @@
 #include "mainwindow.h"
 
 #include "appinfo.h"
+#include "cexportpreview.h"
 #include "dialogs.h"
 #include "document.h"
 #include "drops.h"
@@ -203,11 +204,26 @@ void frmMain::ExportFont()
         = AskSaveName(QStringLiteral("Export Font as C Source"), types, initial, type);
     if (!chosen)
         return;
+    const FormatChoice choice = ChoiceForPath(types, *chosen, type);
     WriteOptions options;
     options.gzip = false;
     std::string reason;
-    if (WriteFontAs(*chosen, ChoiceForPath(types, *chosen, type), options, &reason, true)
-        == SaveOutcome::Failed)
+    if (choice.format && choice.format->id == "c") {
+        // The plain array's layout, subset and trimming, with the size of the result shown.
+        const BitmapFont &font = Font();
+        const std::optional<CExportForm> form = m_dialogs.AskCExport(this,
+            { CExportForm{}, [&font](const CExportForm &f) { return PreviewCExport(font, f); } });
+        if (!form)
+            return;
+        QString problem;
+        const std::optional<CExportOptions> c = CExportOptionsOf(*form, &problem);
+        if (!c) {
+            ShowSaveError(problem.toStdString());
+            return;
+        }
+        options.c = *c;
+    }
+    if (WriteFontAs(*chosen, choice, options, &reason, true) == SaveOutcome::Failed)
         ShowSaveError(reason);
 }
 

@@ -81,7 +81,13 @@ WritePlan PlanWrite(const BitmapFont &font, const FormatChoice &choice, WriteOpt
     PrepareForWrite(plan.font, choice);
     if (!path.empty() && plan.options.symbolName.empty())
         plan.options.symbolName = CSymbolFor(path);
-    plan.check = CheckWrite(plan.font, *choice.format);
+    std::vector<std::string> notes;
+    if (choice.format->narrow) {
+        if (std::optional<BitmapFont> part = choice.format->narrow(plan.font, plan.options, notes))
+            plan.font = std::move(*part);
+    }
+    plan.check = CheckWrite(plan.font, *choice.format, plan.options);
+    plan.check.notes.insert(plan.check.notes.begin(), notes.begin(), notes.end());
     return plan;
 }
 

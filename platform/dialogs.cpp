@@ -1,5 +1,6 @@
 #include "dialogs.h"
 
+#include "cexportdialog.h"
 #include "propertiesdialog.h"
 
 #include <QDialog>
@@ -213,6 +214,14 @@ std::optional<PropertiesForm> QtDialogs::AskProperties(QWidget *parent, const Pr
     return dialog.Form();
 }
 
+std::optional<CExportForm> QtDialogs::AskCExport(QWidget *parent, const CExportRequest &request)
+{
+    CExportDialog dialog(parent, request);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.Form();
+}
+
 namespace {
 
 // Records what a scripted dialog was asked and gives the next answer queued, none when the
@@ -281,6 +290,22 @@ std::optional<PropertiesForm> ScriptedDialogs::AskProperties(QWidget *, const Pr
         return std::nullopt;
     PropertiesForm answer = form;
     change(answer);
+    return answer;
+}
+
+std::optional<CExportForm> ScriptedDialogs::AskCExport(QWidget *, const CExportRequest &request)
+{
+    cExportRequests.push_back(request);
+    CExportForm answer = request.form;
+    if (!cExportAnswers.empty()) {
+        const std::function<void(CExportForm &)> change = std::move(cExportAnswers.front());
+        cExportAnswers.pop_front();
+        if (!change)
+            return std::nullopt;
+        change(answer);
+    }
+    if (request.preview)
+        cExportPreviews.push_back(request.preview(answer));
     return answer;
 }
 

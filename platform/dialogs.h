@@ -88,6 +88,31 @@ struct PropertiesForm
     friend bool operator==(const PropertiesForm &, const PropertiesForm &) = default;
 };
 
+// The plain C array's options as File > Export asks them.
+struct CExportForm
+{
+    int layout = 0; // rows-msb, rows-lsb, columns-msb, columns-lsb
+    QString text; // only these characters; empty: not limited by characters
+    QString ranges; // only these codes, "0x20-0x7E,0xA0-0xFF"; empty: not limited by codes
+    bool trim = false;
+
+    friend bool operator==(const CExportForm &, const CExportForm &) = default;
+};
+
+// What the form as it stands would write, shown while it changes.
+struct CExportPreview
+{
+    QString size; // the bytes of the result, or what is wrong with the form
+    QString firstGlyph; // the first glyph's bytes as the file lists them
+    bool ok = true; // the form can be written
+};
+
+struct CExportRequest
+{
+    CExportForm form;
+    std::function<CExportPreview(const CExportForm &)> preview;
+};
+
 // Message boxes and the file dialog behind one narrow interface, so windows never show Qt
 // dialogs themselves and tests can answer without a modal loop. The first button of a message
 // box is its default unless the request names another.
@@ -110,6 +135,9 @@ public:
     // The form as the user left it, or nothing when the user cancelled.
     virtual std::optional<PropertiesForm> AskProperties(QWidget *parent, const PropertiesForm &form)
         = 0;
+    // The C array's options as the user left them, or nothing when the user cancelled.
+    virtual std::optional<CExportForm> AskCExport(QWidget *parent, const CExportRequest &request)
+        = 0;
 };
 
 class QtDialogs final : public Dialogs
@@ -123,6 +151,7 @@ public:
     std::optional<QString> AskText(QWidget *parent, const TextRequest &request) override;
     std::optional<PropertiesForm> AskProperties(
         QWidget *parent, const PropertiesForm &form) override;
+    std::optional<CExportForm> AskCExport(QWidget *parent, const CExportRequest &request) override;
 };
 
 // Answers from queues and records every request; a request with an empty queue answers
@@ -152,6 +181,13 @@ public:
     std::vector<PropertiesForm> propertiesRequests;
     std::vector<MessageRequest> messages;
     std::vector<FileDialogRequest> fileRequests;
+    // An answer is a change made to the form shown, an empty one cancels; with the queue empty
+    // the form is taken as shown, so that a script need not answer a question it does not test.
+    std::optional<CExportForm> AskCExport(QWidget *parent, const CExportRequest &request) override;
+    std::deque<std::function<void(CExportForm &)>> cExportAnswers;
+    std::vector<CExportRequest> cExportRequests;
+    // What the dialog showed for the form answered.
+    std::vector<CExportPreview> cExportPreviews;
 };
 
 // path with ".ext" added when its file name has no extension; ext is given without the dot.

@@ -229,7 +229,7 @@ Result<Bytes> EncodeFont(
     if (!format.write)
         return FormatError::In(
             FormatErrorKind::CannotWrite, std::string(format.name), "this format is read only");
-    const WriteCheck check = CheckWrite(font, format);
+    const WriteCheck check = CheckWrite(font, format, options);
     if (check.refusal)
         return *check.refusal;
     return EncodeChecked(font, format, options);
@@ -257,10 +257,10 @@ Result<Bytes> EncodeChecked(
     return bytes;
 }
 
-WriteCheck CheckWrite(const BitmapFont &font, const FontFormat &format)
+WriteCheck CheckWrite(const BitmapFont &font, const FontFormat &format, const WriteOptions &options)
 {
     WriteCheck check;
-    const FormatHolds &h = format.holds;
+    const FormatHolds h = format.holdsWith ? format.holdsWith(options) : format.holds;
     const std::string name(format.name);
     if (!font.HasSize()) {
         check.refusal
@@ -274,7 +274,7 @@ WriteCheck CheckWrite(const BitmapFont &font, const FontFormat &format)
         return check;
     }
     if (const std::optional<ByUnicodeTable> byTable = FontByUnicodeTable(font, format)) {
-        check = CheckWrite(byTable->font, format);
+        check = CheckWrite(byTable->font, format, options);
         if (byTable->sequences > 0)
             check.losses.push_back({ Loss::Kind::UnicodeTable, byTable->sequences,
                 Counted(byTable->sequences, "sequence", "sequences") + " of the Unicode table" });
@@ -345,6 +345,8 @@ WriteCheck CheckWrite(const BitmapFont &font, const FontFormat &format)
                 + std::string(MeaningText(*h.meaning)) });
     if (format.moreChecks)
         format.moreChecks(font, check);
+    if (format.optionChecks)
+        format.optionChecks(font, options, check);
     return check;
 }
 

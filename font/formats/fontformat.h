@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bitmapfont.h"
+#include "cexportoptions.h"
 #include "formaterror.h"
 
 #include <cstddef>
@@ -38,6 +39,8 @@ struct WriteOptions
     std::optional<bool> gzip{};
     // Identifier for formats that name their data (C sources); empty: the writer's default.
     std::string symbolName{};
+    // The plain C array's layout, subset and trimming.
+    CExportOptions c{};
 };
 
 // One thing a format would drop when a font is written in it.
@@ -107,6 +110,17 @@ struct FontFormat
     FormatHolds holds;
     // Format-specific losses beyond those FormatHolds describes; may be nullptr.
     void (*moreChecks)(const BitmapFont &font, WriteCheck &check) = nullptr;
+    // For a format whose options change what it holds: that, for these options; nullptr: holds.
+    FormatHolds (*holdsWith)(const WriteOptions &options) = nullptr;
+    // Checks that depend on the options; may be nullptr.
+    void (*optionChecks)(const BitmapFont &font, const WriteOptions &options, WriteCheck &check)
+        = nullptr;
+    // The part of the font the options ask for, before it is checked and written, with the
+    // options rewritten to ask for just that part; notes tell what they asked for in vain.
+    // Nothing when they ask for the whole font. May be nullptr.
+    std::optional<BitmapFont> (*narrow)(
+        const BitmapFont &font, WriteOptions &options, std::vector<std::string> &notes)
+        = nullptr;
     std::size_t maxInput = MaxInputBytes;
     // The file does not record its cell size: the editor asks, starting from the reader's guess.
     bool asksCellSize = false;
@@ -150,8 +164,9 @@ Result<Bytes> EncodeFont(
 Result<Bytes> EncodeChecked(
     const BitmapFont &font, const FontFormat &format, const WriteOptions &options = {});
 
-// What writing the font in the format would refuse or lose.
-WriteCheck CheckWrite(const BitmapFont &font, const FontFormat &format);
+// What writing the font in the format with the options would refuse or lose.
+WriteCheck CheckWrite(
+    const BitmapFont &font, const FontFormat &format, const WriteOptions &options = {});
 
 struct ReadError;
 

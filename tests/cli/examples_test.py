@@ -113,8 +113,8 @@ def man_examples(path):
 # --- What an example reads and writes ----------------------------------------------------------
 
 VALUE_OPTIONS = {"--from", "--to", "--width", "--height", "--text", "-t", "-o", "--output",
-                 "--scale", "-s"}
-FLAG_OPTIONS = {"--lossy", "--help", "-h", "--version", "-v"}
+                 "--scale", "-s", "--layout", "--range"}
+FLAG_OPTIONS = {"--lossy", "--help", "-h", "--version", "-v", "--trim"}
 
 
 def files_of(example):
@@ -206,7 +206,7 @@ def run(example, where):
                 with open(path, "rb") as f:
                     if f.read(8) != b"\x89PNG\r\n\x1a\n":
                         fail("%s: %s is not a PNG image: %s" % (where, name, example))
-            elif name.endswith(FONT_EXTENSIONS):
+            elif name.endswith(FONT_EXTENSIONS) or (name.endswith(".c") and "--to " not in example):
                 info = subprocess.run([program, "info", path], env=env, capture_output=True)
                 if info.returncode != 0:
                     fail("%s: %s does not read back: %s" % (where, name, example))

@@ -262,6 +262,32 @@ void TestCliProgram::statuses_data()
     QTest::newRow("render text at the limit, in bytes")
         << QStringList{ "render", clean, "-t", QString(32767, QChar(0xE9)) + "AA", "-o", "-" } << 0
         << QStringList{ "IHDR" } << none;
+    // The plain C array's options: characters by what the font's codes mean (the euro sign is
+    // 0x80 in a .vkf font, which has no glyph there).
+    QTest::newRow("C array options")
+        << QStringList{ "convert", clean, "-", "--to", "c", "--text", "BA\u20ac", "--layout",
+               "columns-lsb", "--lossy" }
+        << 0
+        << QStringList{ "#define FONT_FIRST 0x41\n#define FONT_COUNT 2\n#define FONT_COLUMNS_LSB "
+                        "1\n",
+               "int font_index(uint32_t code)" }
+        << QStringList{ "note on standard output: no glyph for 1 character of the text: U+20AC" };
+    QTest::newRow("C options for another format")
+        << QStringList{ "convert", clean, "-", "--to", "gfx", "--trim" } << 2 << none
+        << QStringList{ "--layout, --text, --range and --trim are for the plain C array (--to c), "
+                        "not C source, Adafruit-GFX font" };
+    QTest::newRow("unknown layout")
+        << QStringList{ "convert", clean, "-", "--to", "c", "--layout", "pages" } << 2 << none
+        << QStringList{ "unknown layout 'pages' (layouts: rows-msb, rows-lsb, columns-msb, "
+                        "columns-lsb)" };
+    QTest::newRow("bad range")
+        << QStringList{ "convert", clean, "-", "--to", "c", "--range", "0x41-0x5A,0x7E-0x61" } << 2
+        << none << QStringList{ "--range 0x41-0x5A,0x7E-0x61: '0x7E-0x61' ends before it starts" };
+    QTest::newRow("empty text") << QStringList{ "convert", clean, "-", "--to", "c", "--text", "" }
+                                << 2 << none << QStringList{ "--text names no character" };
+    QTest::newRow("nothing asked for has a glyph")
+        << QStringList{ "convert", clean, "-", "--to", "c", "--range", "0x100-0x200", "--lossy" }
+        << 2 << none << QStringList{ "none of the characters and codes asked for has a glyph" };
     QTest::newRow("render nothing to draw") << QStringList{ "render", clean, "-t", "\\n", "-o",
         "-" } << 2 << none << QStringList{ "no character" };
 }

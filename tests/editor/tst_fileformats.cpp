@@ -1,5 +1,8 @@
 #include "../font/formattesting.h"
+#include "cexport.h"
+#include "cexportpreview.h"
 #include "editorfixture.h"
+#include "fileservice.h"
 #include "fontfiles.h"
 #include "formatchoice.h"
 
@@ -97,6 +100,9 @@ private slots:
     void firstSaveOffersATypeThatHoldsEverything();
     void exportWritesCSourcesOnly_data();
     void exportWritesCSourcesOnly();
+    void exportAsksTheCArrayOptions();
+    void cExportPreview_data();
+    void cExportPreview();
 };
 
 void TestFileFormats::openOffersEveryFormat()
@@ -606,6 +612,94 @@ void TestFileFormats::exportWritesCSourcesOnly()
     QCOMPARE(f.window->FontFileName(), fontPath);
     QVERIFY(f.window->Dirty());
     QCOMPARE(f.doc.Font().Source().format, std::string());
+}
+
+void TestFileFormats::exportAsksTheCArrayOptions()
+{
+    FormatsFixture f;
+    BitmapFont font(8, 8);
+    for (const char32_t code : { U'A', U'B', U'C', U'Z' }) {
+        font.SetGlyphBytes(code, std::vector<std::uint8_t>{ 0x80 });
+        font.Define(code);
+    }
+    f.window->AdoptFont(font, QString());
+    const QString path = f.Path("font.c");
+    // Asked after the file, answered with columns for an OLED, two letters and the ink alone.
+    f.dialogs.fileAnswers = { path };
+    f.dialogs.filterAnswers = { 0 };
+    f.dialogs.messageAnswers = { MessageAnswer::Yes };
+    f.dialogs.cExportAnswers = { [](CExportForm &form) {
+        form.layout = 3;
+        form.text = QStringLiteral("CA\u20ac");
+        form.trim = true;
+    } };
+    f.window->ActionFor(Command::Export)->trigger();
+    QCOMPARE(f.dialogs.cExportRequests.size(), std::size_t(1));
+    QCOMPARE(f.dialogs.cExportRequests[0].form, CExportForm{});
+    WriteOptions options;
+    options.symbolName = "font";
+    options.c.layout = CByteLayout::ColumnsLsb;
+    options.c.text = U"CA\u20ac";
+    options.c.trim = true;
+    const QByteArray written = ReadBytes(path);
+    QCOMPARE(written, Encoded(f.doc.Font(), "c", options));
+    QVERIFY(written.contains("#define FONT_COLUMNS_LSB 1"));
+    QVERIFY(!written.contains("0x42 'B'"));
+    // The size shown is that of the arrays written: two glyphs of one byte each, their codes,
+    // boxes and starts.
+    QCOMPARE(f.dialogs.cExportPreviews.at(0).size,
+        QStringLiteral("20 bytes: 2 glyphs, 2 bytes of bitmaps and 18 of tables. No glyph for 1 "
+                       "of the characters."));
+
+    // Cancelled, nothing is written.
+    QVERIFY(QFile::remove(path));
+    f.dialogs.fileAnswers = { path };
+    f.dialogs.filterAnswers = { 0 };
+    f.dialogs.cExportAnswers = { nullptr };
+    f.window->ActionFor(Command::Export)->trigger();
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(f.dialogs.messages.size() <= 1);
+}
+
+void TestFileFormats::cExportPreview_data()
+{
+    QTest::addColumn<CExportForm>("form");
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<QString>("firstGlyph");
+    QTest::addColumn<bool>("ok");
+    const QString rows = "0x18, /* ...##... */\n0x24, /* ..#..#.. */\n";
+    QTest::newRow("every glyph") << CExportForm{}
+                                 << "16 bytes: 2 glyphs, 16 bytes of bitmaps and 0 of tables."
+                                 << rows << true;
+    QTest::newRow("columns, trimmed") << CExportForm{ 3, {}, "0x42", true }
+                                      << "9 bytes: 1 glyph, 1 byte of bitmaps and 8 of tables."
+                                      << "0x01, /* # */\n"
+                                      << true;
+    QTest::newRow("bad codes")
+        << CExportForm{ 0, {}, "0x42-", false }
+        << "Codes: '0x42-' is not a code or a span of codes (0x20-0x7E) from "
+           "0 to 0x10FFFF."
+        << QString() << false;
+    QTest::newRow("nothing there")
+        << CExportForm{ 0, "xyz", {}, false } << "None of these characters and codes has a glyph."
+        << QString() << false;
+}
+
+void TestFileFormats::cExportPreview()
+{
+    QFETCH(CExportForm, form);
+    QFETCH(QString, size);
+    QFETCH(QString, firstGlyph);
+    QFETCH(bool, ok);
+    BitmapFont font(8, 8);
+    font.SetGlyphBytes('A', std::vector<std::uint8_t>{ 0x18, 0x24 });
+    font.Define('A');
+    font.SetGlyphBytes('B', std::vector<std::uint8_t>{ 0x80 });
+    font.Define('B');
+    const CExportPreview preview = PreviewCExport(font, form);
+    QCOMPARE(preview.size, size);
+    QCOMPARE(preview.firstGlyph.left(firstGlyph.size()), firstGlyph);
+    QCOMPARE(preview.ok, ok);
 }
 
 QTEST_MAIN(TestFileFormats)

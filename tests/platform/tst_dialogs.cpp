@@ -1,9 +1,14 @@
+#include "cexportdialog.h"
 #include "dialogs.h"
 #include "propertiesdialog.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -26,6 +31,7 @@ private slots:
     void enterPressesTheDefaultButton();
     void propertiesDialogEditsTheForm();
     void askedTextAndPropertiesComeBackOnEnter();
+    void cExportDialogShowsEachChange();
 };
 
 void TestDialogs::defaultExtension_data()
@@ -217,6 +223,39 @@ void TestDialogs::askedTextAndPropertiesComeBackOnEnter()
         nullptr, { QStringLiteral("Rename Glyph"), QStringLiteral("&Name:"), QStringLiteral("A") });
     QVERIFY(enter.pressed);
     QCOMPARE(name, std::optional<QString>(QStringLiteral("A.alt")));
+}
+
+void TestDialogs::cExportDialogShowsEachChange()
+{
+    // The preview follows every field; a form it cannot write leaves OK greyed.
+    std::vector<CExportForm> asked;
+    const CExportRequest request{ CExportForm{ 1, {}, {}, false }, [&](const CExportForm &form) {
+                                     asked.push_back(form);
+                                     return CExportPreview{ QString("%1 bytes").arg(form.layout),
+                                         form.text + "|" + form.ranges, form.ranges != "bad" };
+                                 } };
+    QtDialogs dialogs;
+    const EnterOnDialog enter([&](QWidget &dialog) {
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Export C Source"));
+        auto *size = dialog.findChild<QLabel *>(QStringLiteral("lblSize"));
+        auto *glyph = dialog.findChild<QPlainTextEdit *>(QStringLiteral("txtFirstGlyph"));
+        auto *ok = dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+        QCOMPARE(size->text(), QStringLiteral("1 bytes"));
+        dialog.findChild<QComboBox *>(QStringLiteral("cboLayout"))->setCurrentIndex(3);
+        QCOMPARE(size->text(), QStringLiteral("3 bytes"));
+        dialog.findChild<QLineEdit *>(QStringLiteral("txtText"))->setText(QStringLiteral("09:"));
+        QCOMPARE(glyph->toPlainText(), QStringLiteral("09:|"));
+        auto *ranges = dialog.findChild<QLineEdit *>(QStringLiteral("txtRanges"));
+        ranges->setText(QStringLiteral("bad"));
+        QVERIFY(!ok->isEnabled());
+        ranges->setText(QStringLiteral("0x20"));
+        QVERIFY(ok->isEnabled());
+        dialog.findChild<QCheckBox *>(QStringLiteral("chkTrim"))->setChecked(true);
+    });
+    const auto answer = dialogs.AskCExport(nullptr, request);
+    QVERIFY(enter.pressed);
+    QCOMPARE(answer, std::optional<CExportForm>(CExportForm{ 3, "09:", "0x20", true }));
+    QCOMPARE(asked.back(), *answer);
 }
 
 QTEST_MAIN(TestDialogs)
