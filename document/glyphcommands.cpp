@@ -120,9 +120,10 @@ QRect StrokeCommand::ChangedPixels() const
     return m_changes.isEmpty() ? QRect() : m_pixels;
 }
 
-WholeGlyphCommand::WholeGlyphCommand(
-    Document &document, char32_t code, std::span<const std::uint8_t> after, const QString &text)
+WholeGlyphCommand::WholeGlyphCommand(Document &document, char32_t code,
+    std::span<const std::uint8_t> after, const QString &text, std::optional<QRect> pixels)
     : GlyphCommand(document, code, text)
+    , m_pixels(pixels)
 {
     const BitmapFont &font = Store();
     const std::span<const std::uint8_t> before = font.GlyphBytes(code);
@@ -134,6 +135,8 @@ WholeGlyphCommand::WholeGlyphCommand(
 
 QRect WholeGlyphCommand::ChangedPixels() const
 {
+    if (m_pixels)
+        return *m_pixels;
     const BitmapFont &font = m_document.Font();
     return QRect(0, 0, font.Width(), font.Height());
 }
