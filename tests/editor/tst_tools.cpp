@@ -1,6 +1,6 @@
 #include "editorfixture.h"
-#include "gridimage.h"
 #include "glyphclipboard.h"
+#include "gridimage.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -86,8 +86,8 @@ struct ToolFixture : EditorFixture
         const GridLayout &g = window->GridShown();
         return { g.left + g.pitch * x + g.pitch / 2, g.top + g.pitch * y + g.pitch / 2 };
     }
-    void Drag(Qt::MouseButton button, QPoint from, QPoint to,
-        Qt::KeyboardModifiers mods = Qt::NoModifier)
+    void Drag(
+        Qt::MouseButton button, QPoint from, QPoint to, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
         const QPoint a = At(from.x(), from.y());
         const QPoint b = At(to.x(), to.y());
@@ -140,8 +140,7 @@ void TestTools::toolsMenu()
     const QList<QAction *> items = w.mnuTools->actions();
     const char *captions[] = { "&Pencil\tCtrl+1", "&Line\tCtrl+2", "&Rectangle\tCtrl+3",
         "&Filled Rectangle\tCtrl+4", "F&ill\tCtrl+5", "&Select\tCtrl+6" };
-    const char *names[]
-        = { "Pencil", "Line", "Rectangle", "Filled Rectangle", "Fill", "Select" };
+    const char *names[] = { "Pencil", "Line", "Rectangle", "Filled Rectangle", "Fill", "Select" };
     QCOMPARE(items.size(), 6);
     for (int i = 0; i < 6; ++i) {
         QCOMPARE(items[i]->text(), QString::fromLatin1(captions[i]));
@@ -326,13 +325,20 @@ void TestTools::selection_data()
     QTest::addColumn<QPoint>("offset");
     QTest::addColumn<bool>("keepSource");
     QTest::addColumn<bool>("flip");
-    QTest::newRow("moved") << "drag" << "Select" << QPoint(6, 5) << false << false;
-    QTest::newRow("moved off the edge") << "drag" << "Select" << QPoint(12, -3) << false << false;
-    QTest::newRow("copied") << "ctrl drag" << "Select" << QPoint(5, 7) << true << false;
-    QTest::newRow("moved by a key") << "right" << "Select" << QPoint(1, 0) << false << false;
-    QTest::newRow("moved up by a key") << "up" << "Select" << QPoint(0, -1) << false << false;
-    QTest::newRow("cleared") << "delete" << "Clear" << QPoint() << false << false;
-    QTest::newRow("flipped") << "flip" << "Flip Horizontally" << QPoint() << true << true;
+    QTest::newRow("moved") << "drag"
+                           << "Select" << QPoint(6, 5) << false << false;
+    QTest::newRow("moved off the edge") << "drag"
+                                        << "Select" << QPoint(12, -3) << false << false;
+    QTest::newRow("copied") << "ctrl drag"
+                            << "Select" << QPoint(5, 7) << true << false;
+    QTest::newRow("moved by a key") << "right"
+                                    << "Select" << QPoint(1, 0) << false << false;
+    QTest::newRow("moved up by a key") << "up"
+                                       << "Select" << QPoint(0, -1) << false << false;
+    QTest::newRow("cleared") << "delete"
+                             << "Clear" << QPoint() << false << false;
+    QTest::newRow("flipped") << "flip"
+                             << "Flip Horizontally" << QPoint() << true << true;
 }
 
 void TestTools::selection()
@@ -406,7 +412,8 @@ void TestTools::selectionClipboard()
     // Paste writes it at the top left of another selection.
     f.Drag(Qt::LeftButton, { 10, 10 }, { 11, 11 });
     f.Key(Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(f.Glyph(), Bytes16([&](int x, int y) { return x >= 10 && y >= 10 && start(x - 10, y - 10); }));
+    QCOMPARE(f.Glyph(),
+        Bytes16([&](int x, int y) { return x >= 10 && y >= 10 && start(x - 10, y - 10); }));
     QCOMPARE(f.window->mnuEUndo->text(), QStringLiteral("&Undo Paste\tCtrl+Z"));
     QCOMPARE(f.window->GridSelection(), std::optional<QRect>(QRect(10, 10, 4, 3)));
 }
