@@ -50,6 +50,9 @@ enum class Command {
     ZoomIn,
     ZoomOut,
     ZoomNormal,
+    Reference,
+    GoToCharacter,
+    UnicodeBlocks,
     HelpContents,
     HelpAbout,
 };

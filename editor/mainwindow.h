@@ -200,6 +200,14 @@ public:
     void Zoom(int direction);
     bool HasZoomStep(int direction) const;
     const GridLayout &GridShown() const { return m_glyphGrid->Layout(); }
+    // View > Reference: a glyph of this font or another one under the drawing, in light blue.
+    void AskReference();
+    bool ShowsReference() const { return m_glyphGrid->HasReference(); }
+    // View > Go to Character: a code, the character or words of its name.
+    void AskGoToCharacter();
+    // View > Unicode Blocks: how much of each block the font's codes reach it covers.
+    void ShowUnicodeBlocks();
+
     // File > Open Recent, from the recent list kept in the settings.
     QMenu *mnuFRecent = nullptr;
     RecentFiles &recentFiles() { return m_recent; }
@@ -309,6 +317,10 @@ private:
     Document &m_document;
     WindowPlaces &m_places;
     Dialogs &m_dialogs;
+
+    // What View > Reference was last asked for, offered again.
+    QString m_referenceCharacter;
+    QString m_referenceFile;
 
     // The glyphs copied: Paste writes the defined ones.
     GlyphClip m_clip;

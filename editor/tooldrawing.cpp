@@ -173,7 +173,8 @@ void GlyphGrid::RedrawCells(const std::vector<Cell> &cells)
     const QRect box = BoundsOf(cells);
     const GridSquare first = SquareOf(m_grid, box.left(), box.top());
     const GridSquare last = SquareOf(m_grid, box.right(), box.bottom());
-    m_edit.RefreshBox(first.x, first.y, last.x + last.extent - first.x, last.y + last.extent - first.y);
+    m_edit.RefreshBox(
+        first.x, first.y, last.x + last.extent - first.x, last.y + last.extent - first.y);
     m_preview.RefreshBox(m_previewLayout.left + box.left(), m_previewLayout.top + box.top(),
         box.width() - 1, box.height() - 1);
 }
@@ -247,8 +248,8 @@ void GlyphGrid::PasteBlock(const PixelBlock &block, const QString &name)
     after.Stamp(block, at.x(), at.y(), advance);
     Commit(after, name);
     if (m_selection) {
-        const QRect covered
-            = QRect(at, QSize(block.Width(), block.Height())) & QRect(0, 0, advance, Font().Height());
+        const QRect covered = QRect(at, QSize(block.Width(), block.Height()))
+            & QRect(0, 0, advance, Font().Height());
         m_selection = covered.isEmpty() ? std::nullopt : std::optional<QRect>(covered);
         RedrawAll();
     }

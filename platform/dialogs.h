@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -88,6 +89,47 @@ struct PropertiesForm
     friend bool operator==(const PropertiesForm &, const PropertiesForm &) = default;
 };
 
+// One character of Go to Character's list: its code, a line of text and its glyph.
+struct CharacterRow
+{
+    char32_t code = 0;
+    QString text;
+    QImage glyph;
+};
+
+// Go to Character: a line to type in and the characters it names, listed as the user types.
+struct CharacterRequest
+{
+    QString title;
+    QString label;
+    // The rows for what is typed; called at every change of the text.
+    std::function<std::vector<CharacterRow>(const QString &query)> search;
+};
+
+// A list to choose a row of, by double-clicking it or with OK.
+struct ListRequest
+{
+    QString title;
+    QString label;
+    QStringList rows;
+};
+
+// View > Reference: a character (a code or the character itself), of the open font or of the
+// font file named.
+struct ReferenceRequest
+{
+    QString character;
+    QString file; // empty: the open font
+    bool shown = false; // a reference is shown now, which Clear takes away
+};
+
+struct ReferenceAnswer
+{
+    bool clear = false;
+    QString character;
+    QString file;
+};
+
 // Message boxes and the file dialog behind one narrow interface, so windows never show Qt
 // dialogs themselves and tests can answer without a modal loop. The first button of a message
 // box is its default unless the request names another.
@@ -110,6 +152,15 @@ public:
     // The form as the user left it, or nothing when the user cancelled.
     virtual std::optional<PropertiesForm> AskProperties(QWidget *parent, const PropertiesForm &form)
         = 0;
+    // The code of the row chosen, or nothing when the user cancelled or nothing was found.
+    virtual std::optional<char32_t> AskCharacter(QWidget *parent, const CharacterRequest &request)
+        = 0;
+    // The index of the row chosen, or nothing when the user cancelled.
+    virtual std::optional<int> ChooseFromList(QWidget *parent, const ListRequest &request) = 0;
+    // Show or Clear, or nothing when the user cancelled.
+    virtual std::optional<ReferenceAnswer> AskReference(
+        QWidget *parent, const ReferenceRequest &request)
+        = 0;
 };
 
 class QtDialogs final : public Dialogs
@@ -123,6 +174,10 @@ public:
     std::optional<QString> AskText(QWidget *parent, const TextRequest &request) override;
     std::optional<PropertiesForm> AskProperties(
         QWidget *parent, const PropertiesForm &form) override;
+    std::optional<char32_t> AskCharacter(QWidget *parent, const CharacterRequest &request) override;
+    std::optional<int> ChooseFromList(QWidget *parent, const ListRequest &request) override;
+    std::optional<ReferenceAnswer> AskReference(
+        QWidget *parent, const ReferenceRequest &request) override;
 };
 
 // Answers from queues and records every request; a request with an empty queue answers
@@ -152,6 +207,18 @@ public:
     std::vector<PropertiesForm> propertiesRequests;
     std::vector<MessageRequest> messages;
     std::vector<FileDialogRequest> fileRequests;
+    // An answer is the text typed; the first row listed for it is chosen, none when there is
+    // none. The rows listed for the last text are kept.
+    std::optional<char32_t> AskCharacter(QWidget *parent, const CharacterRequest &request) override;
+    std::deque<QString> characterQueries;
+    std::vector<CharacterRow> characterRows;
+    std::optional<int> ChooseFromList(QWidget *parent, const ListRequest &request) override;
+    std::deque<std::optional<int>> listAnswers;
+    std::vector<ListRequest> listRequests;
+    std::optional<ReferenceAnswer> AskReference(
+        QWidget *parent, const ReferenceRequest &request) override;
+    std::deque<std::optional<ReferenceAnswer>> referenceAnswers;
+    std::vector<ReferenceRequest> referenceRequests;
 };
 
 // path with ".ext" added when its file name has no extension; ext is given without the dot.

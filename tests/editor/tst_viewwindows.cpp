@@ -73,8 +73,9 @@ void TestViewWindows::viewMenu()
     QCOMPARE(bar[6]->menu(), w.mnuHelp);
     // The zoom and the finding commands follow, each group after a separator.
     const QList<QAction *> items = w.mnuView->actions();
-    QCOMPARE(items.size(), 6);
+    QCOMPARE(items.size(), 10);
     QVERIFY(items[2]->isSeparator());
+    QVERIFY(items[6]->isSeparator());
     QCOMPARE(items[0], w.ActionFor(Command::SampleText));
     QCOMPARE(items[0]->text(), QStringLiteral("&Sample Text\tCtrl+T"));
     QCOMPARE(items[1], w.ActionFor(Command::CheckFont));

@@ -55,7 +55,8 @@ void TestZoom::pitchSteps()
         f.Key(Qt::Key_Minus, Qt::ControlModifier);
         QCOMPARE(w.GridShown().pitch, pitch);
         // The grid stays centred in at least 160 x 160.
-        QCOMPARE(w.picEdit->areaSize(), QSize(std::max(160, 16 * pitch), std::max(160, 16 * pitch)));
+        QCOMPARE(
+            w.picEdit->areaSize(), QSize(std::max(160, 16 * pitch), std::max(160, 16 * pitch)));
         QCOMPARE(w.GridShown().left, (w.picEdit->areaSize().width() - 16 * pitch) / 2);
     }
     QVERIFY(!out->isEnabled());
@@ -109,7 +110,8 @@ void TestZoom::normalSizeGivesTheSizeRulePixels()
     QCOMPARE(w.picEdit->geometry(), QRect(133, 9, 164, 164));
     QTRY_COMPARE(w.centralWidget()->size(), client);
     QVERIFY(!w.sbEditH->isVisible() && !w.sbEditV->isVisible());
-    QVERIFY(!QSettings().contains(QStringLiteral("zoom/%1x%2").arg(cell.width()).arg(cell.height())));
+    QVERIFY(
+        !QSettings().contains(QStringLiteral("zoom/%1x%2").arg(cell.width()).arg(cell.height())));
 }
 
 void TestZoom::zoomIsKeptPerCellSize()
@@ -187,7 +189,8 @@ void TestZoom::drawingOnAZoomedGrid()
     w.sbEditV->setValue(w.sbEditV->maximum());
     // The last row's square, reached through the scrolled view.
     const int y = 63 * 20 + 10;
-    QVERIFY(w.picEdit->contentsRect().contains(EditorFixture::AreaPoint(w.picEdit, 5 * 20 + 10, y)));
+    QVERIFY(
+        w.picEdit->contentsRect().contains(EditorFixture::AreaPoint(w.picEdit, 5 * 20 + 10, y)));
     f.Press(Qt::LeftButton, 5 * 20 + 10, y);
     f.Release(Qt::LeftButton, 5 * 20 + 10, y);
     QVERIFY(f.doc.Font().PixelIsSet(0x21, 5, 63));
