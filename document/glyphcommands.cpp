@@ -54,6 +54,12 @@ void GlyphCommand::Record(int index, std::uint8_t before, std::uint8_t after)
         m_changes.append({ static_cast<std::uint16_t>(index), before, after });
 }
 
+void GlyphCommand::RecordNew(int index, std::uint8_t before, std::uint8_t after)
+{
+    if (before != after)
+        m_changes.append({ static_cast<std::uint16_t>(index), before, after });
+}
+
 void GlyphCommand::Apply(bool forward)
 {
     BitmapFont &font = Store();
@@ -129,7 +135,7 @@ WholeGlyphCommand::WholeGlyphCommand(Document &document, char32_t code,
     const std::span<const std::uint8_t> before = font.GlyphBytes(code);
     for (int i = 0; i < font.BytesPerChar(); ++i) {
         const auto n = static_cast<std::size_t>(i);
-        Record(i, n < before.size() ? before[n] : 0, n < after.size() ? after[n] : 0);
+        RecordNew(i, n < before.size() ? before[n] : 0, n < after.size() ? after[n] : 0);
     }
 }
 

@@ -72,6 +72,8 @@ protected:
     void Apply(bool forward);
     // Records a byte change, or updates the one already kept for that byte.
     void Record(int index, std::uint8_t before, std::uint8_t after);
+    // Records a change of a byte not recorded yet: a whole glyph visits each byte once.
+    void RecordNew(int index, std::uint8_t before, std::uint8_t after);
     // The pixels the signal names after Apply.
     virtual QRect ChangedPixels() const = 0;
 

@@ -122,14 +122,19 @@ void GlyphGrid::DrawGlyphArea(const QRect &pixels)
             squares[std::size_t(x)] = set ? ColorBlack : inside ? paper : ColorLightGrey;
             preview[x] = set ? ColorBlack : ColorWhite;
         }
+        // The first image row of the squares, then copies of it: the grid lines between the
+        // squares are the same in every row.
         const GridSquare first = SquareOf(m_grid, area.left(), y);
-        for (int row = first.y; row <= first.y + first.extent; ++row) {
-            QRgb *line = m_edit.ScanLine(row);
-            for (int x = area.left(); x <= area.right(); ++x)
-                std::fill_n(
-                    line + SquareOf(m_grid, x, y).x, first.extent + 1, squares[std::size_t(x)]);
-        }
+        QRgb *line = m_edit.ScanLine(first.y);
+        for (int x = area.left(); x <= area.right(); ++x)
+            std::fill_n(line + SquareOf(m_grid, x, y).x, first.extent + 1, squares[std::size_t(x)]);
+        const int span = SquareOf(m_grid, area.right(), y).x + first.extent + 1 - first.x;
+        for (int row = first.y + 1; row <= first.y + first.extent; ++row)
+            std::copy_n(line + first.x, span, m_edit.ScanLine(row) + first.x);
     }
+    // The copies took the outline's dashes along; they are drawn again where they belong.
+    if (m_selection)
+        DrawSelectionOutline();
     DrawKeyCursor(area);
 }
 

@@ -31,14 +31,29 @@ PixelBlock GlyphGrid::CurrentPixels() const
 
 void GlyphGrid::Commit(const PixelBlock &after, const QString &name)
 {
+    // Only the rectangle around the changed pixels is drawn again.
     const PixelBlock before = CurrentPixels();
-    QRect changed;
+    const int rowBytes = RowBytes(after.Width());
+    int left = after.Width();
+    int right = -1;
+    int top = after.Height();
+    int bottom = -1;
     for (int y = 0; y < after.Height(); ++y) {
+        const auto row = std::size_t(y * rowBytes);
+        if (std::equal(after.Bytes().begin() + std::ptrdiff_t(row),
+                after.Bytes().begin() + std::ptrdiff_t(row + std::size_t(rowBytes)),
+                before.Bytes().begin() + std::ptrdiff_t(row)))
+            continue;
+        top = std::min(top, y);
+        bottom = y;
         for (int x = 0; x < after.Width(); ++x) {
-            if (before.Get(x, y) != after.Get(x, y))
-                changed |= QRect(x, y, 1, 1);
+            if (before.Get(x, y) != after.Get(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
         }
     }
+    const QRect changed = right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
     m_document.DrawGlyph(Current(), after.Bytes(), name, changed);
 }
 

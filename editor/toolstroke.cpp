@@ -126,25 +126,35 @@ std::vector<Cell> FillCells(const PixelBlock &glyph, int columns, Cell start)
     std::vector<Cell> cells;
     if (start.x < 0 || start.y < 0 || start.x >= width || start.y >= height)
         return cells;
-    const bool colour = glyph.Get(start.x, start.y);
-    std::vector<std::uint8_t> seen(static_cast<std::size_t>(width * height), 0);
-    std::vector<Cell> stack{ start };
-    seen[static_cast<std::size_t>(start.y * width + start.x)] = 1;
-    while (!stack.empty()) {
-        const Cell c = stack.back();
-        stack.pop_back();
-        cells.push_back(c);
-        const std::array<Cell, 4> next{ { { c.x - 1, c.y }, { c.x + 1, c.y }, { c.x, c.y - 1 },
-            { c.x, c.y + 1 } } };
-        for (const Cell n : next) {
-            if (n.x < 0 || n.y < 0 || n.x >= width || n.y >= height)
-                continue;
-            std::uint8_t &mark = seen[static_cast<std::size_t>(n.y * width + n.x)];
-            if (mark || glyph.Get(n.x, n.y) != colour)
-                continue;
-            mark = 1;
-            stack.push_back(n);
+    // The pixels unpacked once: 1 ink, 0 paper, 2 reached.
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels[std::size_t(y * width + x)] = glyph.Get(x, y) ? 1 : 0;
+    const std::uint8_t colour = pixels[std::size_t(start.y * width + start.x)];
+    std::vector<int> stack{ start.y * width + start.x };
+    pixels[std::size_t(stack.back())] = 2;
+    cells.reserve(pixels.size());
+    const auto visit = [&](int at) {
+        if (pixels[std::size_t(at)] == colour) {
+            pixels[std::size_t(at)] = 2;
+            stack.push_back(at);
         }
+    };
+    while (!stack.empty()) {
+        const int at = stack.back();
+        stack.pop_back();
+        const int x = at % width;
+        const int y = at / width;
+        cells.push_back({ x, y });
+        if (x > 0)
+            visit(at - 1);
+        if (x + 1 < width)
+            visit(at + 1);
+        if (y > 0)
+            visit(at - width);
+        if (y + 1 < height)
+            visit(at + width);
     }
     return cells;
 }
