@@ -22,7 +22,8 @@ std::optional<char32_t> ParseNumber(std::string_view digits, int base)
     if (digits.empty() || digits.size() > 8)
         return std::nullopt;
     std::uint32_t value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
+    const auto [end, error]
+        = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
     if (error != std::errc() || end != digits.data() + digits.size())
         return std::nullopt;
     return char32_t(value);
@@ -34,7 +35,11 @@ std::optional<char32_t> OneCharacter(std::string_view text)
     if (text.empty())
         return std::nullopt;
     const auto b = static_cast<unsigned char>(text[0]);
-    const std::size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    const std::size_t n = b < 0x80 ? 1
+        : (b >> 5) == 6            ? 2
+        : (b >> 4) == 14           ? 3
+        : (b >> 3) == 30           ? 4
+                                   : 0;
     if (n == 0 || text.size() != n)
         return std::nullopt;
     char32_t c = n == 1 ? b : n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
@@ -143,9 +148,8 @@ std::optional<char32_t> QueryCode(std::string_view query, const CharacterMap &ma
         code = ParseNumber(query.substr(2), 16);
     else if (query.size() > 2 && (query[0] == 'U' || query[0] == 'u') && query[1] == '+')
         code = ParseNumber(query.substr(2), 16);
-    else if (!query.empty() && std::all_of(query.begin(), query.end(), [](char c) {
-                 return c >= '0' && c <= '9';
-             }))
+    else if (!query.empty()
+        && std::all_of(query.begin(), query.end(), [](char c) { return c >= '0' && c <= '9'; }))
         code = ParseNumber(query, 10);
     // A single character stands for itself, through what the font's codes mean; a single digit
     // is read as a number above.

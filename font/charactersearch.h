@@ -43,7 +43,8 @@ private:
 
 // The code of `font` that a query names directly: a number ("0x105", "U+0105", "261") or the
 // character itself, through what the font's codes mean; nothing past maxCode.
-std::optional<char32_t> QueryCode(std::string_view query, const CharacterMap &map, char32_t maxCode);
+std::optional<char32_t> QueryCode(
+    std::string_view query, const CharacterMap &map, char32_t maxCode);
 
 // The Unicode name of a code point as ICU gives it ("LATIN SMALL LETTER A WITH OGONEK"), written
 // into `buffer`; empty for a code point without one.

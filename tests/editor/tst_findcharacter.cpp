@@ -1,7 +1,7 @@
 // View > Go to Character, Unicode Blocks and Reference, through the scripted dialogs.
 #include "editorfixture.h"
-#include "gridimage.h"
 #include "fontformat.h"
+#include "gridimage.h"
 
 #include <QAction>
 
@@ -196,7 +196,8 @@ void TestFindCharacter::referenceOfAnotherFile()
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) {
             const bool ink = x < unifont->Advance(0x416) && unifont->PixelIsSet(0x416, x, y);
-            QCOMPARE(w.picEdit->image().pixel(10 * x + 5, 10 * y + 5), ink ? Reference : ColorWhite);
+            QCOMPARE(
+                w.picEdit->image().pixel(10 * x + 5, 10 * y + 5), ink ? Reference : ColorWhite);
         }
     QVERIFY(f.doc.Font() == before);
     QVERIFY(!f.doc.IsModified());

@@ -85,8 +85,8 @@ void TestCharacterSearch::unifontQueries()
     const CharacterSearch search(Unifont());
     const std::vector<char32_t> found = search.Find(query.toStdString(), MaxCode, 100);
     QVERIFY(found.size() >= first.size());
-    QCOMPARE(std::vector<char32_t>(found.begin(), found.begin() + std::ptrdiff_t(first.size())),
-        first);
+    QCOMPARE(
+        std::vector<char32_t>(found.begin(), found.begin() + std::ptrdiff_t(first.size())), first);
     if (first.empty())
         QVERIFY(found.empty());
 }
@@ -110,8 +110,8 @@ void TestCharacterSearch::everyNameMatchHoldsEveryWord()
         for (const char32_t code : Unifont().Codes()) {
             const QString name = QString::fromStdString(IcuName(code));
             if (Unifont().IsDefined(code) && !name.isEmpty()
-                && std::all_of(words.begin(), words.end(),
-                    [&](const QString &w) { return name.contains(w); }))
+                && std::all_of(
+                    words.begin(), words.end(), [&](const QString &w) { return name.contains(w); }))
                 ++expected;
         }
         QCOMPARE(int(found.size()), expected);
