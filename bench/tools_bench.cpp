@@ -117,8 +117,8 @@ void BM_FillToolRing64(benchmark::State &state)
     frmMain &w = *e.window;
     std::vector<std::uint8_t> ring(std::size_t(e.document.Font().BytesPerChar()), 0);
     for (int i = 12; i < 52; ++i) {
-        for (const auto [x, y] : { std::pair{ i, 12 }, std::pair{ i, 51 }, std::pair{ 12, i },
-                 std::pair{ 51, i } })
+        for (const auto [x, y] :
+            { std::pair{ i, 12 }, std::pair{ i, 51 }, std::pair{ 12, i }, std::pair{ 51, i } })
             ring[std::size_t(y * 8 + x / 8)] |= std::uint8_t(0x80 >> (x % 8));
     }
     e.document.SetGlyph(w.CurrentChar, ring, QStringLiteral("Paste"));
