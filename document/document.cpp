@@ -90,6 +90,13 @@ void Document::SetGlyph(char32_t code, std::span<const std::uint8_t> glyph, cons
     m_undo.push(new WholeGlyphCommand(*this, code, glyph, name));
 }
 
+void Document::DrawGlyph(
+    char32_t code, std::span<const std::uint8_t> glyph, const QString &name, const QRect &pixels)
+{
+    EndStroke();
+    m_undo.push(new WholeGlyphCommand(*this, code, glyph, name, pixels));
+}
+
 void Document::ClearGlyph(char32_t code, const QString &name)
 {
     // A character outside the font has nothing to clear, and clearing it must not put a blank

@@ -92,6 +92,10 @@ public:
     // glyph given shorter than the font's is padded with zeros, a longer one cut. Clearing a
     // character outside the font does nothing.
     void SetGlyph(char32_t code, std::span<const std::uint8_t> glyph, const QString &name);
+    // A whole glyph drawn by a tool ("Line", "Fill"): one undo step, however little changed, and
+    // only `pixels` (glyph coordinates; none: nothing) are redrawn.
+    void DrawGlyph(char32_t code, std::span<const std::uint8_t> glyph, const QString &name,
+        const QRect &pixels);
     void ClearGlyph(char32_t code, const QString &name);
     // The glyph's advance width, clamped to 1..width: one undo step.
     void SetAdvance(char32_t code, int advance);

@@ -54,6 +54,12 @@ void GlyphCommand::Record(int index, std::uint8_t before, std::uint8_t after)
         m_changes.append({ static_cast<std::uint16_t>(index), before, after });
 }
 
+void GlyphCommand::RecordNew(int index, std::uint8_t before, std::uint8_t after)
+{
+    if (before != after)
+        m_changes.append({ static_cast<std::uint16_t>(index), before, after });
+}
+
 void GlyphCommand::Apply(bool forward)
 {
     BitmapFont &font = Store();
@@ -130,20 +136,23 @@ QRect StrokeCommand::ChangedPixels() const
     return QRect(QPoint(m_reach.left, m_reach.top), QPoint(m_reach.right, m_reach.bottom));
 }
 
-WholeGlyphCommand::WholeGlyphCommand(
-    Document &document, char32_t code, std::span<const std::uint8_t> after, const QString &text)
+WholeGlyphCommand::WholeGlyphCommand(Document &document, char32_t code,
+    std::span<const std::uint8_t> after, const QString &text, std::optional<QRect> pixels)
     : GlyphCommand(document, code, text)
+    , m_pixels(pixels)
 {
     const BitmapFont &font = Store();
     const std::span<const std::uint8_t> before = font.GlyphBytes(code);
     for (int i = 0; i < font.BytesPerChar(); ++i) {
         const auto n = static_cast<std::size_t>(i);
-        Record(i, n < before.size() ? before[n] : 0, n < after.size() ? after[n] : 0);
+        RecordNew(i, n < before.size() ? before[n] : 0, n < after.size() ? after[n] : 0);
     }
 }
 
 QRect WholeGlyphCommand::ChangedPixels() const
 {
+    if (m_pixels)
+        return *m_pixels;
     const BitmapFont &font = m_document.Font();
     return QRect(0, 0, font.Width(), font.Height());
 }

@@ -72,6 +72,8 @@ protected:
     void Apply(bool forward);
     // Records a byte change, or updates the one already kept for that byte.
     void Record(int index, std::uint8_t before, std::uint8_t after);
+    // Records a change of a byte not recorded yet: a whole glyph visits each byte once.
+    void RecordNew(int index, std::uint8_t before, std::uint8_t after);
     // The pixels the signal names after Apply.
     virtual QRect ChangedPixels() const = 0;
 
@@ -103,15 +105,19 @@ private:
     std::uint32_t m_stroke;
 };
 
-// Paste, Clear, Cut: the whole glyph is replaced and redrawn.
+// Paste, Clear, Cut: the whole glyph is replaced and redrawn. A tool's step replaces it too, but
+// names the pixels it may have changed, so that only they are redrawn.
 class WholeGlyphCommand final : public GlyphCommand
 {
 public:
     WholeGlyphCommand(Document &document, char32_t code, std::span<const std::uint8_t> after,
-        const QString &text);
+        const QString &text, std::optional<QRect> pixels = std::nullopt);
 
 protected:
     QRect ChangedPixels() const override;
+
+private:
+    std::optional<QRect> m_pixels;
 };
 
 // A glyph's advance width; the whole glyph is redrawn, since the columns beyond it look

@@ -34,8 +34,11 @@ std::span<const CommandRow> frmMain::CommandRows()
     constexpr auto canRedo = [](const frmMain &w) { return w.m_document.CanRedo(); };
     constexpr auto severalPages
         = [](const frmMain &w) { return w.Font().LastCode().value_or(0) > 0xFF; };
-    // The current glyph, or one glyph of the range, is as wide (its advance) as it is high.
+    // The current glyph, or one glyph of the range, is as wide (its advance) as it is high; or
+    // the grid's selection is square.
     constexpr auto squareGlyph = [](const frmMain &w) { return w.SelectionHasSquareGlyph(); };
+    constexpr auto canZoomIn = [](const frmMain &w) { return w.HasZoomStep(1); };
+    constexpr auto canZoomOut = [](const frmMain &w) { return w.HasZoomStep(-1); };
 
     static constexpr std::array<CommandRow, CommandCount> Table{ {
         { New4x8, "mnuFNNew0", FileNew, "&4 x 8 Font Size\tCtrl+F",
@@ -115,12 +118,36 @@ std::span<const CommandRow> frmMain::CommandRows()
         { ShiftRight, "mnuGShiftRight", Glyph, "Shift Righ&t\tAlt+Right",
             [](frmMain &w) { w.TransformSelection(GlyphTransform::ShiftRight, ShiftRight); },
             hasFont, { Vk::Right, Alt }, {} },
+        { ToolPencil, "mnuTPencil", Tools, "&Pencil\tCtrl+1",
+            [](frmMain &w) { w.ChooseTool(Tool::Pencil); }, nullptr, { '1', Ctrl }, {} },
+        { ToolLine, "mnuTLine", Tools, "&Line\tCtrl+2",
+            [](frmMain &w) { w.ChooseTool(Tool::Line); }, nullptr, { '2', Ctrl }, {} },
+        { ToolRectangle, "mnuTRectangle", Tools, "&Rectangle\tCtrl+3",
+            [](frmMain &w) { w.ChooseTool(Tool::Rectangle); }, nullptr, { '3', Ctrl }, {} },
+        { ToolFilledRectangle, "mnuTFilledRectangle", Tools, "&Filled Rectangle\tCtrl+4",
+            [](frmMain &w) { w.ChooseTool(Tool::FilledRectangle); }, nullptr, { '4', Ctrl }, {} },
+        { ToolFill, "mnuTFill", Tools, "F&ill\tCtrl+5",
+            [](frmMain &w) { w.ChooseTool(Tool::Fill); }, nullptr, { '5', Ctrl }, {} },
+        { ToolSelect, "mnuTSelect", Tools, "&Select\tCtrl+6",
+            [](frmMain &w) { w.ChooseTool(Tool::Select); }, nullptr, { '6', Ctrl }, {} },
         { FontProperties, "mnuOProperties", Font, "&Properties...",
             [](frmMain &w) { w.AskProperties(); }, hasFont, {}, {} },
         { SampleText, "mnuVSample", View, "&Sample Text\tCtrl+T",
             [](frmMain &w) { w.m_tools.ShowSample(); }, hasFont, { 'T', Ctrl }, {} },
         { CheckFont, "mnuVCheck", View, "&Check Font", [](frmMain &w) { w.m_tools.ShowCheck(); },
             hasFont, {}, {} },
+        { ZoomIn, "mnuVZoomIn", View, "Zoom &In\tCtrl++", [](frmMain &w) { w.Zoom(1); }, canZoomIn,
+            { Vk::OemPlus, Ctrl }, { Vk::OemPlus, CtrlShift }, true },
+        { ZoomOut, "mnuVZoomOut", View, "Zoom &Out\tCtrl+-", [](frmMain &w) { w.Zoom(-1); },
+            canZoomOut, { Vk::OemMinus, Ctrl }, {} },
+        { ZoomNormal, "mnuVZoomNormal", View, "&Normal Size\tCtrl+0", [](frmMain &w) { w.Zoom(0); },
+            hasFont, { '0', Ctrl }, {} },
+        { Reference, "mnuVReference", View, "&Reference...\tCtrl+Shift+G",
+            [](frmMain &w) { w.AskReference(); }, hasFont, { 'G', CtrlShift }, {}, true },
+        { GoToCharacter, "mnuVGoTo", View, "&Go to Character...\tCtrl+G",
+            [](frmMain &w) { w.AskGoToCharacter(); }, hasFont, { 'G', Ctrl }, {} },
+        { UnicodeBlocks, "mnuVBlocks", View, "Unicode &Blocks",
+            [](frmMain &w) { w.ShowUnicodeBlocks(); }, hasFont, {}, {} },
         { HelpContents, "mnuHContents", Help, "&Contents\tF1",
             [](frmMain &w) { w.m_tools.ShowHelp(); }, nullptr, { Vk::F1, 0 }, {} },
         { HelpAbout, "mnuHAbout", Help, "&About...", [](frmMain &w) { ShowAbout(&w); }, nullptr, {},

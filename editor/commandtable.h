@@ -38,16 +38,29 @@ enum class Command {
     ShiftDown,
     ShiftLeft,
     ShiftRight,
+    ToolPencil,
+    ToolLine,
+    ToolRectangle,
+    ToolFilledRectangle,
+    ToolFill,
+    ToolSelect,
     FontProperties,
     SampleText,
     CheckFont,
+    ZoomIn,
+    ZoomOut,
+    ZoomNormal,
+    Reference,
+    GoToCharacter,
+    UnicodeBlocks,
     HelpContents,
     HelpAbout,
 };
 inline constexpr int CommandCount = static_cast<int>(Command::HelpAbout) + 1;
 
 // Which menus an item sits in; New's items go in File > New.
-enum class MenuId { FileNew, File, Edit, Glyph, Font, View, Help };
+enum class MenuId { FileNew, File, Edit, Glyph, Tools, Font, View, Help };
+inline constexpr int MenuCount = static_cast<int>(MenuId::Help) + 1;
 
 struct KeyBinding
 {

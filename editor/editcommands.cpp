@@ -23,6 +23,13 @@ void frmMain::Copy()
 {
     if (!EditGuard())
         return;
+    // The grid's selection, when there is one, is what the edit commands act on.
+    if (m_glyphGrid->Selection()) {
+        m_clip.CopyBlock(m_glyphGrid->SelectedPixels());
+        OfferClipToSystem();
+        RefreshCommandStates();
+        return;
+    }
     // Every code of the selection keeps its place, so a pasted range lines up as it was; an
     // undefined one is a blank glyph that Paste skips.
     const CodeRange range = Selection();
@@ -35,6 +42,8 @@ void frmMain::Clear()
 {
     if (!EditGuard())
         return;
+    if (m_glyphGrid->Selection())
+        return m_glyphGrid->ClearSelection(QStringLiteral("Clear"));
     // A cleared glyph is a change even when it was blank already; the character stays defined.
     if (!m_pickerState.Range) {
         m_document.ClearGlyph(CurrentChar, QStringLiteral("Clear"));
@@ -49,6 +58,8 @@ void frmMain::Cut()
     if (!EditGuard())
         return;
     Copy();
+    if (m_glyphGrid->Selection())
+        return m_glyphGrid->ClearSelection(QStringLiteral("Cut"));
     if (!m_pickerState.Range) {
         m_document.ClearGlyph(CurrentChar, QStringLiteral("Cut"));
         return;
@@ -61,6 +72,23 @@ void frmMain::Paste()
 {
     if (!EditGuard())
         return;
+    // Pixels go to the selection's top left; a glyph copied whole goes there as wide as it draws.
+    if (m_glyphGrid->Selection() || m_clip.Block()) {
+        if (m_systemClipNewer) {
+            if (const auto block = SystemClipBlock())
+                return m_glyphGrid->PasteBlock(*block, QStringLiteral("Paste"));
+        }
+        if (SystemClipHoldsOtherText()) {
+            ShowStatusMessage(QStringLiteral("The clipboard holds text that is not a glyph"));
+            return;
+        }
+        const PixelBlock block = m_clip.Block()
+            ? *m_clip.Block()
+            : PixelBlock(Font().Width(), Font().Height(), m_clip.Bytes())
+                  .Copy(0, 0, m_clip.Widths().empty() ? Font().Width() : m_clip.Widths().front(),
+                      Font().Height());
+        return m_glyphGrid->PasteBlock(block, QStringLiteral("Paste"));
+    }
     // Another program's image or text art, when it came after the editor's own last copy.
     if (m_systemClipNewer) {
         if (const auto glyph = SystemClipGlyph()) {

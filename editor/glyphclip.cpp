@@ -7,6 +7,7 @@ namespace vesk {
 void GlyphClip::Copy(const BitmapFont &font, char32_t first, char32_t last)
 {
     const auto n = std::size_t(font.BytesPerChar());
+    m_block.reset();
     m_bytes.assign((last - first + 1) * n, 0);
     m_defined.clear();
     m_widths.clear();
@@ -19,6 +20,15 @@ void GlyphClip::Copy(const BitmapFont &font, char32_t first, char32_t last)
                 m_bytes.begin() + std::ptrdiff_t((code - first) * n));
         m_defined.push_back(defined);
     }
+    m_filled = true;
+}
+
+void GlyphClip::CopyBlock(PixelBlock block)
+{
+    m_bytes = block.Bytes();
+    m_defined.assign(1, true);
+    m_widths.assign(1, block.Width());
+    m_block = std::move(block);
     m_filled = true;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "bitmapfont.h"
+#include "toolstroke.h"
+
+#include <optional>
 
 #include <cstdint>
 #include <vector>
@@ -14,6 +17,10 @@ class GlyphClip
 public:
     // Copies the glyphs of first..last; an undefined code is a blank glyph that Paste skips.
     void Copy(const BitmapFont &font, char32_t first, char32_t last);
+    // Copies the pixels of the grid's selection, which Paste writes at the selection's top left.
+    void CopyBlock(PixelBlock block);
+    // The selection's pixels copied, rather than whole glyphs.
+    const std::optional<PixelBlock> &Block() const { return m_block; }
     // Nothing to paste: a glyph copied from another font is never pasted into this one.
     void Empty() { m_filled = false; }
     bool Filled() const { return m_filled; }
@@ -35,6 +42,7 @@ private:
     std::vector<std::uint8_t> m_bytes;
     std::vector<bool> m_defined;
     std::vector<int> m_widths;
+    std::optional<PixelBlock> m_block;
     bool m_filled = false;
 };
 

@@ -21,7 +21,7 @@ const BitmapFont &GlyphGrid::Font() const { return m_document.Font(); }
 
 bool GlyphGrid::ApplyLayout()
 {
-    m_grid = GridLayoutOf(Font().Width(), Font().Height());
+    m_grid = GridLayoutOf(Font().Width(), Font().Height(), m_pitchWanted);
     m_previewLayout = PreviewLayoutOf(Font().Width(), Font().Height());
     const QSize gridArea(m_grid.areaWidth, m_grid.areaHeight);
     const QSize previewArea(m_previewLayout.areaWidth, m_previewLayout.areaHeight);
@@ -63,6 +63,7 @@ void GlyphGrid::DrawEditGrid()
             const int y = g.top + g.pitch * ascent;
             m_edit.Line(0, y, g.areaWidth, y, ColorBlue);
         }
+        DrawSelectionOutline();
     }
     m_edit.Refresh();
 }
@@ -70,6 +71,10 @@ void GlyphGrid::DrawEditGrid()
 void GlyphGrid::ShowReplacedFont()
 {
     m_keyCursorShown = false;
+    m_drag.reset();
+    m_overlay.reset();
+    m_overlayCells.clear();
+    m_selection.reset();
     DrawEditGrid();
     m_preview.Clear();
     m_preview.Refresh();
@@ -77,6 +82,14 @@ void GlyphGrid::ShowReplacedFont()
 
 void GlyphGrid::ShowCurrentGlyph()
 {
+    // A selection belongs to the glyph it was made on.
+    if (m_selection && m_selectionCode != Current()) {
+        m_drag.reset();
+        m_overlay.reset();
+        m_overlayCells.clear();
+        m_selection.reset();
+        DrawEditGrid();
+    }
     DrawGlyphArea(QRect(0, 0, Font().Width(), Font().Height()));
     m_edit.Refresh();
     m_preview.Refresh();
@@ -89,7 +102,10 @@ void GlyphGrid::DrawGlyphArea(const QRect &pixels)
     const BitmapFont &font = Font();
     const char32_t current = Current();
     const int advance = font.Advance(current);
-    const std::span<const std::uint8_t> glyph = font.GlyphBytes(current);
+    // A drag in progress shows its outcome in place of the glyph.
+    const std::span<const std::uint8_t> glyph
+        = m_overlay ? std::span<const std::uint8_t>(m_overlay->Bytes()) : font.GlyphBytes(current);
+    const PixelBlock *reference = m_reference ? &*m_reference : nullptr;
     const QRect area = pixels & QRect(0, 0, font.Width(), font.Height());
     std::array<QRgb, MaxCellSize> squares{};
     for (int y = area.top(); y <= area.bottom(); ++y) {
@@ -100,18 +116,25 @@ void GlyphGrid::DrawGlyphArea(const QRect &pixels)
             const bool inside = x < advance;
             const PixelAddress a = PixelAddressOf(font.Width(), x, y);
             const bool set = inside && !glyph.empty() && (glyph[std::size_t(a.byteIndex)] & a.mask);
-            // Columns beyond the advance width are not part of the glyph: band grey.
-            squares[std::size_t(x)] = set ? ColorBlack : inside ? ColorWhite : ColorLightGrey;
+            // Columns beyond the advance width are not part of the glyph: band grey. A reference
+            // shows through the paper only.
+            const QRgb paper = reference && reference->Get(x, y) ? ColorReference : ColorWhite;
+            squares[std::size_t(x)] = set ? ColorBlack : inside ? paper : ColorLightGrey;
             preview[x] = set ? ColorBlack : ColorWhite;
         }
+        // The first image row of the squares, then copies of it: the grid lines between the
+        // squares are the same in every row.
         const GridSquare first = SquareOf(m_grid, area.left(), y);
-        for (int row = first.y; row <= first.y + first.extent; ++row) {
-            QRgb *line = m_edit.ScanLine(row);
-            for (int x = area.left(); x <= area.right(); ++x)
-                std::fill_n(
-                    line + SquareOf(m_grid, x, y).x, first.extent + 1, squares[std::size_t(x)]);
-        }
+        QRgb *line = m_edit.ScanLine(first.y);
+        for (int x = area.left(); x <= area.right(); ++x)
+            std::fill_n(line + SquareOf(m_grid, x, y).x, first.extent + 1, squares[std::size_t(x)]);
+        const int span = SquareOf(m_grid, area.right(), y).x + first.extent + 1 - first.x;
+        for (int row = first.y + 1; row <= first.y + first.extent; ++row)
+            std::copy_n(line + first.x, span, m_edit.ScanLine(row) + first.x);
     }
+    // The copies took the outline's dashes along; they are drawn again where they belong.
+    if (m_selection)
+        DrawSelectionOutline();
     DrawKeyCursor(area);
 }
 
@@ -164,18 +187,28 @@ void GlyphGrid::Stroke(Cell cell, bool set)
     m_lastCell = cell;
 }
 
-void GlyphGrid::MouseDown(int button, double x, double y)
+void GlyphGrid::MouseDown(int button, int shift, double x, double y)
 {
     HideKeyCursor();
     if (!Edits())
         return;
     m_cell = CellAt(x, y);
+    if (m_tool != Tool::Pencil) {
+        ToolDown(button, shift);
+        return;
+    }
     if (button == 1 || button == 2)
         Stroke(m_cell, button == 1);
     m_lastCell = m_cell;
 }
 
-void GlyphGrid::MouseUp() { m_document.EndStroke(); }
+void GlyphGrid::MouseUp(double x, double y)
+{
+    if (m_tool != Tool::Pencil && m_drag && Edits())
+        ToolUp(CellAt(x, y));
+    m_drag.reset();
+    m_document.EndStroke();
+}
 
 void GlyphGrid::MouseMove(int buttons, double x, double y)
 {
@@ -184,6 +217,11 @@ void GlyphGrid::MouseMove(int buttons, double x, double y)
     const Cell cell = CellAt(x, y);
     m_cell = cell;
     m_host.showPosition(cell.x, cell.y);
+    if (m_tool != Tool::Pencil) {
+        if (m_drag && buttons != 0)
+            ToolMove(cell);
+        return;
+    }
     const bool moved = cell.x != m_lastCell.x || cell.y != m_lastCell.y;
     if ((buttons == 1 || buttons == 2) && moved)
         Stroke(cell, buttons == 1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 
 namespace vesk {
@@ -29,14 +30,42 @@ struct GridLayout
     constexpr int GlyphBottom() const { return top + pitch * height; }
 };
 
-constexpr GridLayout GridLayoutOf(int width, int height)
+constexpr int SizeRulePitch(int width, int height)
+{
+    const int side = width > height ? width : height;
+    const int pitch = side < 1 ? 20 : EditArea / side;
+    return pitch < 10 ? 10 : pitch > 20 ? 20 : pitch;
+}
+
+// The pitches View > Zoom In and Zoom Out step through.
+inline constexpr std::array<int, 15> ZoomPitches{ 2, 3, 4, 5, 6, 8, 10, 12, 16, 20, 24, 32, 40, 48,
+    64 };
+
+// The next zoom step above (direction 1) or below (-1) a pitch, which need not be a step itself;
+// nothing past the ends.
+constexpr std::optional<int> ZoomStep(int pitch, int direction)
+{
+    if (direction > 0) {
+        for (const int p : ZoomPitches) {
+            if (p > pitch)
+                return p;
+        }
+    } else {
+        for (auto it = ZoomPitches.rbegin(); it != ZoomPitches.rend(); ++it) {
+            if (*it < pitch)
+                return *it;
+        }
+    }
+    return std::nullopt;
+}
+
+// The same grid at another pitch (0: the size rule's); the area stays at least 160 x 160.
+constexpr GridLayout GridLayoutOf(int width, int height, int pitch = 0)
 {
     if (width < 1 || height < 1)
         return {};
     GridLayout g;
-    const int side = width > height ? width : height;
-    const int pitch = EditArea / side;
-    g.pitch = pitch < 10 ? 10 : pitch > 20 ? 20 : pitch;
+    g.pitch = pitch > 1 ? pitch : SizeRulePitch(width, height);
     g.width = width;
     g.height = height;
     g.areaWidth = g.pitch * width > EditArea ? g.pitch * width : EditArea;

@@ -17,6 +17,15 @@ void GlyphGrid::KeyDown(int keyCode, int shift)
 {
     if (!m_document.HasFont() || (shift != 0 && shift != ShiftState::Shift))
         return;
+    if (keyCode == Vk::Escape && shift == 0)
+        return DropSelection();
+    // The arrows move a selection by a pixel, each key one step.
+    if (m_selection && !m_drag && shift == 0 && Edits()) {
+        const int mx = keyCode == Vk::Left ? -1 : keyCode == Vk::Right ? 1 : 0;
+        const int my = keyCode == Vk::Up ? -1 : keyCode == Vk::Down ? 1 : 0;
+        if (mx != 0 || my != 0)
+            return MoveSelection(mx, my, true);
+    }
     int dx = 0;
     int dy = 0;
     switch (keyCode) {

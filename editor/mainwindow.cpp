@@ -18,6 +18,7 @@
 #include "wrapbutton.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -27,6 +28,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QSettings>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -160,13 +164,31 @@ void frmMain::BuildControls(QWidget *client)
             .editChar = [this](char32_t code) { EditChar(code); },
             .showPosition = [this](int x, int y) { ShowPointerPosition(x, y); } });
     GlyphGrid *grid = m_glyphGrid.get();
-    connect(picEdit, &Surface::MouseDown, this,
-        [grid](int button, int, double x, double y) { grid->MouseDown(button, x, y); });
+    connect(picEdit, &Surface::MouseDown, this, [grid](int button, int shift, double x, double y) {
+        grid->MouseDown(button, shift, x, y);
+    });
     connect(picEdit, &Surface::MouseMove, this,
         [grid](int buttons, int, double x, double y) { grid->MouseMove(buttons, x, y); });
-    connect(picEdit, &Surface::MouseUp, this, [grid] { grid->MouseUp(); });
-    connect(picEdit, &Surface::KeyDown, this,
-        [grid](int keyCode, int shift) { grid->KeyDown(keyCode, shift); });
+    // A selection made or dropped changes what the rotations may act on.
+    connect(picEdit, &Surface::MouseUp, this, [this, grid](int, int, double x, double y) {
+        grid->MouseUp(x, y);
+        RefreshCommandStates();
+    });
+    // Hidden until the grid is larger than the room the screen leaves it.
+    sbEditH = new QScrollBar(Qt::Horizontal, client);
+    sbEditH->setObjectName(QStringLiteral("sbEditH"));
+    sbEditH->hide();
+    sbEditV = new QScrollBar(Qt::Vertical, client);
+    sbEditV->setObjectName(QStringLiteral("sbEditV"));
+    sbEditV->hide();
+    const auto scroll = [this] { picEdit->ScrollTo(QPoint(sbEditH->value(), sbEditV->value())); };
+    connect(sbEditH, &QScrollBar::valueChanged, this, scroll);
+    connect(sbEditV, &QScrollBar::valueChanged, this, scroll);
+    connect(picEdit, &Surface::KeyDown, this, [this, grid](int keyCode, int shift) {
+        grid->KeyDown(keyCode, shift);
+        if (keyCode == Vk::Escape)
+            RefreshCommandStates();
+    });
 
     picStatus = new QFrame(client);
     picStatus->setObjectName(QStringLiteral("picStatus"));
@@ -180,6 +202,9 @@ void frmMain::BuildControls(QWidget *client)
         Qt::AlignLeft | Qt::AlignVCenter);
     lblSize = MakeLabel(picStatus, "lblSize", QRect(inside + QPoint(186, 2), QSize(108, 18)),
         Qt::AlignRight | Qt::AlignVCenter);
+    lblTool = MakeLabel(picStatus, "lblTool", QRect(inside + QPoint(80, 2), QSize(120, 18)),
+        Qt::AlignHCenter | Qt::AlignVCenter);
+    lblTool->setText(QString::fromLatin1(ToolName(Tool::Pencil)));
     // A message stands over the readouts until the pointer is next shown on the grid.
     lblMessage = MakeLabel(picStatus, "lblMessage",
         QRect(inside + QPoint(4, 2), QSize(ClientWidth - 12, 18)),
@@ -197,6 +222,8 @@ void frmMain::BuildMenus()
     mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
     mnuGlyph = menuBar()->addMenu(QStringLiteral("&Glyph"));
     mnuGlyph->setObjectName(QStringLiteral("mnuGlyph"));
+    mnuTools = menuBar()->addMenu(QStringLiteral("&Tools"));
+    mnuTools->setObjectName(QStringLiteral("mnuTools"));
     mnuFont = menuBar()->addMenu(QStringLiteral("F&ont"));
     mnuFont->setObjectName(QStringLiteral("mnuFont"));
     mnuView = menuBar()->addMenu(QStringLiteral("&View"));
@@ -214,6 +241,8 @@ void frmMain::BuildMenus()
             return mnuEdit;
         case MenuId::Glyph:
             return mnuGlyph;
+        case MenuId::Tools:
+            return mnuTools;
         case MenuId::Font:
             return mnuFont;
         case MenuId::View:
@@ -223,7 +252,10 @@ void frmMain::BuildMenus()
         }
         return mnuHelp;
     };
-    std::array<int, 7> separators{};
+    std::array<int, MenuCount> separators{};
+    // One tool at a time, shown checked.
+    auto *tools = new QActionGroup(this);
+    tools->setExclusive(true);
     for (const CommandRow &row : Commands()) {
         QMenu *menu = menuOf(row.menu);
         if (row.separatorBefore) {
@@ -238,7 +270,12 @@ void frmMain::BuildMenus()
         a->setObjectName(QString::fromLatin1(row.objectName));
         m_actions[static_cast<std::size_t>(row.command)] = a;
         connect(a, &QAction::triggered, this, [this, run = row.run] { run(*this); });
+        if (row.menu == MenuId::Tools) {
+            a->setCheckable(true);
+            tools->addAction(a);
+        }
     }
+    ActionFor(Command::ToolPencil)->setChecked(true);
     mnuFNNew
         = { ActionFor(Command::New4x8), ActionFor(Command::New8x8), ActionFor(Command::New16x16) };
     mnuFOpen = ActionFor(Command::Open);
@@ -310,6 +347,7 @@ void frmMain::ShowStatusMessage(const QString &text)
     lblMessage->setToolTip(text);
     lblPos->hide();
     lblSize->hide();
+    lblTool->hide();
     lblMessage->show();
 }
 
@@ -323,6 +361,7 @@ void frmMain::ShowPointerPosition(int x, int y)
     lblMessage->setToolTip(QString());
     lblPos->show();
     lblSize->show();
+    lblTool->show();
 }
 
 void frmMain::DrawEditGrid() { m_glyphGrid->DrawEditGrid(); }
@@ -456,18 +495,71 @@ void frmMain::GoToPage(int direction)
         EditChar(*target);
 }
 
+int frmMain::KeptPitch() const
+{
+    const int pitch
+        = QSettings()
+              .value(QStringLiteral("zoom/%1x%2").arg(Font().Width()).arg(Font().Height()))
+              .toInt();
+    return std::find(ZoomPitches.begin(), ZoomPitches.end(), pitch) != ZoomPitches.end() ? pitch
+                                                                                         : 0;
+}
+
 void frmMain::ApplyLayout()
 {
+    m_glyphGrid->SetPitch(KeptPitch());
     if (!m_glyphGrid->ApplyLayout())
         return;
     // The left column moves down as the preview grows; the window fits the grid.
     const int drop = picPreview->areaSize().height() - PreviewHeight;
     lblCharName->move(lblCharName->x(), CharNameTop + drop);
     cmdCharList->move(cmdCharList->x(), CharListTop + drop);
-    const int width = std::max(ClientWidth, picEdit->x() + picEdit->width() + 6);
-    const int height = std::max({ ClientHeight, picEdit->y() + picEdit->height() + 8 + StatusHeight,
-        cmdCharList->y() + cmdCharList->height() + 14 + StatusHeight });
-    resize(width, height + menuBar()->sizeHint().height());
+    FitWindowToGrid();
+}
+
+void frmMain::FitWindowToGrid()
+{
+    const QSize area = picEdit->areaSize();
+    const int border = 2 * picEdit->frameWidth();
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const int menu = menuBar()->sizeHint().height();
+    // The room the screen leaves the grid once the rest of the window is laid around it; never
+    // less than the grid of the size rule needs.
+    QSize room = area;
+    const QRect screen = AvailableArea(frameGeometry().center(), this);
+    if (!screen.isEmpty()) {
+        const QSize decoration = FrameSizeOf(*this, size(), nullptr) - size();
+        room = QSize(screen.width() - decoration.width() - picEdit->x() - 6 - border,
+            screen.height() - decoration.height() - menu - picEdit->y() - 8 - StatusHeight - border)
+                   .expandedTo(QSize(EditArea, EditArea));
+    }
+    bool across = area.width() > room.width();
+    bool down = area.height() > room.height();
+    // One scroll bar can take the room that makes the other one needed too.
+    if (across && !down)
+        down = area.height() + bar > room.height();
+    if (down && !across)
+        across = area.width() + bar > room.width();
+    const QSize view(std::min(area.width(), room.width() - (down ? bar : 0)),
+        std::min(area.height(), room.height() - (across ? bar : 0)));
+    picEdit->SetViewSize(view);
+    sbEditH->setRange(0, area.width() - view.width());
+    sbEditH->setPageStep(view.width());
+    sbEditH->setSingleStep(GridShown().pitch);
+    sbEditH->setGeometry(picEdit->x(), picEdit->y() + picEdit->height(), picEdit->width(), bar);
+    sbEditH->setVisible(across);
+    sbEditV->setRange(0, area.height() - view.height());
+    sbEditV->setPageStep(view.height());
+    sbEditV->setSingleStep(GridShown().pitch);
+    sbEditV->setGeometry(picEdit->x() + picEdit->width(), picEdit->y(), bar, picEdit->height());
+    sbEditV->setVisible(down);
+    picEdit->ScrollTo(QPoint(sbEditH->value(), sbEditV->value()));
+
+    const int width = std::max(ClientWidth, picEdit->x() + picEdit->width() + (down ? bar : 0) + 6);
+    const int height = std::max(
+        { ClientHeight, picEdit->y() + picEdit->height() + (across ? bar : 0) + 8 + StatusHeight,
+            cmdCharList->y() + cmdCharList->height() + 14 + StatusHeight });
+    resize(width, height + menu);
     // A large cell grows the window past the screen's edge from where a small one left it.
     KeepOnScreen();
 }
@@ -525,6 +617,11 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut && watched == picEdit)
         m_glyphGrid->HideKeyCursor();
+    // The wheel scrolls a grid larger than its view.
+    if (event->type() == QEvent::Wheel && watched == picEdit && sbEditV->isVisible()) {
+        QCoreApplication::sendEvent(sbEditV, event);
+        return true;
+    }
     if (event->type() == QEvent::KeyPress) {
         // A key that a child ignores travels on to its parents; act on it only once, where it
         // first arrived.

@@ -33,6 +33,7 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QScrollBar;
 
 namespace vesk {
 
@@ -129,6 +130,11 @@ public:
     QFrame *picStatus = nullptr;
     QLabel *lblPos = nullptr;
     QLabel *lblSize = nullptr;
+    // The tool the grid draws with.
+    QLabel *lblTool = nullptr;
+    // Beside and under the grid when it is larger than the screen leaves room for.
+    QScrollBar *sbEditH = nullptr;
+    QScrollBar *sbEditV = nullptr;
     // What just happened that the user should know of, in place of the readouts.
     QLabel *lblMessage = nullptr;
 
@@ -151,6 +157,7 @@ public:
     QAction *mnuEPaste = nullptr;
     QAction *mnuEClear = nullptr;
     QMenu *mnuGlyph = nullptr;
+    QMenu *mnuTools = nullptr;
     QMenu *mnuFont = nullptr;
     QMenu *mnuView = nullptr;
     QMenu *mnuHelp = nullptr;
@@ -180,6 +187,26 @@ public:
     void OpenDroppedFile(const QString &path) override;
     bool RunShortcut(int keyCode, int shift) override;
     void SelectionChanged() override;
+
+    // Tools menu: what the mouse draws with on the grid; the pencil at every start.
+    void ChooseTool(Tool tool);
+    Tool CurrentTool() const { return m_glyphGrid->CurrentTool(); }
+    // The grid's selection of the Select tool, in glyph pixels.
+    std::optional<QRect> GridSelection() const { return m_glyphGrid->Selection(); }
+
+    // View > Zoom In (1), Zoom Out (-1) and Normal Size (0): the grid's pitch steps through
+    // ZoomPitches, kept per cell size in the settings; the window grows up to the screen's room,
+    // then the grid scrolls.
+    void Zoom(int direction);
+    bool HasZoomStep(int direction) const;
+    const GridLayout &GridShown() const { return m_glyphGrid->Layout(); }
+    // View > Reference: a glyph of this font or another one under the drawing, in light blue.
+    void AskReference();
+    bool ShowsReference() const { return m_glyphGrid->HasReference(); }
+    // View > Go to Character: a code, the character or words of its name.
+    void AskGoToCharacter();
+    // View > Unicode Blocks: how much of each block the font's codes reach it covers.
+    void ShowUnicodeBlocks();
 
     // File > Open Recent, from the recent list kept in the settings.
     QMenu *mnuFRecent = nullptr;
@@ -212,8 +239,12 @@ private:
     // Runs the command a key is the shortcut of, when its menu item is enabled.
     bool HandleShortcut(int keyCode, int shift);
 
-    // Sizes the grid, the preview and the window for the font's cell.
+    // Sizes the grid, the preview and the window for the font's cell and the zoom.
     void ApplyLayout();
+    // The pitch kept for the open font's cell size; 0 for the size rule's.
+    int KeptPitch() const;
+    // The window's size for the grid, up to the room the screen leaves; scroll bars past it.
+    void FitWindowToGrid();
     // An undo or redo shows the character it changed.
     void ShowCharacterRevisited(char32_t code);
     void ShowCurrentCode();
@@ -267,6 +298,9 @@ private:
     void SystemClipboardChanged();
     // The current glyph made from another program's clipboard content, if it holds any usable.
     std::optional<std::vector<std::uint8_t>> SystemClipGlyph() const;
+    // Another program's image or text art as pixels of its own size, for a paste into the
+    // grid's selection.
+    std::optional<PixelBlock> SystemClipBlock() const;
     // Another program's text is on the clipboard, and no image: newer than the editor's copy.
     bool SystemClipHoldsOtherText() const;
     // Glyph menu: a transform of the selected glyphs, named as its menu item.
@@ -283,6 +317,10 @@ private:
     Document &m_document;
     WindowPlaces &m_places;
     Dialogs &m_dialogs;
+
+    // What View > Reference was last asked for, offered again.
+    QString m_referenceCharacter;
+    QString m_referenceFile;
 
     // The glyphs copied: Paste writes the defined ones.
     GlyphClip m_clip;

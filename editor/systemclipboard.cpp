@@ -33,11 +33,11 @@ void frmMain::OfferClipToSystem()
         return;
     auto *mime = new QMimeData;
     mime->setData(QString::fromLatin1(OwnFormat), ProcessMark());
-    const int width = Font().Width();
-    const int height = Font().Height();
+    const int width = m_clip.Block() ? m_clip.Block()->Width() : Font().Width();
+    const int height = m_clip.Block() ? m_clip.Block()->Height() : Font().Height();
     // A range is a row of glyphs, undefined ones blank.
     std::vector<std::uint8_t> glyphs = m_clip.Bytes();
-    glyphs.resize(m_clip.Count() * std::size_t(Font().BytesPerChar()));
+    glyphs.resize(m_clip.Count() * std::size_t(GlyphByteCount(width, height)));
     // Each glyph as wide as it draws: a narrow glyph of a wide cell brings no empty columns.
     const QImage image = ImageOf(glyphs, width, height, m_clip.Widths());
     QByteArray png;
@@ -86,6 +86,52 @@ std::optional<std::vector<std::uint8_t>> frmMain::SystemClipGlyph() const
     if (mime->hasText())
         return GlyphFromTextArt(mime->text(), current, Font().Width(), Font().Height());
     return std::nullopt;
+}
+
+} // namespace vesk
+
+namespace vesk {
+
+std::optional<PixelBlock> frmMain::SystemClipBlock() const
+{
+    const QClipboard *clipboard = QGuiApplication::clipboard();
+    const QMimeData *mime = clipboard ? clipboard->mimeData() : nullptr;
+    if (!mime || mime->data(QString::fromLatin1(OwnFormat)) == ProcessMark())
+        return std::nullopt;
+    // As large as the image or the art, up to the largest cell.
+    const auto blockOf = [](int width, int height, const auto &read) -> std::optional<PixelBlock> {
+        width = std::clamp(width, 1, MaxCellSize);
+        height = std::clamp(height, 1, MaxCellSize);
+        const std::vector<std::uint8_t> blank(std::size_t(GlyphByteCount(width, height)), 0);
+        if (const auto bytes = read(blank, width, height))
+            return PixelBlock(width, height, *bytes);
+        return std::nullopt;
+    };
+    QImage image;
+    if (mime->hasImage())
+        image = qvariant_cast<QImage>(mime->imageData());
+    else if (mime->hasFormat(QStringLiteral("image/png")))
+        image = QImage::fromData(mime->data(QStringLiteral("image/png")), "PNG");
+    if (!image.isNull()) {
+        return blockOf(image.width(), image.height(),
+            [&](const std::vector<std::uint8_t> &blank, int w, int h) {
+                return GlyphFromImage(image, blank, w, h);
+            });
+    }
+    if (!mime->hasText() || !IsTextArt(mime->text()))
+        return std::nullopt;
+    const QString text = mime->text();
+    QStringList lines = text.split(QLatin1Char('\n'));
+    while (!lines.isEmpty() && lines.back().trimmed().isEmpty())
+        lines.removeLast();
+    qsizetype width = 0;
+    for (const QString &line : lines)
+        width = std::max(width, line.size());
+    return blockOf(int(std::min<qsizetype>(width, MaxCellSize)),
+        int(std::min<qsizetype>(lines.size(), MaxCellSize)),
+        [&](const std::vector<std::uint8_t> &blank, int w, int h) {
+            return GlyphFromTextArt(text, blank, w, h);
+        });
 }
 
 } // namespace vesk

@@ -16,8 +16,13 @@ void frmMain::TransformSelection(GlyphTransform transform, Command command)
     // Horizontally".
     const QString caption
         = QString::fromLatin1(Commands()[static_cast<std::size_t>(command)].caption);
-    m_document.TransformGlyphs(SelectedCodes(), transform,
-        caption.section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&')));
+    const QString name = caption.section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+    // The grid's selection turns alone, within its rectangle.
+    if (m_glyphGrid->Selection()) {
+        m_glyphGrid->TransformSelection(transform, name);
+        return;
+    }
+    m_document.TransformGlyphs(SelectedCodes(), transform, name);
 }
 
 bool frmMain::SelectionHasSquareGlyph() const
@@ -26,6 +31,8 @@ bool frmMain::SelectionHasSquareGlyph() const
     // step, so it stops at the first.
     if (!m_document.HasFont())
         return false;
+    if (const auto selection = m_glyphGrid->Selection())
+        return selection->width() == selection->height();
     const CodeRange range = Selection();
     for (char32_t code = range.First(); code <= range.Last(); ++code) {
         const bool selected = !m_pickerState.Range || Font().IsDefined(code);

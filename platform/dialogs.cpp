@@ -8,8 +8,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSpinBox>
 
 namespace vesk {
@@ -222,6 +226,94 @@ std::optional<CExportForm> QtDialogs::AskCExport(QWidget *parent, const CExportR
     return dialog.Form();
 }
 
+std::optional<char32_t> QtDialogs::AskCharacter(QWidget *parent, const CharacterRequest &request)
+{
+    QDialog dialog(parent);
+    dialog.setWindowTitle(request.title);
+    auto *form = new QFormLayout(&dialog);
+    auto *line = new QLineEdit(&dialog);
+    form->addRow(request.label, line);
+    auto *list = new QListWidget(&dialog);
+    list->setMinimumSize(420, 260);
+    form->addRow(list);
+    std::vector<CharacterRow> rows;
+    const auto refill = [&](const QString &text) {
+        rows = request.search(text);
+        list->clear();
+        for (const CharacterRow &row : rows) {
+            auto *item = new QListWidgetItem(row.text, list);
+            if (!row.glyph.isNull())
+                item->setIcon(QIcon(QPixmap::fromImage(row.glyph)));
+        }
+        if (!rows.empty())
+            list->setCurrentRow(0);
+    };
+    QObject::connect(line, &QLineEdit::textChanged, &dialog, refill);
+    QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
+    if (!RunWithOkCancel(dialog, *form) || list->currentRow() < 0
+        || std::size_t(list->currentRow()) >= rows.size())
+        return std::nullopt;
+    return rows[std::size_t(list->currentRow())].code;
+}
+
+std::optional<int> QtDialogs::ChooseFromList(QWidget *parent, const ListRequest &request)
+{
+    QDialog dialog(parent);
+    dialog.setWindowTitle(request.title);
+    auto *form = new QFormLayout(&dialog);
+    auto *list = new QListWidget(&dialog);
+    list->addItems(request.rows);
+    list->setMinimumSize(360, 320);
+    if (!request.rows.isEmpty())
+        list->setCurrentRow(0);
+    form->addRow(new QLabel(request.label, &dialog));
+    form->addRow(list);
+    QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
+    if (!RunWithOkCancel(dialog, *form) || list->currentRow() < 0)
+        return std::nullopt;
+    return list->currentRow();
+}
+
+std::optional<ReferenceAnswer> QtDialogs::AskReference(
+    QWidget *parent, const ReferenceRequest &request)
+{
+    QDialog dialog(parent);
+    dialog.setWindowTitle(QStringLiteral("Reference"));
+    auto *form = new QFormLayout(&dialog);
+    auto *character = new QLineEdit(request.character, &dialog);
+    character->selectAll();
+    form->addRow(QStringLiteral("&Character:"), character);
+    auto *file = new QLineEdit(request.file, &dialog);
+    file->setPlaceholderText(QStringLiteral("the open font"));
+    auto *browse = new QPushButton(QStringLiteral("&Browse..."), &dialog);
+    auto *fileRow = new QHBoxLayout;
+    fileRow->addWidget(file);
+    fileRow->addWidget(browse);
+    form->addRow(QStringLiteral("&Font file:"), fileRow);
+    QObject::connect(browse, &QPushButton::clicked, &dialog, [&] {
+        const QString chosen
+            = QFileDialog::getOpenFileName(&dialog, QStringLiteral("Reference Font"), file->text());
+        if (!chosen.isEmpty())
+            file->setText(chosen);
+    });
+    auto *buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(QStringLiteral("&Show"), QDialogButtonBox::AcceptRole);
+    QPushButton *clear = buttons->addButton(QStringLiteral("C&lear"), QDialogButtonBox::ResetRole);
+    clear->setEnabled(request.shown);
+    buttons->addButton(QDialogButtonBox::Cancel);
+    bool cleared = false;
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(clear, &QPushButton::clicked, &dialog, [&] {
+        cleared = true;
+        dialog.accept();
+    });
+    form->addRow(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return ReferenceAnswer{ cleared, character->text(), file->text() };
+}
+
 namespace {
 
 // Records what a scripted dialog was asked and gives the next answer queued, none when the
@@ -307,6 +399,29 @@ std::optional<CExportForm> ScriptedDialogs::AskCExport(QWidget *, const CExportR
     if (request.preview)
         cExportPreviews.push_back(request.preview(answer));
     return answer;
+}
+
+std::optional<char32_t> ScriptedDialogs::AskCharacter(QWidget *, const CharacterRequest &request)
+{
+    if (characterQueries.empty())
+        return std::nullopt;
+    const QString query = characterQueries.front();
+    characterQueries.pop_front();
+    characterRows = request.search(query);
+    if (characterRows.empty())
+        return std::nullopt;
+    return characterRows.front().code;
+}
+
+std::optional<int> ScriptedDialogs::ChooseFromList(QWidget *, const ListRequest &request)
+{
+    return NextAnswer(listRequests, request, listAnswers);
+}
+
+std::optional<ReferenceAnswer> ScriptedDialogs::AskReference(
+    QWidget *, const ReferenceRequest &request)
+{
+    return NextAnswer(referenceRequests, request, referenceAnswers);
 }
 
 } // namespace vesk

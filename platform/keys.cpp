@@ -137,6 +137,14 @@ KeyStroke KeyStrokeOf(const QKeyEvent &event)
         case Qt::Key_Delete:
             k.code = Vk::Delete;
             break;
+        case Qt::Key_Equal:
+        case Qt::Key_Plus:
+            k.code = Vk::OemPlus;
+            break;
+        case Qt::Key_Minus:
+        case Qt::Key_Underscore:
+            k.code = Vk::OemMinus;
+            break;
         case Qt::Key_BracketLeft:
         case Qt::Key_BraceLeft:
             k.code = Vk::OpenBracket;

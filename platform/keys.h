@@ -29,6 +29,9 @@ inline constexpr int Digit0 = 48;
 inline constexpr int KeyA = 65;
 inline constexpr int Numpad0 = 96;
 inline constexpr int F1 = 112;
+// The = and + key, and the - and _ key.
+inline constexpr int OemPlus = 187;
+inline constexpr int OemMinus = 189;
 inline constexpr int OpenBracket = 219;
 inline constexpr int CloseBracket = 221;
 } // namespace Vk

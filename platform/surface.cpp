@@ -49,6 +49,7 @@ Surface::Surface(QWidget *parent, QSize areaSize, bool sunken, QRgb background)
     }
     const int border = frameWidth();
     setFixedSize(areaSize.width() + 2 * border, areaSize.height() + 2 * border);
+    m_view = areaSize;
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_StaticContents);
     m_image.fill(m_background);
@@ -57,13 +58,34 @@ Surface::Surface(QWidget *parent, QSize areaSize, bool sunken, QRgb background)
 void Surface::SetAreaSize(QSize areaSize)
 {
     m_image = QImage(areaSize, QImage::Format_RGB32);
-    const int border = frameWidth();
-    setFixedSize(areaSize.width() + 2 * border, areaSize.height() + 2 * border);
+    m_offset = QPoint(0, 0);
+    SetViewSize(areaSize);
     Clear();
     update();
 }
 
-QRect Surface::areaRect() const { return QRect(contentsRect().topLeft(), m_image.size()); }
+void Surface::SetViewSize(QSize view)
+{
+    m_view = view.boundedTo(m_image.size());
+    const int border = frameWidth();
+    setFixedSize(m_view.width() + 2 * border, m_view.height() + 2 * border);
+    ScrollTo(m_offset);
+}
+
+void Surface::ScrollTo(QPoint offset)
+{
+    const QPoint capped(std::clamp(offset.x(), 0, m_image.width() - m_view.width()),
+        std::clamp(offset.y(), 0, m_image.height() - m_view.height()));
+    if (capped == m_offset)
+        return;
+    m_offset = capped;
+    update();
+}
+
+QRect Surface::areaRect() const
+{
+    return QRect(contentsRect().topLeft() - m_offset, m_image.size());
+}
 
 void Surface::Clear()
 {
@@ -132,25 +154,26 @@ void Surface::PrintLine(const QString &text, QRgb color)
 void Surface::Refresh()
 {
     m_lastRefresh = QRect(QPoint(0, 0), m_image.size());
-    update(areaRect());
+    update(contentsRect());
 }
 
 void Surface::RefreshBox(int x, int y, int dx, int dy)
 {
     m_lastRefresh = QRect(x, y, dx + 1, dy + 1);
-    update(m_lastRefresh.translated(contentsRect().topLeft()));
+    update(m_lastRefresh.translated(areaRect().topLeft()) & contentsRect());
 }
 
 void Surface::paintEvent(QPaintEvent *event)
 {
     QFrame::paintEvent(event);
     QPainter painter(this);
-    painter.drawImage(contentsRect().topLeft(), m_image);
+    painter.setClipRect(contentsRect());
+    painter.drawImage(contentsRect().topLeft(), m_image, QRect(m_offset, m_view));
 }
 
 QPointF Surface::toArea(const QPointF &widgetPos) const
 {
-    return widgetPos - QPointF(contentsRect().topLeft());
+    return widgetPos - QPointF(areaRect().topLeft());
 }
 
 void Surface::mousePressEvent(QMouseEvent *event)

@@ -22,12 +22,19 @@ public:
     Surface(QWidget *parent, QSize areaSize, bool sunken, QRgb background);
 
     const QImage &image() const { return m_image; }
+    // Where the area lies in the widget: shifted by the scroll offset.
     QRgb pixel(int x, int y) const { return m_image.pixel(x, y); }
     QSize areaSize() const { return m_image.size(); }
     QRect areaRect() const;
 
-    // A new drawing area of another size, cleared; the border stays around it.
+    // A new drawing area of another size, cleared and shown whole; the border stays around it.
     void SetAreaSize(QSize areaSize);
+    // Shows only `view` of the drawing area, from the scroll offset on (capped to the area).
+    void SetViewSize(QSize view);
+    QSize viewSize() const { return m_view; }
+    // The area pixel at the view's top left; positions reported and areaRect() follow it.
+    void ScrollTo(QPoint offset);
+    QPoint scrollOffset() const { return m_offset; }
     void setTextFont(const QFont &font) { m_textFont = font; }
 
     // Fills the image with the background and puts the text position at the top-left corner.
@@ -81,6 +88,8 @@ private:
     QFont m_textFont;
     int m_textY = 0;
     QRect m_lastRefresh;
+    QSize m_view;
+    QPoint m_offset;
 };
 
 } // namespace vesk

@@ -94,11 +94,12 @@ void TestFontProperties::fontMenuAndRenameItem()
 {
     EditorFixture f;
     frmMain &w = *f.window;
-    // Between Glyph and View.
+    // Between Glyph and View, after Tools.
     const QList<QAction *> bar = w.menuBar()->actions();
     QCOMPARE(bar.at(2)->menu(), w.mnuGlyph);
-    QCOMPARE(bar.at(3)->menu(), w.mnuFont);
-    QCOMPARE(bar.at(4)->menu(), w.mnuView);
+    QCOMPARE(bar.at(3)->menu(), w.mnuTools);
+    QCOMPARE(bar.at(4)->menu(), w.mnuFont);
+    QCOMPARE(bar.at(5)->menu(), w.mnuView);
     QCOMPARE(w.mnuFont->title(), QStringLiteral("F&ont"));
     QCOMPARE(w.mnuFont->actions(), QList<QAction *>{ w.ActionFor(Command::FontProperties) });
     QAction *properties = w.ActionFor(Command::FontProperties);

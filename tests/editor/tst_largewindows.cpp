@@ -18,6 +18,7 @@ private slots:
     void windowsOpenInsideTheScreen_data();
     void windowsOpenInsideTheScreen();
     void placesFromALargerScreenComeInside();
+    void zoomedGridScrolls();
 };
 
 namespace {
@@ -144,6 +145,28 @@ void TestLargeWindows::placesFromALargerScreenComeInside()
         // Moved no further than it takes: against the screen's right and bottom edges.
         QCOMPARE(frame.bottomRight(), screen.bottomRight());
     }
+}
+
+void TestLargeWindows::zoomedGridScrolls()
+{
+    QSettings().clear();
+    EditorFixture f;
+    frmMain &w = *f.window;
+    w.NewFontOfSize(64, 64);
+    f.Key(Qt::Key_Equal, Qt::ControlModifier);
+    f.Key(Qt::Key_Equal, Qt::ControlModifier);
+    // Pitch 16: a grid 1024 high is more than 1024 - the window's rows around it, 1024 wide is
+    // less than 1280 - the left column; the window grows to the screen, the grid scrolls down.
+    QCOMPARE(w.GridShown().pitch, 16);
+    QVERIFY(w.sbEditV->isVisible());
+    QVERIFY(!w.sbEditH->isVisible());
+    QCOMPARE(w.picEdit->viewSize().width(), 1024);
+    QVERIFY(w.picEdit->viewSize().height() < 1024);
+    QCOMPARE(w.sbEditV->maximum(), 1024 - w.picEdit->viewSize().height());
+    QCOMPARE(w.sbEditV->geometry().left(), w.picEdit->geometry().right() + 1);
+    QTRY_VERIFY(Screen().contains(w.frameGeometry()));
+    QCOMPARE(w.centralWidget()->width(), 133 + 1028 + w.sbEditV->width() + 6);
+    QSettings().clear();
 }
 
 QTEST_MAIN(TestLargeWindows)

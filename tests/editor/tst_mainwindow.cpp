@@ -59,13 +59,14 @@ void TestMainWindow::menuCaptionsAndStates()
     EditorFixture f;
     frmMain &w = *f.window;
     const QList<QAction *> bar = w.menuBar()->actions();
-    QCOMPARE(bar.size(), 6);
+    QCOMPARE(bar.size(), 7);
     QCOMPARE(bar[0]->text(), QStringLiteral("File"));
     QCOMPARE(bar[1]->text(), QStringLiteral("Edit"));
     QCOMPARE(bar[2]->text(), QStringLiteral("&Glyph"));
-    QCOMPARE(bar[3]->text(), QStringLiteral("F&ont"));
-    QCOMPARE(bar[4]->text(), QStringLiteral("&View"));
-    QCOMPARE(bar[5]->text(), QStringLiteral("&Help"));
+    QCOMPARE(bar[3]->text(), QStringLiteral("&Tools"));
+    QCOMPARE(bar[4]->text(), QStringLiteral("F&ont"));
+    QCOMPARE(bar[5]->text(), QStringLiteral("&View"));
+    QCOMPARE(bar[6]->text(), QStringLiteral("&Help"));
 
     struct Item
     {

@@ -64,14 +64,18 @@ void TestViewWindows::viewMenu()
     EditorFixture f;
     frmMain &w = *f.window;
     const QList<QAction *> bar = w.menuBar()->actions();
-    QCOMPARE(bar.size(), 6);
+    QCOMPARE(bar.size(), 7);
     QCOMPARE(bar[2]->menu(), w.mnuGlyph);
-    QCOMPARE(bar[3]->menu(), w.mnuFont);
-    QCOMPARE(bar[4]->menu(), w.mnuView);
-    QCOMPARE(bar[4]->text(), QStringLiteral("&View"));
-    QCOMPARE(bar[5]->menu(), w.mnuHelp);
+    QCOMPARE(bar[3]->menu(), w.mnuTools);
+    QCOMPARE(bar[4]->menu(), w.mnuFont);
+    QCOMPARE(bar[5]->menu(), w.mnuView);
+    QCOMPARE(bar[5]->text(), QStringLiteral("&View"));
+    QCOMPARE(bar[6]->menu(), w.mnuHelp);
+    // The zoom and the finding commands follow, each group after a separator.
     const QList<QAction *> items = w.mnuView->actions();
-    QCOMPARE(items.size(), 2);
+    QCOMPARE(items.size(), 10);
+    QVERIFY(items[2]->isSeparator());
+    QVERIFY(items[6]->isSeparator());
     QCOMPARE(items[0], w.ActionFor(Command::SampleText));
     QCOMPARE(items[0]->text(), QStringLiteral("&Sample Text\tCtrl+T"));
     QCOMPARE(items[1], w.ActionFor(Command::CheckFont));
