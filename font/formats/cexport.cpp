@@ -474,7 +474,6 @@ CExportLayout LayOutCExport(const BitmapFont &font, const CExportOptions &option
             layout.widths = layout.widths || font.GlyphAt(at).advance != font.Width();
         }
     }
-    layout.widths = layout.widths && options.Extended();
     return layout;
 }
 

@@ -100,7 +100,7 @@ struct CExportLayout
     // written blank); with one, the codes asked for that have a glyph.
     std::vector<char32_t> codes;
     bool oneRun = true; // codes[n] is codes[0] + n: no table of codes
-    bool widths = false; // an extended export of a proportional font: a table of advances
+    bool widths = false; // a proportional font: a table of advances
     // For each code, its glyph's place in the font (BitmapFont::GlyphAt), NoGlyph for a gap.
     std::vector<std::size_t> glyphs;
     static constexpr std::size_t NoGlyph = ~std::size_t(0);

@@ -116,7 +116,8 @@ Result<Bytes> WriteC(const BitmapFont &font, const WriteOptions &options)
     const auto &codes = layout.codes;
     if (codes.empty())
         return FormatError::In(FormatErrorKind::CannotWrite, std::string(Place), "no glyph");
-    const bool extended = c.Extended();
+    // Tables follow the array, and _COUNT tells the reader so.
+    const bool extended = c.Extended() || layout.widths;
     const char32_t first = codes.front();
     const std::size_t count = codes.size();
     const int width = font.Width();
@@ -271,12 +272,12 @@ Result<Bytes> WriteC(const BitmapFont &font, const WriteOptions &options)
     return t.Take();
 }
 
-FormatHolds HoldsWith(const WriteOptions &options)
-{
+// Positions, and the advance of each glyph: a proportional font gets a table of widths.
+constexpr FormatHolds CHolds = [] {
     FormatHolds holds = PositionHolds;
-    holds.advanceWidths = options.c.Extended(); // the widths table
+    holds.advanceWidths = true;
     return holds;
-}
+}();
 
 void CheckC(const BitmapFont &font, const WriteOptions &options, WriteCheck &check)
 {
@@ -773,9 +774,8 @@ FontFormat CFontFormat()
         .recognise = nullptr, // known by its extension
         .read = ReadC,
         .write = WriteC,
-        .holds = PositionHolds,
+        .holds = CHolds,
         .moreChecks = nullptr,
-        .holdsWith = HoldsWith,
         .optionChecks = CheckC,
         .narrow = NarrowForCExport,
     };

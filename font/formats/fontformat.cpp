@@ -260,7 +260,7 @@ Result<Bytes> EncodeChecked(
 WriteCheck CheckWrite(const BitmapFont &font, const FontFormat &format, const WriteOptions &options)
 {
     WriteCheck check;
-    const FormatHolds h = format.holdsWith ? format.holdsWith(options) : format.holds;
+    const FormatHolds &h = format.holds;
     const std::string name(format.name);
     if (!font.HasSize()) {
         check.refusal

@@ -110,8 +110,6 @@ struct FontFormat
     FormatHolds holds;
     // Format-specific losses beyond those FormatHolds describes; may be nullptr.
     void (*moreChecks)(const BitmapFont &font, WriteCheck &check) = nullptr;
-    // For a format whose options change what it holds: that, for these options; nullptr: holds.
-    FormatHolds (*holdsWith)(const WriteOptions &options) = nullptr;
     // Checks that depend on the options; may be nullptr.
     void (*optionChecks)(const BitmapFont &font, const WriteOptions &options, WriteCheck &check)
         = nullptr;

@@ -317,7 +317,7 @@ void TestCExportJudge::drawnBack()
         bool proportional = false;
         for (const char32_t code : codes)
             proportional = proportional || fixture.font.Advance(code) != fixture.font.Width();
-        const bool widths = proportional && options.c.Extended();
+        const bool widths = proportional;
         QStringList defines{ QString("-DLAYOUT=%1").arg(layout) };
         if (widths)
             defines << "-DWITH_WIDTHS";

@@ -344,7 +344,7 @@ BitmapFont ExpectedBack(const BitmapFont &font, const CExportOptions &c)
             proportional = proportional || font.Advance(code) != font.Width();
         }
     }
-    const bool widths = proportional && c.Extended();
+    const bool widths = proportional;
     BitmapFont back(font.Width(), font.Height(), CodeMeaning::GlyphIndex);
     const auto add = [&](char32_t code) {
         back.Define(code);
@@ -443,9 +443,9 @@ void TestCFormats::planNarrowsToTheSubset()
     QCOMPARE(back->Advance('A'), 5);
     QCOMPARE(Picture(*back, 'B'), Picture(font, 'B'));
 
-    // Without options the plain array is judged as before.
+    // Without options the plain array loses the code above 0xFFFF; A's width goes in a table.
     plan = PlanWrite(font, choice, {}, "/tmp/out.c");
-    QCOMPARE(plan.check.losses.size(), std::size_t(2)); // the code above 0xFFFF, A's width
+    QCOMPARE(plan.check.losses.size(), std::size_t(1));
     options.c.text = U"\u20ac";
     plan = PlanWrite(font, choice, options, "/tmp/out.c");
     QVERIFY(plan.check.refusal);
