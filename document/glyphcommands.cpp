@@ -143,10 +143,16 @@ WholeGlyphCommand::WholeGlyphCommand(Document &document, char32_t code,
 {
     const BitmapFont &font = Store();
     const std::span<const std::uint8_t> before = font.GlyphBytes(code);
-    for (int i = 0; i < font.BytesPerChar(); ++i) {
-        const auto n = static_cast<std::size_t>(i);
-        RecordNew(i, n < before.size() ? before[n] : 0, n < after.size() ? after[n] : 0);
-    }
+    const auto byteAt = [](std::span<const std::uint8_t> bytes, int i) {
+        return std::size_t(i) < bytes.size() ? bytes[std::size_t(i)] : std::uint8_t(0);
+    };
+    // Room made once: a glyph turned over changes every byte.
+    int count = 0;
+    for (int i = 0; i < font.BytesPerChar(); ++i)
+        count += byteAt(before, i) != byteAt(after, i);
+    m_changes.reserve(count);
+    for (int i = 0; i < font.BytesPerChar(); ++i)
+        RecordNew(i, byteAt(before, i), byteAt(after, i));
 }
 
 QRect WholeGlyphCommand::ChangedPixels() const

@@ -107,30 +107,37 @@ void GlyphGrid::DrawGlyphArea(const QRect &pixels)
         = m_overlay ? std::span<const std::uint8_t>(m_overlay->Bytes()) : font.GlyphBytes(current);
     const PixelBlock *reference = m_reference ? &*m_reference : nullptr;
     const QRect area = pixels & QRect(0, 0, font.Width(), font.Height());
+    if (area.isEmpty())
+        return;
+    const PixelBlock shown(font.Width(), font.Height(), glyph);
+    const std::uint64_t inside = advance >= 64 ? ~0ULL : ~(~0ULL >> std::max(advance, 0));
+    // Scan lines fetched once: the image's are asked for with a check that it is not shared.
+    QRgb *const editBits = m_edit.ScanLine(0);
+    const auto editStride = std::size_t(m_edit.image().bytesPerLine()) / sizeof(QRgb);
+    const int run = m_grid.pitch - 1; // a square's pixels across; a grid line's pixel follows
     std::array<QRgb, MaxCellSize> squares{};
     for (int y = area.top(); y <= area.bottom(); ++y) {
         // One glyph row at a time: its squares share their image rows, which are written whole
         // instead of square by square.
+        const std::uint64_t ink = shown.Row(y) & inside;
         QRgb *preview = m_preview.ScanLine(m_previewLayout.top + y) + m_previewLayout.left;
         for (int x = area.left(); x <= area.right(); ++x) {
-            const bool inside = x < advance;
-            const PixelAddress a = PixelAddressOf(font.Width(), x, y);
-            const bool set = inside && !glyph.empty() && (glyph[std::size_t(a.byteIndex)] & a.mask);
+            const bool set = (ink >> (63 - x)) & 1;
             // Columns beyond the advance width are not part of the glyph: band grey. A reference
             // shows through the paper only.
             const QRgb paper = reference && reference->Get(x, y) ? ColorReference : ColorWhite;
-            squares[std::size_t(x)] = set ? ColorBlack : inside ? paper : ColorLightGrey;
+            squares[std::size_t(x)] = set ? ColorBlack : x < advance ? paper : ColorLightGrey;
             preview[x] = set ? ColorBlack : ColorWhite;
         }
         // The first image row of the squares, then copies of it: the grid lines between the
         // squares are the same in every row.
         const GridSquare first = SquareOf(m_grid, area.left(), y);
-        QRgb *line = m_edit.ScanLine(first.y);
+        QRgb *line = editBits + std::size_t(first.y) * editStride;
         for (int x = area.left(); x <= area.right(); ++x)
-            std::fill_n(line + SquareOf(m_grid, x, y).x, first.extent + 1, squares[std::size_t(x)]);
-        const int span = SquareOf(m_grid, area.right(), y).x + first.extent + 1 - first.x;
+            std::fill_n(line + SquareOf(m_grid, x, y).x, run, squares[std::size_t(x)]);
+        const int span = SquareOf(m_grid, area.right(), y).x + run - first.x;
         for (int row = first.y + 1; row <= first.y + first.extent; ++row)
-            std::copy_n(line + first.x, span, m_edit.ScanLine(row) + first.x);
+            std::copy_n(line + first.x, span, editBits + std::size_t(row) * editStride + first.x);
     }
     // The copies took the outline's dashes along; they are drawn again where they belong.
     if (m_selection)

@@ -9,6 +9,7 @@
 #include "surface.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace vesk {
 
@@ -33,25 +34,18 @@ void GlyphGrid::Commit(const PixelBlock &after, const QString &name)
 {
     // Only the rectangle around the changed pixels is drawn again.
     const PixelBlock before = CurrentPixels();
-    const int rowBytes = RowBytes(after.Width());
-    int left = after.Width();
+    int left = 64;
     int right = -1;
     int top = after.Height();
     int bottom = -1;
     for (int y = 0; y < after.Height(); ++y) {
-        const auto row = std::size_t(y * rowBytes);
-        if (std::equal(after.Bytes().begin() + std::ptrdiff_t(row),
-                after.Bytes().begin() + std::ptrdiff_t(row + std::size_t(rowBytes)),
-                before.Bytes().begin() + std::ptrdiff_t(row)))
+        const std::uint64_t changed = before.Row(y) ^ after.Row(y);
+        if (changed == 0)
             continue;
         top = std::min(top, y);
         bottom = y;
-        for (int x = 0; x < after.Width(); ++x) {
-            if (before.Get(x, y) != after.Get(x, y)) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-            }
-        }
+        left = std::min(left, std::countl_zero(changed));
+        right = std::max(right, 63 - std::countr_zero(changed));
     }
     const QRect changed = right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
     m_document.DrawGlyph(Current(), after.Bytes(), name, changed);
@@ -78,7 +72,7 @@ void GlyphGrid::ToolDown(int button, int shift)
         return;
     case Tool::Fill: {
         PixelBlock after = CurrentPixels();
-        PaintCells(after, FillCells(after, advance, m_cell), ink, advance);
+        PaintRegion(after, FillRegion(after, advance, m_cell), ink);
         Commit(after, QString::fromLatin1(ToolName(m_tool)));
         return;
     }

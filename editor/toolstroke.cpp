@@ -45,6 +45,28 @@ void PixelBlock::Set(int x, int y, bool ink)
     byte = ink ? std::uint8_t(byte | a.mask) : std::uint8_t(byte & ~a.mask);
 }
 
+std::uint64_t PixelBlock::Row(int y) const
+{
+    const int rowBytes = std::min(RowBytes(m_width), 8);
+    const std::uint8_t *p = m_bytes.data() + std::size_t(y * RowBytes(m_width));
+    std::uint64_t bits = 0;
+    for (int i = 0; i < rowBytes; ++i)
+        bits |= std::uint64_t(p[i]) << (56 - 8 * i);
+    return bits;
+}
+
+void PixelBlock::SetRow(int y, std::uint64_t bits)
+{
+    const int rowBytes = std::min(RowBytes(m_width), 8);
+    std::uint8_t *p = m_bytes.data() + std::size_t(y * RowBytes(m_width));
+    for (int i = 0; i < rowBytes; ++i) {
+        // The bits past the block's width stay as they are.
+        const int valid = std::min(m_width - 8 * i, 8);
+        const auto mask = static_cast<std::uint8_t>(0xFF00 >> valid);
+        p[i] = static_cast<std::uint8_t>((p[i] & ~mask) | ((bits >> (56 - 8 * i)) & mask));
+    }
+}
+
 PixelBlock PixelBlock::Copy(int x, int y, int width, int height) const
 {
     PixelBlock block(width, height);
@@ -119,44 +141,68 @@ std::vector<Cell> RectangleCells(Cell a, Cell b, bool filled)
     return cells;
 }
 
-std::vector<Cell> FillCells(const PixelBlock &glyph, int columns, Cell start)
+namespace {
+
+std::uint64_t Reversed(std::uint64_t x)
 {
-    const int width = std::min(columns, glyph.Width());
+    x = ((x >> 1) & 0x5555555555555555ULL) | ((x & 0x5555555555555555ULL) << 1);
+    x = ((x >> 2) & 0x3333333333333333ULL) | ((x & 0x3333333333333333ULL) << 2);
+    x = ((x >> 4) & 0x0F0F0F0F0F0F0F0FULL) | ((x & 0x0F0F0F0F0F0F0F0FULL) << 4);
+    return __builtin_bswap64(x);
+}
+
+// The runs of `same` holding a bit of `seeds` (a subset of it). The carry of an addition runs
+// through a run towards the high bits; the low side is the same walk on the bits reversed.
+std::uint64_t RunsOf(std::uint64_t same, std::uint64_t seeds)
+{
+    const auto towardsHigh
+        = [](std::uint64_t m, std::uint64_t s) { return (((m + s) ^ m) & m) | s; };
+    return towardsHigh(same, seeds) | Reversed(towardsHigh(Reversed(same), Reversed(seeds)));
+}
+
+} // namespace
+
+std::vector<std::uint64_t> FillRegion(const PixelBlock &glyph, int columns, Cell start)
+{
+    const int width = std::min({ columns, glyph.Width(), 64 });
     const int height = glyph.Height();
-    std::vector<Cell> cells;
+    std::vector<std::uint64_t> region(static_cast<std::size_t>(height), 0);
     if (start.x < 0 || start.y < 0 || start.x >= width || start.y >= height)
-        return cells;
-    // The pixels unpacked once: 1 ink, 0 paper, 2 reached.
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height));
+        return region;
+    // A row at a time: each row's pixels of the start's colour, and a stack of the rows whose
+    // region grew, whose neighbours it may reach.
+    const std::uint64_t inside = width == 64 ? ~0ULL : ~(~0ULL >> width);
+    const std::uint64_t startBit = 1ULL << (63 - start.x);
+    const bool ink = (glyph.Row(start.y) & startBit) != 0;
+    std::vector<std::uint64_t> same(region.size());
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            pixels[std::size_t(y * width + x)] = glyph.Get(x, y) ? 1 : 0;
-    const std::uint8_t colour = pixels[std::size_t(start.y * width + start.x)];
-    std::vector<int> stack{ start.y * width + start.x };
-    pixels[std::size_t(stack.back())] = 2;
-    cells.reserve(pixels.size());
-    const auto visit = [&](int at) {
-        if (pixels[std::size_t(at)] == colour) {
-            pixels[std::size_t(at)] = 2;
-            stack.push_back(at);
+        same[std::size_t(y)] = (ink ? glyph.Row(y) : ~glyph.Row(y)) & inside;
+    std::vector<int> grown{ start.y };
+    region[std::size_t(start.y)] = RunsOf(same[std::size_t(start.y)], startBit);
+    while (!grown.empty()) {
+        const int y = grown.back();
+        grown.pop_back();
+        for (const int next : { y - 1, y + 1 }) {
+            if (next < 0 || next >= height)
+                continue;
+            const auto n = std::size_t(next);
+            const std::uint64_t seeds = region[std::size_t(y)] & same[n] & ~region[n];
+            if (seeds == 0)
+                continue;
+            region[n] |= RunsOf(same[n], seeds);
+            grown.push_back(next);
         }
-    };
-    while (!stack.empty()) {
-        const int at = stack.back();
-        stack.pop_back();
-        const int x = at % width;
-        const int y = at / width;
-        cells.push_back({ x, y });
-        if (x > 0)
-            visit(at - 1);
-        if (x + 1 < width)
-            visit(at + 1);
-        if (y > 0)
-            visit(at - width);
-        if (y + 1 < height)
-            visit(at + width);
     }
-    return cells;
+    return region;
+}
+
+void PaintRegion(PixelBlock &glyph, std::span<const std::uint64_t> region, bool ink)
+{
+    for (int y = 0; y < glyph.Height() && std::size_t(y) < region.size(); ++y) {
+        const std::uint64_t r = region[std::size_t(y)];
+        if (r != 0)
+            glyph.SetRow(y, ink ? glyph.Row(y) | r : glyph.Row(y) & ~r);
+    }
 }
 
 void PaintCells(PixelBlock &glyph, std::span<const Cell> cells, bool ink, int columns)

@@ -31,6 +31,10 @@ public:
     bool Get(int x, int y) const;
     // Outside the block, nothing happens.
     void Set(int x, int y, bool ink);
+    // Row y's pixels, pixel x in bit 63 - x; only for blocks at most 64 pixels wide.
+    std::uint64_t Row(int y) const;
+    // Writes row y's pixels from bits laid out as Row gives them.
+    void SetRow(int y, std::uint64_t bits);
     const std::vector<std::uint8_t> &Bytes() const { return m_bytes; }
     std::span<std::uint8_t> Data() { return m_bytes; }
 
@@ -56,8 +60,12 @@ private:
 std::vector<Cell> LineCells(Cell a, Cell b);
 // The outline, or the whole box, with a and b as opposite corners, both included.
 std::vector<Cell> RectangleCells(Cell a, Cell b, bool filled);
-// The 4-connected region of pixels of the colour of `start`, within the first `columns` columns.
-std::vector<Cell> FillCells(const PixelBlock &glyph, int columns, Cell start);
+// The 4-connected region of pixels of the colour of `start`, within the first `columns` columns,
+// one mask a row laid out as PixelBlock::Row gives them; all empty when start is outside. The
+// glyph is at most 64 pixels wide.
+std::vector<std::uint64_t> FillRegion(const PixelBlock &glyph, int columns, Cell start);
+// Sets the region's pixels to ink or paper.
+void PaintRegion(PixelBlock &glyph, std::span<const std::uint64_t> region, bool ink);
 
 // Sets the cells to ink or paper, skipping those at or beyond `columns` or outside the block.
 void PaintCells(PixelBlock &glyph, std::span<const Cell> cells, bool ink, int columns);

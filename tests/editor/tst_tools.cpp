@@ -9,6 +9,8 @@
 #include <QMimeData>
 
 #include <cmath>
+#include <deque>
+#include <random>
 #include <set>
 
 using namespace vesk;
@@ -126,6 +128,8 @@ private slots:
     void rectangles();
     void fillRing_data();
     void fillRing();
+    void fillRegionMatchesSearch_data();
+    void fillRegionMatchesSearch();
     void toolsLeaveColumnsPastTheAdvance();
     void selection_data();
     void selection();
@@ -440,6 +444,75 @@ void TestTools::escapeAndOtherToolsDropTheSelection()
     f.Key(Qt::Key_H, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(f.Glyph(), Bytes16(Only(15, 0)));
     QVERIFY(!f.doc.Font().PixelIsSet(0x21, 0, 0));
+}
+
+void TestTools::fillRegionMatchesSearch_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("inkPercent");
+    QTest::newRow("64 wide, runs reaching both edges") << 64 << 64 << 35;
+    QTest::newRow("64 wide, sparse ink") << 64 << 64 << 10;
+    QTest::newRow("13 wide, rows of two bytes") << 13 << 13 << 45;
+    QTest::newRow("advance short of the cell") << 24 << 17 << 40;
+    QTest::newRow("one column") << 1 << 1 << 50;
+}
+
+// The row-at-a-time fill against a pixel-by-pixel search of the 4-connected region, from many
+// starts on random glyphs.
+void TestTools::fillRegionMatchesSearch()
+{
+    QFETCH(int, width);
+    QFETCH(int, columns);
+    QFETCH(int, inkPercent);
+    const int height = 40;
+    std::mt19937 random(std::uint32_t(width * 100 + inkPercent));
+    PixelBlock glyph(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            glyph.Set(x, y, int(random() % 100) < inkPercent);
+    for (int start = 0; start < width * height; start += 7) {
+        const Cell from{ start % width, start / width };
+        std::vector<std::uint64_t> expected(std::size_t(height), 0);
+        if (from.x < columns) {
+            const bool ink = glyph.Get(from.x, from.y);
+            std::deque<Cell> queue{ from };
+            expected[std::size_t(from.y)] |= 1ULL << (63 - from.x);
+            while (!queue.empty()) {
+                const Cell c = queue.front();
+                queue.pop_front();
+                for (const Cell n : { Cell{ c.x - 1, c.y }, Cell{ c.x + 1, c.y },
+                         Cell{ c.x, c.y - 1 }, Cell{ c.x, c.y + 1 } }) {
+                    if (n.x < 0 || n.y < 0 || n.x >= columns || n.y >= height
+                        || glyph.Get(n.x, n.y) != ink)
+                        continue;
+                    std::uint64_t &row = expected[std::size_t(n.y)];
+                    const std::uint64_t bit = 1ULL << (63 - n.x);
+                    if (!(row & bit)) {
+                        row |= bit;
+                        queue.push_back(n);
+                    }
+                }
+            }
+        }
+        QCOMPARE(FillRegion(glyph, columns, from), expected);
+    }
+    // Painting the region turns exactly its pixels over and leaves the padding bits alone.
+    PixelBlock painted = glyph;
+    const std::vector<std::uint64_t> region = FillRegion(glyph, columns, { 0, 0 });
+    const bool ink = !glyph.Get(0, 0);
+    PaintRegion(painted, region, ink);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const bool in = (region[std::size_t(y)] >> (63 - x)) & 1;
+            QCOMPARE(painted.Get(x, y), in ? ink : glyph.Get(x, y));
+        }
+    const int rowBytes = (width + 7) / 8;
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t last = painted.Bytes()[std::size_t(y * rowBytes + rowBytes - 1)];
+        const int used = width - 8 * (rowBytes - 1);
+        QCOMPARE(last & (0xFF >> used), 0);
+    }
 }
 
 QTEST_MAIN(TestTools)
