@@ -19,27 +19,10 @@ namespace {
 using namespace vesk;
 using namespace vesk::bench;
 
-struct Folder
-{
-    Folder()
-    {
-        std::string name = FindTempPath() + "/vesk-bdf-bench-XXXXXX";
-        if (::mkdtemp(name.data()))
-            path = name;
-    }
-    ~Folder()
-    {
-        std::error_code ec;
-        if (!path.empty())
-            std::filesystem::remove_all(path, ec);
-    }
-    std::string path;
-};
-
 const std::string &BenchFolder()
 {
-    static Folder folder;
-    return folder.path;
+    static ScratchFolder folder("vesk-bdf-bench");
+    return folder.Path();
 }
 
 std::size_t BdfSize()

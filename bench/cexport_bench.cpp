@@ -15,27 +15,10 @@ namespace {
 using namespace vesk;
 using namespace vesk::bench;
 
-struct Folder
-{
-    Folder()
-    {
-        std::string name = FindTempPath() + "/vesk-cexport-bench-XXXXXX";
-        if (::mkdtemp(name.data()))
-            path = name;
-    }
-    ~Folder()
-    {
-        std::error_code ec;
-        if (!path.empty())
-            std::filesystem::remove_all(path, ec);
-    }
-    std::string path;
-};
-
 const std::string &BenchFolder()
 {
-    static Folder folder;
-    return folder.path;
+    static ScratchFolder folder("vesk-cexport-bench");
+    return folder.Path();
 }
 
 // For a display driven in columns of 8-pixel pages, glyphs cut to their ink: every table the

@@ -1,14 +1,19 @@
 #include "floor.h"
+
+#include "filepaths.h"
 #include "memorytuning.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <iomanip>
 #include <map>
 #include <ostream>
 #include <vector>
+
+#include <stdlib.h>
 
 namespace vesk::bench {
 
@@ -100,6 +105,20 @@ bool CompareWithFloor(const std::string &name, const std::string &floorName, dou
 {
     Pairs()[name] = FloorPair{ floorName, limit };
     return true;
+}
+
+ScratchFolder::ScratchFolder(const std::string &tag)
+{
+    std::string name = FindTempPath() + "/" + tag + "-XXXXXX";
+    if (::mkdtemp(name.data()))
+        m_path = name;
+}
+
+ScratchFolder::~ScratchFolder()
+{
+    std::error_code ec;
+    if (!m_path.empty())
+        std::filesystem::remove_all(m_path, ec);
 }
 
 } // namespace vesk::bench

@@ -16,6 +16,20 @@ inline constexpr const char *ProgramFloor = "BM_Floor";
 // BENCHMARK), which it should cost at most `limit` times. Call it from a static initializer.
 bool CompareWithFloor(const std::string &name, const std::string &floorName, double limit);
 
+// A new folder of the benchmark's own under the temporary folder, removed with the object.
+class ScratchFolder
+{
+public:
+    explicit ScratchFolder(const std::string &tag);
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder &) = delete;
+    ScratchFolder &operator=(const ScratchFolder &) = delete;
+    const std::string &Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
 // The floor of reading a text format: its bytes cut into lines.
 inline void SplitLines(std::span<const std::uint8_t> bytes, std::vector<std::string_view> &lines)
 {

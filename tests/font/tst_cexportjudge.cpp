@@ -4,6 +4,7 @@
 #include "fontfixtures.h"
 #include "fontformat.h"
 #include "formattesting.h"
+#include "toolrun.h"
 
 #include <QDir>
 #include <QProcess>
@@ -40,38 +41,7 @@ private:
 
 namespace {
 
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run RunTool(const QString &name, const QStringList &arguments, const QString &folder)
-{
-    Run run;
-    const QString system = QStandardPaths::findExecutable(name, { "/usr/bin" });
-    const QString program = system.isEmpty() ? QStandardPaths::findExecutable(name) : system;
-    if (program.isEmpty() && !QFileInfo(name).isAbsolute()) {
-        run.err = "not installed: " + name.toUtf8();
-        return run;
-    }
-    QProcess p;
-    p.setWorkingDirectory(folder);
-    p.start(program.isEmpty() ? name : program, arguments);
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        run.err = "did not finish: " + name.toUtf8();
-        return run;
-    }
-    run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    run.out = p.readAllStandardOutput();
-    run.err = p.readAllStandardError();
-    return run;
-}
-
-QString Describe(const QString &what, const Run &r)
+QString Describe(const QString &what, const ToolRun &r)
 {
     return QString("%1: exit %2, stderr: %3")
         .arg(what)
@@ -307,7 +277,7 @@ void TestCExportJudge::drawnBack()
         QVERIFY(WriteBytes(folder + "/draw.c", DrawProgram));
 
         // It compiles alone, for the host and for a Cortex-M0.
-        Run run = RunTool("gcc", HostC + QStringList{ "-c", "font.c", "-o", "host.o" }, folder);
+        ToolRun run = RunTool("gcc", HostC + QStringList{ "-c", "font.c", "-o", "host.o" }, folder);
         QVERIFY2(run.exitCode == 0 && run.err.isEmpty(), qPrintable(Describe(fixture.name, run)));
         run = RunTool(
             "arm-none-eabi-gcc", CortexM0 + QStringList{ "-c", "font.c", "-o", "m0.o" }, folder);
@@ -382,7 +352,7 @@ void TestCExportJudge::digitsFitTheirBitmaps()
     const QString folder = m_dir.filePath(QString("clock-%1").arg(layout));
     QVERIFY(QDir().mkpath(folder));
     QVERIFY(WriteBytes(folder + "/clock.c", QBytes(*bytes)));
-    Run run = RunTool(
+    ToolRun run = RunTool(
         "arm-none-eabi-gcc", CortexM0 + QStringList{ "-c", "clock.c", "-o", "clock.o" }, folder);
     QVERIFY2(run.exitCode == 0 && run.err.isEmpty(), qPrintable(Describe("clock.c", run)));
     run = RunTool("arm-none-eabi-size", { "-A", "clock.o" }, folder);

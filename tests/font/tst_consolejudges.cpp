@@ -1,6 +1,7 @@
 #include "fontfixtures.h"
 #include "fontformat.h"
 #include "gzip.h"
+#include "toolrun.h"
 
 #include <QDir>
 #include <QProcess>
@@ -41,27 +42,6 @@ const char *ConsoleFonts = "/usr/share/consolefonts";
 const char *UnifontHex = "/usr/share/unifont/unifont.hex";
 
 QByteArray ToQ(const Bytes &b) { return ToQByteArray(b); }
-
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-// A shell command line, for the pipes the judges are used with.
-Run Shell(const QString &command)
-{
-    QProcess p;
-    p.start("/bin/sh", { "-c", command });
-    Run r;
-    if (!p.waitForFinished(120000))
-        return r;
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
-}
 
 QString Quoted(const QString &path) { return "'" + path + "'"; }
 
@@ -169,7 +149,7 @@ BitmapFont RandomConsoleFont(int width, int height, int count, bool table, std::
 std::map<uint, uint> KbdCodePoints(const QString &path, const QString &folder)
 {
     const QString plain = folder + "/table-input.psf";
-    const Run table
+    const ToolRun table
         = Shell(QString("zcat -f %1 > %2 && psfgettable %2").arg(Quoted(path), Quoted(plain)));
     std::map<uint, uint> points;
     if (table.exitCode != 0)
@@ -325,7 +305,7 @@ void TestConsoleJudges::consoleFontInUnicodeFormats()
         QVERIFY(ToQ(*bytes).contains("\nCHARSET_REGISTRY \"ISO10646\"\n"));
 
     const QString back = m_dir.filePath(QTest::currentDataTag() + QString("-back.bdf"));
-    const Run tools = Shell(toBdf.arg(Quoted(ours), Quoted(back)));
+    const ToolRun tools = Shell(toBdf.arg(Quoted(ours), Quoted(back)));
     QVERIFY2(tools.exitCode == 0 && tools.err.isEmpty(), tools.err.constData());
     const auto backBytes = ReadFileBytes(back.toStdString());
     QVERIFY(backBytes.Ok());
@@ -387,7 +367,7 @@ void TestConsoleJudges::psfxtableAcceptsOurPsf()
     const QString ours = m_dir.filePath(QTest::currentDataTag() + QString(".psf"));
     const QString copy = m_dir.filePath(QTest::currentDataTag() + QString("-copy.psf"));
     QVERIFY(WriteBytes(ours, ToQ(*bytes)));
-    const Run run = Shell(
+    const ToolRun run = Shell(
         QString("psfxtable -i %1 -o %2%3").arg(Quoted(ours), Quoted(copy), table ? "" : " -nt"));
     QVERIFY2(run.exitCode == 0, run.err.constData());
     QCOMPARE(ReadBytes(copy), ToQ(*bytes));
@@ -430,10 +410,10 @@ void TestConsoleJudges::unifontToolsAcceptOurHex()
     QVERIFY(bytes.Ok());
     const QString path = m_dir.filePath(QTest::currentDataTag() + QString(".hex"));
     QVERIFY(WriteBytes(path, ToQ(*bytes)));
-    const Run bdf = Shell(QString("hex2bdf < %1 | bdftopcf -o /dev/null").arg(Quoted(path)));
+    const ToolRun bdf = Shell(QString("hex2bdf < %1 | bdftopcf -o /dev/null").arg(Quoted(path)));
     QCOMPARE(bdf.exitCode, 0);
     QVERIFY2(bdf.err.isEmpty(), bdf.err.constData());
-    const Run dup = Shell(QString("unidup %1").arg(Quoted(path)));
+    const ToolRun dup = Shell(QString("unidup %1").arg(Quoted(path)));
     QCOMPARE(dup.exitCode, 0);
     QVERIFY2(dup.out.isEmpty() && dup.err.isEmpty(), (dup.out + dup.err).constData());
     const auto back = DecodeFont(*bytes, path.toStdString());

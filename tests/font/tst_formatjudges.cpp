@@ -1,6 +1,7 @@
 #include "fontfixtures.h"
 #include "fontformat.h"
 #include "formattesting.h"
+#include "toolrun.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -37,44 +38,7 @@ private:
 
 namespace {
 
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-// Debian's own programs first: a copy of the same name elsewhere on the path is not the judge.
-QString Tool(const QString &name)
-{
-    const QString system = QStandardPaths::findExecutable(name, { "/usr/bin" });
-    return system.isEmpty() ? QStandardPaths::findExecutable(name) : system;
-}
-
-Run RunTool(const QString &name, const QStringList &arguments, const QString &folder)
-{
-    Run run;
-    const QString program = Tool(name);
-    if (program.isEmpty()) {
-        run.err = "not installed: " + name.toUtf8();
-        return run;
-    }
-    QProcess p;
-    p.setWorkingDirectory(folder);
-    p.start(program, arguments);
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        run.err = "did not finish: " + name.toUtf8();
-        return run;
-    }
-    run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    run.out = p.readAllStandardOutput();
-    run.err = p.readAllStandardError();
-    return run;
-}
-
-QString Describe(const Run &r)
+QString Describe(const ToolRun &r)
 {
     return QString("exit %1, stderr: %2").arg(r.exitCode).arg(QString::fromUtf8(r.err));
 }
@@ -156,13 +120,13 @@ void TestFormatJudges::bdf()
 
     // bdftopcf takes it without a word on standard error.
     const QString pcf = m_dir.filePath(name + ".pcf");
-    const Run compile = RunTool("bdftopcf", { "-o", pcf, ours }, m_dir.path());
+    const ToolRun compile = RunTool("bdftopcf", { "-o", pcf, ours }, m_dir.path());
     QVERIFY2(compile.exitCode == 0 && compile.err.isEmpty(), qPrintable(Describe(compile)));
 
     // pcf2bdf gives back the same glyphs: the same ink at the same place from each origin and
     // the same advances, though its boxes are trimmed to the ink.
     const QString back = m_dir.filePath(name + "-back.bdf");
-    const Run decompile = RunTool("pcf2bdf", { "-o", back, pcf }, m_dir.path());
+    const ToolRun decompile = RunTool("pcf2bdf", { "-o", back, pcf }, m_dir.path());
     QVERIFY2(decompile.exitCode == 0, qPrintable(Describe(decompile)));
     const auto ourRead = ReadFile(ours, "bdf");
     const auto backRead = ReadFile(back, "bdf");
@@ -178,7 +142,7 @@ void TestFormatJudges::bdf()
                          "f = fontforge.open(sys.argv[1])\n"
                          "print(' '.join(str(s) for s in f.bitmapSizes))\n"
                          "print(' '.join(str(g.unicode) for g in f.glyphs() if g.unicode >= 0))\n";
-    const Run forge = RunTool("python3", { "-c", script, ours }, m_dir.path());
+    const ToolRun forge = RunTool("python3", { "-c", script, ours }, m_dir.path());
     QVERIFY2(forge.exitCode == 0, qPrintable(Describe(forge)));
     const QStringList lines = QString::fromUtf8(forge.out).trimmed().split('\n');
     QCOMPARE(lines.size(), 2);
@@ -227,14 +191,14 @@ void TestFormatJudges::rawAndPng()
 
     const QString cells = m_dir.filePath(name + ".miff");
     const QString reference = m_dir.filePath(name + "-ref.png");
-    const Run crop = RunTool("convert",
+    const ToolRun crop = RunTool("convert",
         { strip, "-crop", QString("%1x%2").arg(width).arg(height), "+repage", cells },
         m_dir.path());
     QVERIFY2(crop.exitCode == 0, qPrintable(Describe(crop)));
-    const Run montage = RunTool(
+    const ToolRun montage = RunTool(
         "montage", { cells, "-tile", "16x", "-geometry", "+0+0", reference }, m_dir.path());
     QVERIFY2(montage.exitCode == 0, qPrintable(Describe(montage)));
-    const Run compare
+    const ToolRun compare
         = RunTool("compare", { "-metric", "AE", ours, reference, "null:" }, m_dir.path());
     QVERIFY2(compare.exitCode == 0, qPrintable(Describe(compare)));
     QCOMPARE(compare.err.trimmed(), QByteArray("0"));
@@ -365,7 +329,7 @@ void TestFormatJudges::cExports()
         const auto bytes = EncodeFont(font, *FindFormat(e.format), { .symbolName = e.symbol });
         QVERIFY2(bytes.Ok(), bytes.Ok() ? "" : bytes.Error().Message().c_str());
         QVERIFY(WriteBytes(folder + "/" + e.file, QBytes(*bytes)));
-        const Run compile = RunTool("gcc",
+        const ToolRun compile = RunTool("gcc",
             gcc + QStringList{ "-x", "c", "-c", e.file, "-o", QString(e.symbol) + ".o" }, folder);
         QVERIFY2(compile.exitCode == 0 && compile.err.isEmpty(),
             qPrintable(QString(e.file) + ": " + Describe(compile)));
@@ -377,7 +341,8 @@ void TestFormatJudges::cExports()
         QString("-DASCENT=%1").arg(height - height / 8) };
     if (u8x8)
         defines << "-DWITH_U8X8";
-    const Run build = RunTool("gcc", gcc + defines + QStringList{ "draw.c", "-o", "draw" }, folder);
+    const ToolRun build
+        = RunTool("gcc", gcc + defines + QStringList{ "draw.c", "-o", "draw" }, folder);
     QVERIFY2(build.exitCode == 0 && build.err.isEmpty(), qPrintable(Describe(build)));
     QProcess draw;
     draw.start(folder + "/draw", {});
@@ -427,7 +392,7 @@ void TestFormatJudges::bdfComesBackAsItWentIn()
         QFAIL("xfonts-base is not installed");
     const QString name = QFileInfo(source).fileName().section('.', 0, 0);
     const QString original = m_dir.filePath(name + "-made.bdf");
-    const Run made = source.endsWith(".hex")
+    const ToolRun made = source.endsWith(".hex")
         ? RunTool("sh", { "-c", "hex2bdf < \"$0\" > \"$1\"", source, original }, m_dir.path())
         : RunTool("pcf2bdf", { "-o", original, source }, m_dir.path());
     QVERIFY2(made.exitCode == 0, qPrintable(Describe(made)));
@@ -458,7 +423,7 @@ void TestFormatJudges::bdfComesBackAsItWentIn()
 
     const QString back = m_dir.filePath(name + "-ours.bdf");
     QVERIFY(WriteBytes(back, QBytes(*written)));
-    const Run compile
+    const ToolRun compile
         = RunTool("bdftopcf", { "-o", m_dir.filePath(name + ".pcf"), back }, m_dir.path());
     QVERIFY2(compile.exitCode == 0 && compile.err.isEmpty(), qPrintable(Describe(compile)));
     m_roundTrips << original << back;
@@ -477,7 +442,7 @@ void TestFormatJudges::fontForgeReadsTheSameFromOurBdf()
                          "    f.close()\n";
     QStringList arguments{ "-c", script };
     arguments << m_roundTrips;
-    const Run forge = RunTool("python3", arguments, m_dir.path());
+    const ToolRun forge = RunTool("python3", arguments, m_dir.path());
     QVERIFY2(forge.exitCode == 0, qPrintable(Describe(forge)));
     const QStringList lines = QString::fromUtf8(forge.out).trimmed().split('\n');
     QCOMPARE(lines.size(), m_roundTrips.size());
