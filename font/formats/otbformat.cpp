@@ -71,7 +71,10 @@ bool Pixel(const Glyph &g, int width, int x, int y)
 class BitPacker
 {
 public:
-    explicit BitPacker(sfnt::Bytes &out) : m_out(out) {}
+    explicit BitPacker(sfnt::Bytes &out)
+        : m_out(out)
+    {
+    }
     void Bit(bool set)
     {
         m_acc = static_cast<std::uint8_t>(m_acc | (set ? 0x80 >> m_bits : 0));
@@ -93,8 +96,8 @@ private:
     int m_bits = 0;
 };
 
-void PackImage(sfnt::Bytes &out, const Glyph &g, int width, int x0, int y0, int w, int h,
-    bool byteAligned)
+void PackImage(
+    sfnt::Bytes &out, const Glyph &g, int width, int x0, int y0, int w, int h, bool byteAligned)
 {
     BitPacker bits(out);
     for (int y = y0; y < y0 + h; ++y) {
@@ -139,8 +142,8 @@ std::vector<Subtable> PlanSubtables(const std::vector<Glyph> &glyphs, int height
             bitSize += CroppedSize(glyphs[i], false);
         }
         const std::size_t n = end - first;
-        const std::size_t wholeSize
-            = n * ((static_cast<std::size_t>(imageWidth) * static_cast<std::size_t>(height) + 7) / 8);
+        const std::size_t wholeSize = n
+            * ((static_cast<std::size_t>(imageWidth) * static_cast<std::size_t>(height) + 7) / 8);
         // Cut glyphs also take a 16-bit offset each in the index.
         byteSize += 2 * n;
         bitSize += 2 * n;
@@ -414,8 +417,8 @@ bool RecogniseOtb(ByteView bytes)
 {
     std::string why;
     const auto tables = sfnt::ReadDirectory(bytes, why);
-    return tables && (tables->Find("EBLC") || tables->Find("bloc"))
-        && !tables->Find("glyf") && !tables->Find("CFF ");
+    return tables && (tables->Find("EBLC") || tables->Find("bloc")) && !tables->Find("glyf")
+        && !tables->Find("CFF ");
 }
 
 std::string SizesText(const std::vector<StrikeRecord> &strikes)
@@ -499,7 +502,8 @@ bool FindImage(sfnt::View eblc, sfnt::View ebdt, const StrikeRecord &strike, uns
             break;
         }
         default:
-            why = "its index format " + std::to_string(indexFormat) + " is not one this program reads";
+            why = "its index format " + std::to_string(indexFormat)
+                + " is not one this program reads";
             return false;
         }
         if (!sub.Ok() || start >= end || end > ebdt.size() || dataOffset > ebdt.size() - end) {
@@ -626,7 +630,8 @@ Result<BitmapFont> ReadOtb(ByteView bytes, const ReadOptions &options)
     }
     if (!strike)
         return FormatError::In(FormatErrorKind::Unsupported, "OpenType bitmap font",
-            "it holds strikes of " + SizesText(strikes) + " pixels; choose one of these sizes");
+            "it holds strikes of " + SizesText(strikes)
+                + " pixels; choose one of these sizes (--size N)");
 
     const auto cmap = sfnt::ReadCmap(*cmapTable, why);
     if (!cmap)

@@ -186,7 +186,8 @@ Verdict Judge(FT_Library library, const BitmapFont &font, const Bytes &otb)
         const FT_GlyphSlot slot = face->glyph;
         if (slot->advance.x != source.advance * 64) {
             ++v.advancesDiffer;
-            fault(name + QString(" advances %1/64, not %2").arg(slot->advance.x).arg(source.advance));
+            fault(
+                name + QString(" advances %1/64, not %2").arg(slot->advance.x).arg(source.advance));
         }
         const FT_Bitmap &map = slot->bitmap;
         if (slot->format != FT_GLYPH_FORMAT_BITMAP
@@ -212,7 +213,8 @@ Verdict Judge(FT_Library library, const BitmapFont &font, const Bytes &otb)
         bool same = !outside;
         for (int y = 0; y < font.Height() && same; ++y) {
             for (int x = 0; x < font.Width() && same; ++x)
-                same = cell[std::size_t(y * font.Width() + x)] == font.PixelIsSet(source.code, x, y);
+                same
+                    = cell[std::size_t(y * font.Width() + x)] == font.PixelIsSet(source.code, x, y);
         }
         if (!same) {
             ++v.glyphsDiffer;
@@ -457,7 +459,8 @@ void TestOtbJudge::desktopToolsSeeABitmapFace()
     QVERIFY2(queried.contains("family: \"Judge Mono\""), qPrintable(queried));
     QVERIFY2(queried.contains("outline: False"), qPrintable(queried));
     QVERIFY2(queried.contains("scalable: False"), qPrintable(queried));
-    QVERIFY2(queried.contains(QRegularExpression("pixelsize: 13(\\(f\\))?\\b")), qPrintable(queried));
+    QVERIFY2(
+        queried.contains(QRegularExpression("pixelsize: 13(\\(f\\))?\\b")), qPrintable(queried));
 
     // python3-fonttools has no ttx command of its own: its module is the same program.
     const Run list = RunTool("python3", { "-m", "fontTools.ttx", "-l", path });

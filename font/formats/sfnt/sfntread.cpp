@@ -129,7 +129,8 @@ std::optional<Map> ReadCmap(View cmap, std::string &why)
         const unsigned platform = r.U16();
         const unsigned encoding = r.U16();
         const std::uint32_t offset = r.U32();
-        if ((platform == 3 && encoding == 10) || (platform == 0 && (encoding == 4 || encoding == 6)))
+        if ((platform == 3 && encoding == 10)
+            || (platform == 0 && (encoding == 4 || encoding == 6)))
             full = full.value_or(offset);
         else if ((platform == 3 && encoding == 1) || platform == 0)
             bmp = bmp.value_or(offset);
@@ -190,8 +191,8 @@ Names ReadNames(View name)
     const unsigned storage = r.U16();
     // Windows Unicode wins over Macintosh Roman: rank 2 and 1.
     int rank[7] = {};
-    std::string *fields[7] = { &out.copyright, &out.family, &out.style, nullptr, nullptr,
-        &out.version, nullptr };
+    std::string *fields[7]
+        = { &out.copyright, &out.family, &out.style, nullptr, nullptr, &out.version, nullptr };
     for (unsigned i = 0; i < count && r.Ok(); ++i) {
         const unsigned platform = r.U16();
         const unsigned encoding = r.U16();

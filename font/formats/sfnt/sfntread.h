@@ -19,7 +19,9 @@ using View = std::span<const std::uint8_t>;
 class Reader
 {
 public:
-    explicit Reader(View bytes, std::size_t at = 0) : m_bytes(bytes), m_at(at)
+    explicit Reader(View bytes, std::size_t at = 0)
+        : m_bytes(bytes)
+        , m_at(at)
     {
         m_ok = at <= bytes.size();
     }
@@ -80,7 +82,8 @@ std::optional<Tables> ReadDirectory(View bytes, std::string &why);
 
 // The Unicode mapping (format 12 of the full repertoire when there is one, else format 4 of the
 // BMP): code point and glyph id, ascending by code.
-std::optional<std::vector<std::pair<char32_t, std::uint32_t>>> ReadCmap(View cmap, std::string &why);
+std::optional<std::vector<std::pair<char32_t, std::uint32_t>>> ReadCmap(
+    View cmap, std::string &why);
 
 struct Names
 {

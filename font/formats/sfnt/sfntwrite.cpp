@@ -20,8 +20,8 @@ std::uint32_t Checksum(std::span<const std::uint8_t> bytes)
 
 Bytes Assemble(std::vector<Table> tables)
 {
-    std::sort(tables.begin(), tables.end(),
-        [](const Table &a, const Table &b) { return a.tag < b.tag; });
+    std::sort(
+        tables.begin(), tables.end(), [](const Table &a, const Table &b) { return a.tag < b.tag; });
     const unsigned n = static_cast<unsigned>(tables.size());
     unsigned entrySelector = 0;
     while ((2u << entrySelector) <= n)
