@@ -112,160 +112,156 @@ struct CExportRequest
 {
     CExportForm form;
     std::function<CExportPreview(const CExportForm &)> preview;
-    // One character of Go to Character's list: its code, a line of text and its glyph.
-    struct CharacterRow
-    {
-        char32_t code = 0;
-        QString text;
-        QImage glyph;
-    };
+};
 
-    // Go to Character: a line to type in and the characters it names, listed as the user types.
-    struct CharacterRequest
-    {
-        QString title;
-        QString label;
-        // The rows for what is typed; called at every change of the text.
-        std::function<std::vector<CharacterRow>(const QString &query)> search;
-    };
+// One character of Go to Character's list: its code, a line of text and its glyph.
+struct CharacterRow
+{
+    char32_t code = 0;
+    QString text;
+    QImage glyph;
+};
 
-    // A list to choose a row of, by double-clicking it or with OK.
-    struct ListRequest
-    {
-        QString title;
-        QString label;
-        QStringList rows;
-    };
+// Go to Character: a line to type in and the characters it names, listed as the user types.
+struct CharacterRequest
+{
+    QString title;
+    QString label;
+    // The rows for what is typed; called at every change of the text.
+    std::function<std::vector<CharacterRow>(const QString &query)> search;
+};
 
-    // View > Reference: a character (a code or the character itself), of the open font or of the
-    // font file named.
-    struct ReferenceRequest
-    {
-        QString character;
-        QString file; // empty: the open font
-        bool shown = false; // a reference is shown now, which Clear takes away
-    };
+// A list to choose a row of, by double-clicking it or with OK.
+struct ListRequest
+{
+    QString title;
+    QString label;
+    QStringList rows;
+};
 
-    struct ReferenceAnswer
-    {
-        bool clear = false;
-        QString character;
-        QString file;
-    };
+// View > Reference: a character (a code or the character itself), of the open font or of the
+// font file named.
+struct ReferenceRequest
+{
+    QString character;
+    QString file; // empty: the open font
+    bool shown = false; // a reference is shown now, which Clear takes away
+};
 
-    // Message boxes and the file dialog behind one narrow interface, so windows never show Qt
-    // dialogs themselves and tests can answer without a modal loop. The first button of a message
-    // box is its default unless the request names another.
-    class Dialogs
-    {
-    public:
-        virtual ~Dialogs() = default;
-        virtual MessageAnswer Message(QWidget *parent, const MessageRequest &request) = 0;
-        // The chosen path, or nothing when the user cancelled. *chosenFilter, if given, gets the
-        // index of the filter the user left selected.
-        virtual std::optional<QString> ChooseFile(
-            QWidget *parent, const FileDialogRequest &request, int *chosenFilter = nullptr)
-            = 0;
-        // The numbers in the order of the fields, or nothing when the user cancelled.
-        virtual std::optional<std::vector<int>> AskNumbers(
-            QWidget *parent, const NumbersRequest &request)
-            = 0;
-        // The text as the user left it, or nothing when the user cancelled.
-        virtual std::optional<QString> AskText(QWidget *parent, const TextRequest &request) = 0;
-        // The form as the user left it, or nothing when the user cancelled.
-        virtual std::optional<PropertiesForm> AskProperties(
-            QWidget *parent, const PropertiesForm &form)
-            = 0;
-        // The C array's options as the user left them, or nothing when the user cancelled.
-        virtual std::optional<CExportForm> AskCExport(
-            QWidget *parent, const CExportRequest &request)
-            // The code of the row chosen, or nothing when the user cancelled or nothing was found.
-            virtual std::optional<char32_t> AskCharacter(
-                QWidget *parent, const CharacterRequest &request)
-            = 0;
-        // The index of the row chosen, or nothing when the user cancelled.
-        virtual std::optional<int> ChooseFromList(QWidget *parent, const ListRequest &request) = 0;
-        // Show or Clear, or nothing when the user cancelled.
-        virtual std::optional<ReferenceAnswer> AskReference(
-            QWidget *parent, const ReferenceRequest &request)
-            = 0;
-    };
+struct ReferenceAnswer
+{
+    bool clear = false;
+    QString character;
+    QString file;
+};
 
-    class QtDialogs final : public Dialogs
-    {
-    public:
-        MessageAnswer Message(QWidget *parent, const MessageRequest &request) override;
-        std::optional<QString> ChooseFile(QWidget *parent, const FileDialogRequest &request,
-            int *chosenFilter = nullptr) override;
-        std::optional<std::vector<int>> AskNumbers(
-            QWidget *parent, const NumbersRequest &request) override;
-        std::optional<QString> AskText(QWidget *parent, const TextRequest &request) override;
-        std::optional<PropertiesForm> AskProperties(
-            QWidget *parent, const PropertiesForm &form) override;
-        std::optional<CExportForm> AskCExport(
-            QWidget *parent, const CExportRequest &request) override;
-        std::optional<char32_t> AskCharacter(
-            QWidget *parent, const CharacterRequest &request) override;
-        std::optional<int> ChooseFromList(QWidget *parent, const ListRequest &request) override;
-        std::optional<ReferenceAnswer> AskReference(
-            QWidget *parent, const ReferenceRequest &request) override;
-    };
+// Message boxes and the file dialog behind one narrow interface, so windows never show Qt
+// dialogs themselves and tests can answer without a modal loop. The first button of a message
+// box is its default unless the request names another.
+class Dialogs
+{
+public:
+    virtual ~Dialogs() = default;
+    virtual MessageAnswer Message(QWidget *parent, const MessageRequest &request) = 0;
+    // The chosen path, or nothing when the user cancelled. *chosenFilter, if given, gets the
+    // index of the filter the user left selected.
+    virtual std::optional<QString> ChooseFile(
+        QWidget *parent, const FileDialogRequest &request, int *chosenFilter = nullptr)
+        = 0;
+    // The numbers in the order of the fields, or nothing when the user cancelled.
+    virtual std::optional<std::vector<int>> AskNumbers(
+        QWidget *parent, const NumbersRequest &request)
+        = 0;
+    // The text as the user left it, or nothing when the user cancelled.
+    virtual std::optional<QString> AskText(QWidget *parent, const TextRequest &request) = 0;
+    // The form as the user left it, or nothing when the user cancelled.
+    virtual std::optional<PropertiesForm> AskProperties(QWidget *parent, const PropertiesForm &form)
+        = 0;
+    // The C array's options as the user left them, or nothing when the user cancelled.
+    virtual std::optional<CExportForm> AskCExport(QWidget *parent, const CExportRequest &request)
+        = 0;
+    // The code of the row chosen, or nothing when the user cancelled or nothing was found.
+    virtual std::optional<char32_t> AskCharacter(QWidget *parent, const CharacterRequest &request)
+        = 0;
+    // The index of the row chosen, or nothing when the user cancelled.
+    virtual std::optional<int> ChooseFromList(QWidget *parent, const ListRequest &request) = 0;
+    // Show or Clear, or nothing when the user cancelled.
+    virtual std::optional<ReferenceAnswer> AskReference(
+        QWidget *parent, const ReferenceRequest &request)
+        = 0;
+};
 
-    // Answers from queues and records every request; a request with an empty queue answers
-    // Cancel (message) or cancelled (file).
-    class ScriptedDialogs final : public Dialogs
-    {
-    public:
-        MessageAnswer Message(QWidget *parent, const MessageRequest &request) override;
-        std::optional<QString> ChooseFile(QWidget *parent, const FileDialogRequest &request,
-            int *chosenFilter = nullptr) override;
+class QtDialogs final : public Dialogs
+{
+public:
+    MessageAnswer Message(QWidget *parent, const MessageRequest &request) override;
+    std::optional<QString> ChooseFile(
+        QWidget *parent, const FileDialogRequest &request, int *chosenFilter = nullptr) override;
+    std::optional<std::vector<int>> AskNumbers(
+        QWidget *parent, const NumbersRequest &request) override;
+    std::optional<QString> AskText(QWidget *parent, const TextRequest &request) override;
+    std::optional<PropertiesForm> AskProperties(
+        QWidget *parent, const PropertiesForm &form) override;
+    std::optional<char32_t> AskCharacter(QWidget *parent, const CharacterRequest &request) override;
+    std::optional<int> ChooseFromList(QWidget *parent, const ListRequest &request) override;
+    std::optional<ReferenceAnswer> AskReference(
+        QWidget *parent, const ReferenceRequest &request) override;
+    std::optional<CExportForm> AskCExport(QWidget *parent, const CExportRequest &request) override;
+};
 
-        std::deque<MessageAnswer> messageAnswers;
-        std::deque<std::optional<QString>> fileAnswers;
-        // The filter each file answer leaves selected; the request's own when the queue is empty.
-        std::deque<int> filterAnswers;
-        std::optional<std::vector<int>> AskNumbers(
-            QWidget *parent, const NumbersRequest &request) override;
-        std::deque<std::optional<std::vector<int>>> numberAnswers;
-        std::vector<NumbersRequest> numberRequests;
-        std::optional<QString> AskText(QWidget *parent, const TextRequest &request) override;
-        std::deque<std::optional<QString>> textAnswers;
-        std::vector<TextRequest> textRequests;
-        // An answer is a change made to the form shown; an empty one, or an empty queue, cancels.
-        std::optional<PropertiesForm> AskProperties(
-            QWidget *parent, const PropertiesForm &form) override;
-        std::deque<std::function<void(PropertiesForm &)>> propertiesAnswers;
-        std::vector<PropertiesForm> propertiesRequests;
-        std::vector<MessageRequest> messages;
-        std::vector<FileDialogRequest> fileRequests;
-        // An answer is a change made to the form shown, an empty one cancels; with the queue empty
-        // the form is taken as shown, so that a script need not answer a question it does not test.
-        std::optional<CExportForm> AskCExport(
-            QWidget *parent, const CExportRequest &request) override;
-        std::deque<std::function<void(CExportForm &)>> cExportAnswers;
-        std::vector<CExportRequest> cExportRequests;
-        // What the dialog showed for the form answered.
-        std::vector<CExportPreview> cExportPreviews;
-        // An answer is the text typed; the first row listed for it is chosen, none when there is
-        // none. The rows listed for the last text are kept.
-        std::optional<char32_t> AskCharacter(
-            QWidget *parent, const CharacterRequest &request) override;
-        std::deque<QString> characterQueries;
-        std::vector<CharacterRow> characterRows;
-        std::optional<int> ChooseFromList(QWidget *parent, const ListRequest &request) override;
-        std::deque<std::optional<int>> listAnswers;
-        std::vector<ListRequest> listRequests;
-        std::optional<ReferenceAnswer> AskReference(
-            QWidget *parent, const ReferenceRequest &request) override;
-        std::deque<std::optional<ReferenceAnswer>> referenceAnswers;
-        std::vector<ReferenceRequest> referenceRequests;
-    };
+// Answers from queues and records every request; a request with an empty queue answers
+// Cancel (message) or cancelled (file).
+class ScriptedDialogs final : public Dialogs
+{
+public:
+    MessageAnswer Message(QWidget *parent, const MessageRequest &request) override;
+    std::optional<QString> ChooseFile(
+        QWidget *parent, const FileDialogRequest &request, int *chosenFilter = nullptr) override;
 
-    // path with ".ext" added when its file name has no extension; ext is given without the dot.
-    // A Save dialog adds the first extension of the filter left selected.
-    QString WithDefaultExtension(const QString &path, const QString &ext);
+    std::deque<MessageAnswer> messageAnswers;
+    std::deque<std::optional<QString>> fileAnswers;
+    // The filter each file answer leaves selected; the request's own when the queue is empty.
+    std::deque<int> filterAnswers;
+    std::optional<std::vector<int>> AskNumbers(
+        QWidget *parent, const NumbersRequest &request) override;
+    std::deque<std::optional<std::vector<int>>> numberAnswers;
+    std::vector<NumbersRequest> numberRequests;
+    std::optional<QString> AskText(QWidget *parent, const TextRequest &request) override;
+    std::deque<std::optional<QString>> textAnswers;
+    std::vector<TextRequest> textRequests;
+    // An answer is a change made to the form shown; an empty one, or an empty queue, cancels.
+    std::optional<PropertiesForm> AskProperties(
+        QWidget *parent, const PropertiesForm &form) override;
+    std::deque<std::function<void(PropertiesForm &)>> propertiesAnswers;
+    std::vector<PropertiesForm> propertiesRequests;
+    std::vector<MessageRequest> messages;
+    // An answer is the text typed; the first row listed for it is chosen, none when there is
+    // none. The rows listed for the last text are kept.
+    std::optional<char32_t> AskCharacter(QWidget *parent, const CharacterRequest &request) override;
+    std::deque<QString> characterQueries;
+    std::vector<CharacterRow> characterRows;
+    std::optional<int> ChooseFromList(QWidget *parent, const ListRequest &request) override;
+    std::deque<std::optional<int>> listAnswers;
+    std::vector<ListRequest> listRequests;
+    std::optional<ReferenceAnswer> AskReference(
+        QWidget *parent, const ReferenceRequest &request) override;
+    std::deque<std::optional<ReferenceAnswer>> referenceAnswers;
+    std::vector<ReferenceRequest> referenceRequests;
+    std::vector<FileDialogRequest> fileRequests;
+    // An answer is a change made to the form shown, an empty one cancels; with the queue empty
+    // the form is taken as shown, so that a script need not answer a question it does not test.
+    std::optional<CExportForm> AskCExport(QWidget *parent, const CExportRequest &request) override;
+    std::deque<std::function<void(CExportForm &)>> cExportAnswers;
+    std::vector<CExportRequest> cExportRequests;
+    // What the dialog showed for the form answered.
+    std::vector<CExportPreview> cExportPreviews;
+};
 
-    // "A|a|B|b" to Qt's "A;;B" filter list, and the pattern of one entry.
-    QStringList QtFilterList(const QString &filter);
+// path with ".ext" added when its file name has no extension; ext is given without the dot.
+// A Save dialog adds the first extension of the filter left selected.
+QString WithDefaultExtension(const QString &path, const QString &ext);
+
+// "A|a|B|b" to Qt's "A;;B" filter list, and the pattern of one entry.
+QStringList QtFilterList(const QString &filter);
 
 } // namespace vesk
