@@ -448,10 +448,9 @@ void TestOtbJudge::desktopToolsSeeABitmapFace()
     const QString dumped = QString::fromUtf8(dump.out);
     QVERIFY2(dumped.contains(QRegularExpression("family:\\s+Judge Mono")), qPrintable(dumped));
     QVERIFY2(dumped.contains(QRegularExpression("style:\\s+Bold")), qPrintable(dumped));
-    QVERIFY2(dumped.contains(QRegularExpression("fixed size")), qPrintable(dumped));
-    QVERIFY2(!dumped.contains(QRegularExpression("scalable")), qPrintable(dumped));
-    QVERIFY2(dumped.contains(QRegularExpression("y_ppem\\s*=?\\s*13|13 pixels|13\\.00")),
-        qPrintable(dumped));
+    QVERIFY2(dumped.contains(QRegularExpression("type:\\s+fixed size")), qPrintable(dumped));
+    QVERIFY2(dumped.contains(QRegularExpression("y_ppem 13\\.000")), qPrintable(dumped));
+    QVERIFY2(!dumped.contains("scalable"), qPrintable(dumped));
 
     const Run query = RunTool("fc-query", { path });
     QVERIFY2(query.exitCode == 0, qPrintable(Describe(query)));
