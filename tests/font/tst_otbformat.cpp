@@ -73,8 +73,8 @@ Bytes Written(const BitmapFont &font)
     return bytes ? *bytes : Bytes{};
 }
 
-BitmapFont Fixture(int width, int height, int ascent, bool proportional, CodeMeaning meaning,
-    unsigned seed)
+BitmapFont Fixture(
+    int width, int height, int ascent, bool proportional, CodeMeaning meaning, unsigned seed)
 {
     std::mt19937 rng(seed);
     BitmapFont font = RandomFont(width, height, rng, proportional, meaning);
@@ -92,18 +92,22 @@ void TestOtbFormat::roundTrip_data()
     QTest::addColumn<QString>("style");
 
     QTest::newRow("8x16 monospaced, named")
-        << Fixture(8, 16, 13, false, CodeMeaning::Unicode, 1) << "Test Sans" << "Bold";
-    QTest::newRow("proportional 12x13") << Fixture(12, 13, 10, true, CodeMeaning::Unicode, 2)
-                                        << "" << "";
+        << Fixture(8, 16, 13, false, CodeMeaning::Unicode, 1) << "Test Sans"
+        << "Bold";
+    QTest::newRow("proportional 12x13") << Fixture(12, 13, 10, true, CodeMeaning::Unicode, 2) << ""
+                                        << "";
     BitmapFont wide = Fixture(64, 64, 60, true, CodeMeaning::Unicode, 3);
     Draw(wide, 0x1F600, "#|.#|..#", 17);
     Draw(wide, 0x10FFFD, "##|##", 64);
-    QTest::newRow("64x64 with codes past 0xFFFF") << wide << "Große Schrift" << "Italic";
-    QTest::newRow("1x1") << Fixture(1, 1, 1, false, CodeMeaning::Unicode, 4) << "" << "";
-    QTest::newRow("all below the baseline") << Fixture(6, 9, 0, true, CodeMeaning::Unicode, 5)
-                                            << "" << "";
+    QTest::newRow("64x64 with codes past 0xFFFF") << wide << "Große Schrift"
+                                                  << "Italic";
+    QTest::newRow("1x1") << Fixture(1, 1, 1, false, CodeMeaning::Unicode, 4) << ""
+                         << "";
+    QTest::newRow("all below the baseline") << Fixture(6, 9, 0, true, CodeMeaning::Unicode, 5) << ""
+                                            << "";
     QTest::newRow("windows-1252 as its Unicode")
-        << Fixture(9, 15, 12, true, CodeMeaning::Windows1252, 6) << "Code Page" << "Regular";
+        << Fixture(9, 15, 12, true, CodeMeaning::Windows1252, 6) << "Code Page"
+        << "Regular";
 }
 
 void TestOtbFormat::roundTrip()
@@ -220,7 +224,8 @@ void TestOtbFormat::lossesAndRefusals()
     QCOMPARE(Picture(*back, 0xF041), Picture(positions, 0x41));
 
     BitmapFont table = positions;
-    table.SetUnicodeEntries(0x41, { UnicodeEntry{ U"A", false }, UnicodeEntry{ U"A\u0301", true } });
+    table.SetUnicodeEntries(
+        0x41, { UnicodeEntry{ U"A", false }, UnicodeEntry{ U"A\u0301", true } });
     check = CheckWrite(table, Otb());
     QCOMPARE(check.losses.size(), std::size_t(1));
     QCOMPARE(check.losses[0].kind, Loss::Kind::UnicodeTable);
