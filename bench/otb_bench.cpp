@@ -29,7 +29,8 @@ void BM_ConvertUnifontToOtb(benchmark::State &state)
     std::size_t size = 0;
     for (auto _ : state) {
         const auto bytes = ReadFileBytes(UnifontHex);
-        const auto font = bytes ? DecodeFont(*bytes, UnifontHex) : Result<BitmapFont>(bytes.Error());
+        const auto font
+            = bytes ? DecodeFont(*bytes, UnifontHex) : Result<BitmapFont>(bytes.Error());
         if (!font) {
             state.SkipWithError(font.Error().Message().c_str());
             return;
