@@ -60,31 +60,34 @@ void FindInk(Glyph &g, int width, int height)
         g.x0 = g.y0 = 0;
 }
 
-bool Pixel(const Glyph &g, int width, int x, int y)
-{
-    const PixelAddress a = PixelAddressOf(width, x, y);
-    return !g.bytes.empty() && (g.bytes[static_cast<std::size_t>(a.byteIndex)] & a.mask);
-}
-
-// Pixels in a row from left to right, the first in the top bit, each row on from the last
-// (bit-aligned) or on a byte of its own (byte-aligned).
-class BitPacker
+// Bits appended most significant first, whole bytes going out as they fill.
+class BitSink
 {
 public:
-    explicit BitPacker(sfnt::Bytes &out)
+    explicit BitSink(sfnt::Bytes &out)
         : m_out(out)
     {
     }
-    void Bit(bool set)
+    // The top n bits of v.
+    void Put(std::uint64_t v, int n)
     {
-        m_acc = static_cast<std::uint8_t>(m_acc | (set ? 0x80 >> m_bits : 0));
-        if (++m_bits == 8)
-            Flush();
+        while (n > 0) {
+            const int take = std::min(n, 56);
+            m_acc |= (v & (~std::uint64_t{ 0 } << (64 - take))) >> m_bits;
+            m_bits += take;
+            while (m_bits >= 8) {
+                m_out.push_back(static_cast<std::uint8_t>(m_acc >> 56));
+                m_acc <<= 8;
+                m_bits -= 8;
+            }
+            v <<= take;
+            n -= take;
+        }
     }
     void Flush()
     {
         if (m_bits) {
-            m_out.push_back(m_acc);
+            m_out.push_back(static_cast<std::uint8_t>(m_acc >> 56));
             m_acc = 0;
             m_bits = 0;
         }
@@ -92,17 +95,26 @@ public:
 
 private:
     sfnt::Bytes &m_out;
-    std::uint8_t m_acc = 0;
+    std::uint64_t m_acc = 0;
     int m_bits = 0;
 };
 
+// The part of the glyph from (x0, y0), w x h, rows one after another (bit-aligned) or each on
+// bytes of its own (byte-aligned); pixels right of the cell are clear.
 void PackImage(
     sfnt::Bytes &out, const Glyph &g, int width, int x0, int y0, int w, int h, bool byteAligned)
 {
-    BitPacker bits(out);
+    BitSink bits(out);
+    const int rowBytes = RowBytes(width);
+    const std::uint64_t inCell = ~std::uint64_t{ 0 } << (64 - width);
     for (int y = y0; y < y0 + h; ++y) {
-        for (int x = x0; x < x0 + w; ++x)
-            bits.Bit(x < width && Pixel(g, width, x, y));
+        std::uint64_t row = 0;
+        if (!g.bytes.empty()) {
+            const std::uint8_t *p = g.bytes.data() + static_cast<std::size_t>(y * rowBytes);
+            for (int b = 0; b < rowBytes; ++b)
+                row |= std::uint64_t{ p[b] } << (56 - 8 * b);
+        }
+        bits.Put((row & inCell) << x0, w);
         if (byteAligned)
             bits.Flush();
     }
