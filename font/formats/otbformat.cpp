@@ -366,8 +366,11 @@ Result<Bytes> WriteOtb(const BitmapFont &font, const WriteOptions &options)
         inked = true;
     }
     face.leftBearings.resize(glyphs.size());
-    for (std::size_t id = 0; id < glyphs.size(); ++id)
+    face.rightEdges.resize(glyphs.size());
+    for (std::size_t id = 0; id < glyphs.size(); ++id) {
         face.leftBearings[id] = static_cast<std::int16_t>(glyphs[id].x0 * unit);
+        face.rightEdges[id] = static_cast<std::int16_t>(glyphs[id].x1 * unit);
+    }
     face.monospaced = same;
     face.family = Unquoted(PropertyText(font, FamilyProperty));
     if (face.family.empty())

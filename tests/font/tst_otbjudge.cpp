@@ -357,6 +357,7 @@ struct TableMetrics
     int typoAscender, typoDescender, typoLineGap, winAscent, winDescent;
     unsigned fsSelection, os2Version, maxpVersion, postVersion;
     unsigned unitsPerEm;
+    int xMaxExtent, headXMax;
 };
 
 std::optional<TableMetrics> ReadTableMetrics(const Bytes &otb)
@@ -390,6 +391,8 @@ std::optional<TableMetrics> ReadTableMetrics(const Bytes &otb)
     m.maxpVersion = sfnt::Reader(*maxp).U32();
     m.postVersion = sfnt::Reader(*post).U32();
     m.unitsPerEm = sfnt::Reader(*head, 18).U16();
+    m.xMaxExtent = sfnt::Reader(*hhea, 16).S16();
+    m.headXMax = sfnt::Reader(*head, 40).S16();
     if (!h.Ok() || !typo.Ok())
         return std::nullopt;
     return m;
@@ -423,6 +426,8 @@ void TestOtbJudge::metricsAgreeAcrossTables()
         QCOMPARE(m->os2Version, 4u);
         QCOMPARE(m->maxpVersion, 0x00005000u);
         QCOMPARE(m->postVersion, 0x00030000u);
+        // The widest ink's right edge, as the font's box says.
+        QCOMPARE(m->xMaxExtent, m->headXMax);
     }
 }
 

@@ -204,21 +204,22 @@ Bytes HheaTable(const Face &face)
     w.S16(face.descender);
     w.S16(0); // lineGap
     w.U16(MaxAdvance(face));
+    // Over the glyphs with ink, as the metrics of the outlines would be.
     int minLeft = 0, minRight = 0, extent = 0;
     bool first = true;
-    for (std::size_t g = 0; g < face.advances.size(); ++g) {
+    for (std::size_t g = 0; g < face.rightEdges.size() && g < face.advances.size(); ++g) {
         const int lsb = face.leftBearings.empty() ? 0 : face.leftBearings[g];
-        const int right = face.advances[g] - lsb;
-        if (first || lsb < minLeft)
-            minLeft = lsb;
-        if (first || right < minRight)
-            minRight = right;
-        extent = std::max(extent, lsb);
+        const int right = face.rightEdges[g];
+        if (right <= lsb)
+            continue;
+        minLeft = first ? lsb : std::min(minLeft, lsb);
+        minRight = first ? face.advances[g] - right : std::min(minRight, face.advances[g] - right);
+        extent = first ? right : std::max(extent, right);
         first = false;
     }
     w.S16(minLeft);
-    w.S16(face.leftBearings.empty() ? 0 : minRight);
-    w.S16(face.leftBearings.empty() ? 0 : extent);
+    w.S16(minRight);
+    w.S16(extent);
     w.S16(1); // caretSlopeRise
     w.S16(0); // caretSlopeRun
     w.S16(0); // caretOffset

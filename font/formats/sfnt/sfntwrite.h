@@ -85,6 +85,9 @@ struct Face
     int xMin = 0, yMin = 0, xMax = 0, yMax = 0; // the box of all the ink
     std::vector<std::uint16_t> advances; // by glyph id
     std::vector<std::int16_t> leftBearings; // by glyph id; empty: all 0
+    // By glyph id, the right edge of the ink; at most the left bearing for a glyph without
+    // ink. Empty: no glyph has ink.
+    std::vector<std::int16_t> rightEdges;
     bool monospaced = false;
     int lowestPpem = 8;
     // Code points and the glyph each maps to, ascending by code.
