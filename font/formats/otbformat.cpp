@@ -9,6 +9,7 @@
 #include "sfnt/sfntwrite.h"
 
 #include <algorithm>
+#include <bit>
 #include <map>
 
 namespace vesk {
@@ -32,29 +33,32 @@ struct Glyph
     bool Blank() const { return x1 <= x0; }
 };
 
+// Row y of the glyph with its leftmost pixel in the top bit, pixels right of the cell clear.
+std::uint64_t RowBits(const Glyph &g, int width, int y)
+{
+    if (g.bytes.empty())
+        return 0;
+    const int rowBytes = RowBytes(width);
+    const std::uint8_t *p = g.bytes.data() + static_cast<std::size_t>(y * rowBytes);
+    std::uint64_t row = 0;
+    for (int b = 0; b < rowBytes; ++b)
+        row |= std::uint64_t{ p[b] } << (56 - 8 * b);
+    return row & (~std::uint64_t{ 0 } << (64 - width));
+}
+
 void FindInk(Glyph &g, int width, int height)
 {
-    const int rowBytes = RowBytes(width);
     g.x0 = width;
     g.y0 = height;
     g.x1 = g.y1 = 0;
     for (int y = 0; y < height && !g.bytes.empty(); ++y) {
-        for (int b = 0; b < rowBytes; ++b) {
-            std::uint8_t v = g.bytes[static_cast<std::size_t>(y * rowBytes + b)];
-            if (b == rowBytes - 1 && width % 8)
-                v &= static_cast<std::uint8_t>(0xFF00 >> (width % 8));
-            if (!v)
-                continue;
-            int first = 0, last = 7;
-            while (!(v & (0x80 >> first)))
-                ++first;
-            while (!(v & (0x80 >> last)))
-                --last;
-            g.x0 = std::min(g.x0, b * 8 + first);
-            g.x1 = std::max(g.x1, b * 8 + last + 1);
-            g.y0 = std::min(g.y0, y);
-            g.y1 = y + 1;
-        }
+        const std::uint64_t row = RowBits(g, width, y);
+        if (!row)
+            continue;
+        g.x0 = std::min(g.x0, std::countl_zero(row));
+        g.x1 = std::max(g.x1, 64 - std::countr_zero(row));
+        g.y0 = std::min(g.y0, y);
+        g.y1 = y + 1;
     }
     if (g.x1 == 0)
         g.x0 = g.y0 = 0;
@@ -105,16 +109,8 @@ void PackImage(
     sfnt::Bytes &out, const Glyph &g, int width, int x0, int y0, int w, int h, bool byteAligned)
 {
     BitSink bits(out);
-    const int rowBytes = RowBytes(width);
-    const std::uint64_t inCell = ~std::uint64_t{ 0 } << (64 - width);
     for (int y = y0; y < y0 + h; ++y) {
-        std::uint64_t row = 0;
-        if (!g.bytes.empty()) {
-            const std::uint8_t *p = g.bytes.data() + static_cast<std::size_t>(y * rowBytes);
-            for (int b = 0; b < rowBytes; ++b)
-                row |= std::uint64_t{ p[b] } << (56 - 8 * b);
-        }
-        bits.Put((row & inCell) << x0, w);
+        bits.Put(RowBits(g, width, y) << x0, w);
         if (byteAligned)
             bits.Flush();
     }
