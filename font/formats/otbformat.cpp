@@ -317,6 +317,7 @@ Result<Bytes> WriteOtb(const BitmapFont &font, const WriteOptions &options)
     const int width = font.Width(), height = font.Height(), ascent = font.Ascent();
     std::vector<Glyph> glyphs;
     glyphs.reserve(font.GlyphCount() + 1);
+    // .notdef: blank and as wide as the cell, which a reader takes the cell's width from.
     glyphs.push_back({ 0, {}, width });
     for (std::size_t i = 0; i < font.GlyphCount(); ++i) {
         const BitmapFont::GlyphView g = font.GlyphAt(i);
@@ -661,6 +662,14 @@ Result<BitmapFont> ReadOtb(ByteView bytes, const ReadOptions &options)
     // Each mapped glyph's image, once per glyph id.
     std::map<unsigned, std::optional<Image>> images;
     int width = 1;
+    // .notdef is as wide as the cell in what we write, so that a font none of whose glyphs
+    // spans the cell keeps its width.
+    if (strike->startGlyph == 0) {
+        Image notdef;
+        if (FindImage(*eblc, *ebdt, *strike, 0, notdef, why))
+            width = std::max(width, notdef.advance);
+        why.clear();
+    }
     for (const auto &[code, id] : *cmap) {
         if (id < strike->startGlyph || id > strike->endGlyph || images.contains(id))
             continue;

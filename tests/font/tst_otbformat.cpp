@@ -105,6 +105,12 @@ void TestOtbFormat::roundTrip_data()
                          << "";
     QTest::newRow("all below the baseline") << Fixture(6, 9, 0, true, CodeMeaning::Unicode, 5) << ""
                                             << "";
+    BitmapFont small(16, 16, CodeMeaning::Unicode);
+    Draw(small, 'A', "#.#|.#.", 5);
+    QTest::newRow("one small glyph in a wide cell") << small << ""
+                                                    << "";
+    QTest::newRow("no glyph") << BitmapFont(12, 10, CodeMeaning::Unicode) << ""
+                              << "";
     QTest::newRow("windows-1252 as its Unicode")
         << Fixture(9, 15, 12, true, CodeMeaning::Windows1252, 6) << "Code Page"
         << "Regular";
