@@ -276,6 +276,8 @@ void TestOtbJudge::freetypeDrawsEveryGlyph_data()
         QTest::newRow(qPrintable(QString("random %1").arg(size))) << QString("random:%1").arg(size);
     QTest::newRow("random windows-1252") << "random-1252:9";
     QTest::newRow("random positions") << "random-positions:8";
+    // Every other code of the BMP: more runs than format 4 can hold, so format 12 maps them.
+    QTest::newRow("every other code") << "gappy:3";
 }
 
 void TestOtbJudge::freetypeDrawsEveryGlyph()
@@ -284,7 +286,14 @@ void TestOtbJudge::freetypeDrawsEveryGlyph()
     if (source.isEmpty())
         QFAIL("the fonts of the test data are not installed");
     BitmapFont font;
-    if (source.startsWith("random")) {
+    if (source.startsWith("gappy")) {
+        font = BitmapFont(3, 3, CodeMeaning::Unicode);
+        for (char32_t c = 0x20; c < 0xF000; c += 2) {
+            font.Define(c);
+            font.WritePixel(c, int(c / 2 % 3), int(c / 6 % 3), true);
+            font.SetAdvance(c, int(c / 4 % 3) + 1);
+        }
+    } else if (source.startsWith("random")) {
         const int size = source.section(':', 1).toInt();
         std::mt19937 rng(size);
         const CodeMeaning meaning = source.startsWith("random-1252") ? CodeMeaning::Windows1252
