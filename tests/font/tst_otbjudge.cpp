@@ -493,6 +493,14 @@ void TestOtbJudge::desktopToolsSeeABitmapFace()
         { "EBDT", "EBLC", "OS/2", "cmap", "head", "hhea", "hmtx", "maxp", "name", "post" })
         QVERIFY2(ours.contains(needed), needed);
     QCOMPARE(listed, ours);
+
+    // fontTools takes every table apart, each glyph's image included.
+    const Run decompiled = RunTool("python3", { "-m", "fontTools.ttx", "-q", "-o", "-", path });
+    QVERIFY2(decompiled.exitCode == 0, qPrintable(Describe(decompiled)));
+    QVERIFY2(!decompiled.err.contains("WARNING"), decompiled.err.constData());
+    const QString xml = QString::fromUtf8(decompiled.out);
+    QCOMPARE(std::size_t(xml.count(QRegularExpression("<ebdt_bitmap_format_\\d+ "))),
+        font.DefinedCount() + 1);
 }
 
 QTEST_GUILESS_MAIN(TestOtbJudge)

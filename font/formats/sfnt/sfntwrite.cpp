@@ -181,9 +181,10 @@ Bytes HeadTable(const Face &face, int indexToLocFormat)
     // Baseline at y = 0, left sidebearing point at x = 0, integer scaling.
     w.U16(0x000B);
     w.U16(face.unitsPerEm);
-    // Created and modified: fixed, so that the same font always gives the same file.
-    w.U64(0);
-    w.U64(0);
+    // Created and modified: fixed (2000-01-01, in seconds from 1904), so that the same font
+    // always gives the same file.
+    w.U64(3029529600u);
+    w.U64(3029529600u);
     w.S16(face.xMin);
     w.S16(face.yMin);
     w.S16(face.xMax);
