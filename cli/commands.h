@@ -46,6 +46,7 @@ struct FontInputOptions
     QCommandLineOption from;
     QCommandLineOption width;
     QCommandLineOption height;
+    QCommandLineOption size;
 };
 
 // Adds --help and --version to PARSER and parses ARGS: the exit status when a usage error

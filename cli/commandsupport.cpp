@@ -12,8 +12,8 @@ namespace vesk::cli {
 
 namespace {
 
-constexpr std::array<const char *, 10> KnownIds{ "vkf", "psf1", "psf2", "bdf", "hex", "raw", "png",
-    "c", "gfx", "u8x8" };
+constexpr std::array<const char *, 11> KnownIds{ "vkf", "psf1", "psf2", "bdf", "otb", "hex", "raw",
+    "png", "c", "gfx", "u8x8" };
 
 QString Text(const std::string &text) { return QString::fromStdString(text); }
 
@@ -95,6 +95,10 @@ FontInputOptions::FontInputOptions()
           QStringLiteral("W"))
     , height(QStringLiteral("height"), QStringLiteral("Cell height of raw and PNG input."),
           QStringLiteral("H"))
+    , size(QStringLiteral("size"),
+          QStringLiteral("The strike to read of an OpenType bitmap font holding several: its "
+                         "size in pixels."),
+          QStringLiteral("N"))
 {
 }
 
@@ -103,6 +107,7 @@ void FontInputOptions::AddTo(QCommandLineParser &parser) const
     parser.addOption(from);
     parser.addOption(width);
     parser.addOption(height);
+    parser.addOption(size);
 }
 
 std::optional<int> ParseWithHelpAndVersion(
@@ -182,6 +187,15 @@ std::optional<BitmapFont> ReadFontArgument(const QString &path, const QCommandLi
         }
         readOptions.width = *width;
         readOptions.height = *height;
+    }
+    if (parser.isSet(options.size)) {
+        const auto size = CellSide(parser.value(options.size));
+        if (!size) {
+            Complain(console,
+                QStringLiteral("--size takes a whole number from 1 to %1").arg(MaxCellSize));
+            return std::nullopt;
+        }
+        readOptions.size = *size;
     }
     std::optional<FormatChoice> from;
     if (parser.isSet(options.from)) {

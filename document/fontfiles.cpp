@@ -113,7 +113,7 @@ std::vector<FileType> SaveTypes()
 std::vector<FileType> ExportTypes()
 {
     std::vector<FileType> types;
-    for (const std::string_view id : { "c", "gfx", "u8x8" }) {
+    for (const std::string_view id : { "c", "gfx", "u8x8", "otb" }) {
         if (const FontFormat *format = FindFormat(id))
             types.push_back(TypeOf(*format, Text(format->name)));
     }

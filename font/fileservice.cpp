@@ -81,6 +81,11 @@ WritePlan PlanWrite(const BitmapFont &font, const FormatChoice &choice, WriteOpt
     PrepareForWrite(plan.font, choice);
     if (!path.empty() && plan.options.symbolName.empty())
         plan.options.symbolName = CSymbolFor(path);
+    if (!path.empty() && plan.options.fileStem.empty()) {
+        std::string stem = path.substr(path.find_last_of('/') + 1);
+        stem = stem.substr(0, stem.find('.'));
+        plan.options.fileStem = stem;
+    }
     std::vector<std::string> notes;
     if (choice.format->narrow) {
         if (std::optional<BitmapFont> part = choice.format->narrow(plan.font, plan.options, notes))

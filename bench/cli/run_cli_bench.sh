@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Times the command line as a user's shell runs it, each beside its floor in the same run:
-# converting Unifont's hex file to BDF against Unifont's own hex2bdf (goal: at most 0.1 x), and
+# converting Unifont's hex file to BDF against Unifont's own hex2bdf (goal: at most 0.1 x), to an
+# OpenType bitmap font against Unifont's own hex2otf format=bitmap (goal: at most 1.5 x, peak
+# memory at most 64 MB), and
 # `info` of a .vkf font against a bare QCoreApplication program (goal: at most 2 x), and `render`
 # of a short line of text against the same (goal: at most 1.2 x: it loads no more than Qt Core).
 # Usage: run_cli_bench.sh BENCH_BUILD_DIR
@@ -9,7 +11,7 @@ build=${1:?usage: run_cli_bench.sh BENCH_BUILD_DIR}
 program="$build/app/vesk-font-editor"
 bare="$build/bench/cli/vesk-bare-qcore"
 unifont=/usr/share/unifont/unifont.hex
-for tool in hyperfine hex2bdf python3; do
+for tool in hyperfine hex2bdf hex2otf python3; do
     command -v "$tool" >/dev/null || { echo "run_cli_bench.sh: $tool is missing" >&2; exit 2; }
 done
 [ -r "$unifont" ] || { echo "run_cli_bench.sh: $unifont is missing" >&2; exit 2; }
@@ -48,6 +50,27 @@ if "$program" convert "$unifont" "$work/check.bdf" 2>"$work/err"; then
     report "$work/convert.json" "convert unifont.hex out.bdf vs hex2bdf" 0.1
 else
     echo "convert unifont.hex out.bdf: cannot run yet: $(cat "$work/err")"
+fi
+
+# The same work both ways: read the whole file, write one 16-pixel strike of 1-bit glyphs.
+if "$program" convert "$unifont" "$work/check.otb" 2>"$work/err"; then
+    hyperfine --style basic -N --warmup 2 --runs 20 --export-json "$work/otb.json" \
+        "'$program' convert '$unifont' '$work/ours.otb'" \
+        "hex2otf hex='$unifont' out='$work/theirs.otb' format=bitmap" >/dev/null
+    report "$work/otb.json" "convert unifont.hex out.otb vs hex2otf format=bitmap" 1.5
+    /usr/bin/time -f %M -o "$work/peak" "$program" convert "$unifont" "$work/ours.otb"
+    /usr/bin/time -f %M -o "$work/theirpeak" hex2otf hex="$unifont" out="$work/theirs.otb" \
+        format=bitmap
+    python3 - "$(cat "$work/peak")" "$(cat "$work/theirpeak")" \
+        "$(stat -c %s "$work/ours.otb")" "$(stat -c %s "$work/theirs.otb")" <<'PY'
+import sys
+ours, theirs, size, their_size = (int(v) for v in sys.argv[1:])
+print(f"convert unifont.hex out.otb: peak memory {ours / 1024:.1f} MB vs hex2otf "
+      f"{theirs / 1024:.1f} MB (goal <= 64 MB, {'met' if ours <= 64 * 1024 else 'MISSED'}); "
+      f"file {size} bytes vs hex2otf {their_size} bytes")
+PY
+else
+    echo "convert unifont.hex out.otb: cannot run yet: $(cat "$work/err")"
 fi
 
 hyperfine --style basic -N --warmup 5 --runs 100 --export-json "$work/info.json" \

@@ -133,6 +133,7 @@ std::span<const FontFormat> FontFormats()
         HexFontFormat(),
         VkfFontFormat(),
         BdfFontFormat(),
+        OtbFontFormat(),
         RawFontFormat(),
         PngFontFormat(),
         CFontFormat(),

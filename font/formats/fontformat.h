@@ -30,6 +30,9 @@ struct ReadOptions
     // Cell size for formats that do not record it (raw ROMs, PNG sheets); 0 x 0: guess.
     int width = 0;
     int height = 0;
+    // The strike to read of a font holding several (its pixels per em); 0: refuse such a font,
+    // naming its sizes.
+    int size = 0;
 };
 
 // Choices of a write beyond the font itself.
@@ -39,6 +42,9 @@ struct WriteOptions
     std::optional<bool> gzip{};
     // Identifier for formats that name their data (C sources); empty: the writer's default.
     std::string symbolName{};
+    // The written file's name without folders and extensions, for formats that name the font
+    // after it when the font names nothing; empty: a default name.
+    std::string fileStem{};
     // The plain C array's layout, subset and trimming.
     CExportOptions c{};
 };

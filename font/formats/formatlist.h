@@ -9,6 +9,7 @@ FontFormat PsfFontFormat();
 FontFormat HexFontFormat();
 FontFormat VkfFontFormat();
 FontFormat BdfFontFormat();
+FontFormat OtbFontFormat();
 FontFormat RawFontFormat();
 FontFormat PngFontFormat();
 FontFormat CFontFormat();

@@ -113,7 +113,7 @@ def man_examples(path):
 # --- What an example reads and writes ----------------------------------------------------------
 
 VALUE_OPTIONS = {"--from", "--to", "--width", "--height", "--text", "-t", "-o", "--output",
-                 "--scale", "-s", "--layout", "--range"}
+                 "--scale", "-s", "--layout", "--range", "--size"}
 FLAG_OPTIONS = {"--lossy", "--help", "-h", "--version", "-v", "--trim"}
 
 

@@ -36,6 +36,7 @@ private slots:
     void consoleFonts_data();
     void consoleFonts();
     void unifont();
+    void openTypeBitmap();
 
 private:
     QString Path(const QString &name) const { return m_dir.filePath(name); }
@@ -696,6 +697,45 @@ void TestCliProgram::unifont()
     run = RunProgram({ "convert", "-", "-", "--to", "hex" }, ReadBytes(Unifont));
     QVERIFY2(run.status == 0, run.err.constData());
     QCOMPARE(run.out, ReadBytes(Unifont));
+}
+
+// An .otb by its name or --to otb; console positions without a Unicode table have no
+// characters, so they need --lossy; a size the file has no strike of is refused with its sizes.
+void TestCliProgram::openTypeBitmap()
+{
+    // A raw ROM of 256 glyphs 8 x 8: positions without a table.
+    const QString positions = Path("positions.rom");
+    {
+        QFile rom(positions);
+        QVERIFY(rom.open(QIODevice::WriteOnly));
+        QByteArray bytes(2048, '\0');
+        for (int i = 0; i < bytes.size(); ++i)
+            bytes[i] = char(i * 37 + i / 8);
+        rom.write(bytes);
+    }
+    const QString out = Path("positions.otb");
+    ProgramRun r = RunProgram({ "convert", positions, out });
+    QCOMPARE(r.status, 2);
+    QVERIFY2(r.err.contains("U+F000") && r.err.contains("--lossy"), r.err.constData());
+    QVERIFY(!QFile::exists(out));
+    r = RunProgram({ "convert", positions, out, "--lossy" });
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.err.contains("left out of") && r.err.contains("U+F000"), r.err.constData());
+    r = RunProgram({ "info", out });
+    QCOMPARE(r.status, 0);
+    QVERIFY2(
+        r.out.contains("format: otb (OpenType bitmap font)\ncell: 8 x 8\n"), r.out.constData());
+    QVERIFY2(r.out.contains("meaning: Unicode code points"), r.out.constData());
+    QVERIFY2(r.out.contains("codes: 0xF000 to 0xF0FF"), r.out.constData());
+    r = RunProgram({ "info", out, "--size", "12" });
+    QCOMPARE(r.status, 2);
+    QVERIFY2(r.err.contains("no strike of 12 pixels; its sizes are 8"), r.err.constData());
+    r = RunProgram({ "info", out, "--size", "8" });
+    QCOMPARE(r.status, 0);
+
+    r = RunProgram({ "convert", Path("clean.vkf"), "-", "--to", "otb" });
+    QCOMPARE(r.status, 0);
+    QVERIFY(r.out.startsWith(QByteArray("\0\1\0\0", 4)));
 }
 
 QTEST_GUILESS_MAIN(TestCliProgram)

@@ -579,6 +579,8 @@ void TestFileFormats::exportWritesCSourcesOnly_data()
                                   << "gfx";
     QTest::newRow("u8x8") << 2 << "font8.c"
                           << "u8x8";
+    QTest::newRow("OpenType bitmap") << 3 << "font.otb"
+                                     << "otb";
 }
 
 void TestFileFormats::exportWritesCSourcesOnly()
@@ -606,6 +608,8 @@ void TestFileFormats::exportWritesCSourcesOnly()
     options.symbolName = "font";
     if (id == "u8x8")
         options.symbolName = "font8";
+    if (id == "otb")
+        options.fileStem = "font"; // the family of a font without one
     // Whatever the write leaves out it leaves out after the question, as a save would.
     QCOMPARE(ReadBytes(path), Encoded(expected, id.toLatin1().constData(), options));
     // The font keeps its name, format and modified state.
