@@ -37,8 +37,9 @@ inline ToolRun Finished(QProcess &p, const QString &name, int timeoutMs)
     return run;
 }
 
-// A program by name (found as Tool finds it) or by absolute path, run in folder.
-inline ToolRun RunTool(const QString &name, const QStringList &arguments, const QString &folder)
+// A program by name (found as Tool finds it) or by absolute path, run in folder (empty: here).
+inline ToolRun RunTool(
+    const QString &name, const QStringList &arguments, const QString &folder = QString())
 {
     const QString found = Tool(name);
     const QString program = found.isEmpty() && QFileInfo(name).isAbsolute() ? name : found;
@@ -50,7 +51,7 @@ inline ToolRun RunTool(const QString &name, const QStringList &arguments, const 
     QProcess p;
     p.setWorkingDirectory(folder);
     p.start(program, arguments);
-    return Finished(p, name, 60000);
+    return Finished(p, name, 120000);
 }
 
 // A shell command line, for the pipes some judges are used with.

@@ -3,6 +3,7 @@
 #include "fontinfo.h"
 #include "formattesting.h"
 #include "sfnt/sfntread.h"
+#include "toolrun.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -42,38 +43,7 @@ namespace {
 
 const char *UnifontHex = "/usr/share/unifont/unifont.hex";
 
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run RunTool(const QString &name, const QStringList &arguments)
-{
-    Run run;
-    QString program = QStandardPaths::findExecutable(name, { "/usr/bin" });
-    if (program.isEmpty())
-        program = QStandardPaths::findExecutable(name);
-    if (program.isEmpty()) {
-        run.err = "not installed: " + name.toUtf8();
-        return run;
-    }
-    QProcess p;
-    p.start(program, arguments);
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        run.err = "did not finish: " + name.toUtf8();
-        return run;
-    }
-    run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    run.out = p.readAllStandardOutput();
-    run.err = p.readAllStandardError();
-    return run;
-}
-
-QString Describe(const Run &r)
+QString Describe(const ToolRun &r)
 {
     return QString("exit %1, stderr: %2").arg(r.exitCode).arg(QString::fromUtf8(r.err));
 }
@@ -307,7 +277,7 @@ void TestOtbJudge::freetypeDrawsEveryGlyph()
         font.SetAscent(size * 3 / 4);
     } else if (source.endsWith(".pcf.gz")) {
         const QString bdf = m_dir.filePath(QFileInfo(source).fileName() + ".bdf");
-        const Run made = RunTool("pcf2bdf", { "-o", bdf, source });
+        const ToolRun made = RunTool("pcf2bdf", { "-o", bdf, source });
         QVERIFY2(made.exitCode == 0, qPrintable(Describe(made)));
         auto read = ReadPath(bdf);
         QVERIFY2(read.Ok(), read.Ok() ? "" : read.Error().Message().c_str());
@@ -457,7 +427,7 @@ void TestOtbJudge::desktopToolsSeeABitmapFace()
         f.write(QBytes(*otb));
     }
 
-    const Run dump = RunTool("ftdump", { path });
+    const ToolRun dump = RunTool("ftdump", { path });
     QVERIFY2(dump.exitCode == 0, qPrintable(Describe(dump)));
     const QString dumped = QString::fromUtf8(dump.out);
     QVERIFY2(dumped.contains(QRegularExpression("family:\\s+Judge Mono")), qPrintable(dumped));
@@ -466,7 +436,7 @@ void TestOtbJudge::desktopToolsSeeABitmapFace()
     QVERIFY2(dumped.contains(QRegularExpression("y_ppem 13\\.000")), qPrintable(dumped));
     QVERIFY2(!dumped.contains("scalable"), qPrintable(dumped));
 
-    const Run query = RunTool("fc-query", { path });
+    const ToolRun query = RunTool("fc-query", { path });
     QVERIFY2(query.exitCode == 0, qPrintable(Describe(query)));
     const QString queried = QString::fromUtf8(query.out);
     QVERIFY2(queried.contains("family: \"Judge Mono\""), qPrintable(queried));
@@ -476,7 +446,7 @@ void TestOtbJudge::desktopToolsSeeABitmapFace()
         queried.contains(QRegularExpression("pixelsize: 13(\\(f\\))?\\b")), qPrintable(queried));
 
     // python3-fonttools has no ttx command of its own: its module is the same program.
-    const Run list = RunTool("python3", { "-m", "fontTools.ttx", "-l", path });
+    const ToolRun list = RunTool("python3", { "-m", "fontTools.ttx", "-l", path });
     QVERIFY2(list.exitCode == 0, qPrintable(Describe(list)));
     std::string why;
     const auto tables = sfnt::ReadDirectory(*otb, why);
@@ -495,7 +465,7 @@ void TestOtbJudge::desktopToolsSeeABitmapFace()
     QCOMPARE(listed, ours);
 
     // fontTools takes every table apart, each glyph's image included.
-    const Run decompiled = RunTool("python3", { "-m", "fontTools.ttx", "-q", "-o", "-", path });
+    const ToolRun decompiled = RunTool("python3", { "-m", "fontTools.ttx", "-q", "-o", "-", path });
     QVERIFY2(decompiled.exitCode == 0, qPrintable(Describe(decompiled)));
     QVERIFY2(!decompiled.err.contains("WARNING"), decompiled.err.constData());
     const QString xml = QString::fromUtf8(decompiled.out);
