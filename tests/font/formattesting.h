@@ -2,6 +2,7 @@
 
 // Helpers shared by the tests of the file formats: fonts drawn as text, random fonts, bytes.
 #include "bitmapfont.h"
+#include "cexport.h"
 #include "fontformat.h"
 
 #include <QByteArray>
@@ -44,6 +45,21 @@ inline void Draw(vesk::BitmapFont &font, char32_t code, const QString &picture, 
     }
     if (advance > 0)
         font.SetAdvance(code, advance);
+}
+
+// The C export's options as a table row of the tests gives them, under the symbol "f".
+inline vesk::WriteOptions CExportOptionsOf(
+    int layout, const QString &text, const QString &ranges, bool trim)
+{
+    vesk::WriteOptions options{ .symbolName = "f" };
+    options.c.layout = vesk::CByteLayout(layout);
+    options.c.text = text.toStdU32String();
+    if (!ranges.isEmpty()) {
+        std::string problem;
+        options.c.ranges = vesk::ParseCodeRanges(ranges.toStdString(), &problem).value();
+    }
+    options.c.trim = trim;
+    return options;
 }
 
 // A font of the size with random ink in the printable ASCII codes and a few beyond, some glyphs

@@ -250,14 +250,7 @@ void TestCExportJudge::drawnBack()
     QFETCH(QString, text);
     QFETCH(QString, ranges);
     QFETCH(bool, trim);
-    WriteOptions options{ .symbolName = "f" };
-    options.c.layout = CByteLayout(layout);
-    options.c.text = text.toStdU32String();
-    if (!ranges.isEmpty()) {
-        std::string problem;
-        options.c.ranges = ParseCodeRanges(ranges.toStdString(), &problem).value();
-    }
-    options.c.trim = trim;
+    const WriteOptions options = CExportOptionsOf(layout, text, ranges, trim);
     const FormatChoice c{ FindFormat("c"), std::nullopt };
     for (const Fixture &fixture : m_fonts) {
         const std::vector<char32_t> codes = ExpectedCodes(fixture.font, options.c);

@@ -391,14 +391,7 @@ void TestCFormats::optionsReadBack()
     QFETCH(QString, text);
     QFETCH(QString, ranges);
     QFETCH(bool, trim);
-    WriteOptions options{ .symbolName = "f" };
-    options.c.layout = CByteLayout(layout);
-    options.c.text = text.toStdU32String();
-    if (!ranges.isEmpty()) {
-        std::string problem;
-        options.c.ranges = ParseCodeRanges(ranges.toStdString(), &problem).value();
-    }
-    options.c.trim = trim;
+    const WriteOptions options = CExportOptionsOf(layout, text, ranges, trim);
     for (const auto &[width, height] : { std::pair{ 12, 20 }, std::pair{ 5, 7 } }) {
         std::mt19937 rng(width * 7 + height + layout);
         BitmapFont font = RandomFont(width, height, rng, true, CodeMeaning::GlyphIndex);
