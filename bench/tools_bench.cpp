@@ -89,22 +89,29 @@ void BM_ZoomedRedraw64(benchmark::State &state)
 BENCHMARK(BM_ZoomedRedraw64);
 const bool redrawCompared = bench::CompareWithFloor("BM_ZoomedRedraw64", "BM_FillZoomedGrid", 3);
 
+// Fill-tool clicks at one cell, the left button and the right by turns, as the benchmarks time.
+void ClickFillByTurns(benchmark::State &state, ZoomedEditor &e, int cell)
+{
+    frmMain &w = *e.window;
+    w.ChooseTool(Tool::Fill);
+    int button = 1;
+    for (auto _ : state) {
+        emit w.picEdit->MouseDown(button, 0, e.At(cell), e.At(cell));
+        emit w.picEdit->MouseUp(button, 0, e.At(cell), e.At(cell));
+        button = 3 - button;
+        benchmark::DoNotOptimize(w.picEdit->image().constBits());
+    }
+    w.ChooseTool(Tool::Pencil);
+}
+
 // A click of the fill tool that turns the whole glyph over: ink on paper, then paper on ink; each
 // a step of the history and a redraw of the glyph.
 void BM_FillTool64(benchmark::State &state)
 {
     ZoomedEditor &e = TheZoomedEditor();
     frmMain &w = *e.window;
-    w.ChooseTool(Tool::Fill);
     e.document.SetGlyph(w.CurrentChar, {}, QStringLiteral("Clear"));
-    int button = 1;
-    for (auto _ : state) {
-        emit w.picEdit->MouseDown(button, 0, e.At(10), e.At(10));
-        emit w.picEdit->MouseUp(button, 0, e.At(10), e.At(10));
-        button = 3 - button;
-        benchmark::DoNotOptimize(w.picEdit->image().constBits());
-    }
-    w.ChooseTool(Tool::Pencil);
+    ClickFillByTurns(state, e, 10);
 }
 BENCHMARK(BM_FillTool64);
 const bool fillCompared = bench::CompareWithFloor("BM_FillTool64", "BM_FillZoomedGrid", 1);
@@ -117,20 +124,12 @@ void BM_FillToolRing64(benchmark::State &state)
     frmMain &w = *e.window;
     std::vector<std::uint8_t> ring(std::size_t(e.document.Font().BytesPerChar()), 0);
     for (int i = 12; i < 52; ++i) {
-        for (const auto [x, y] :
+        for (const auto &[x, y] :
             { std::pair{ i, 12 }, std::pair{ i, 51 }, std::pair{ 12, i }, std::pair{ 51, i } })
             ring[std::size_t(y * 8 + x / 8)] |= std::uint8_t(0x80 >> (x % 8));
     }
     e.document.SetGlyph(w.CurrentChar, ring, QStringLiteral("Paste"));
-    w.ChooseTool(Tool::Fill);
-    int button = 1;
-    for (auto _ : state) {
-        emit w.picEdit->MouseDown(button, 0, e.At(30), e.At(30));
-        emit w.picEdit->MouseUp(button, 0, e.At(30), e.At(30));
-        button = 3 - button;
-        benchmark::DoNotOptimize(w.picEdit->image().constBits());
-    }
-    w.ChooseTool(Tool::Pencil);
+    ClickFillByTurns(state, e, 30);
 }
 BENCHMARK(BM_FillToolRing64);
 const bool ringCompared = bench::CompareWithFloor("BM_FillToolRing64", "BM_FillZoomedGrid", 1);
