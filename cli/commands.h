@@ -4,6 +4,7 @@
 // writing outputs.
 
 #include "bitmapfont.h"
+#include "fileservice.h"
 #include "fontformat.h"
 #include "formatchoice.h"
 
@@ -11,6 +12,7 @@
 #include <QIODevice>
 #include <QTextStream>
 
+#include <functional>
 #include <optional>
 
 namespace vesk::cli {
@@ -37,7 +39,7 @@ bool WriteStandardOutput(Console &console, const QByteArray &bytes);
 // The help text, naming the program without its folder.
 QString HelpText(const QCommandLineParser &parser);
 
-// The options every command reading a FONT takes: --from, --width, --height.
+// The options every command reading a FONT takes: --from, --width, --height, --size, --codepage.
 struct FontInputOptions
 {
     FontInputOptions();
@@ -47,6 +49,7 @@ struct FontInputOptions
     QCommandLineOption width;
     QCommandLineOption height;
     QCommandLineOption size;
+    QCommandLineOption codepage;
 };
 
 // Adds --help and --version to PARSER and parses ARGS: the exit status when a usage error
@@ -63,6 +66,22 @@ std::optional<int> ParseCommand(
 // The ids the command line knows, for messages: "vkf, psf1, psf2, ...".
 QString FormatIds();
 
+// A font file named on the command line, probed, with how the options ask to read it.
+struct FontArgument
+{
+    FontInput input;
+    ReadRequest request;
+    QString shown; // its name in messages
+    bool formatNamed = false; // --from was given
+};
+
+// Probes the file PATH names ("-": standard input) and takes the read options; complains and
+// gives nothing when it cannot.
+std::optional<FontArgument> ProbeFontArgument(const QString &path, const QCommandLineParser &parser,
+    const FontInputOptions &options, Console &console);
+// Reads the probed font; complains and gives nothing when it cannot.
+std::optional<BitmapFont> ReadFontArgument(const FontArgument &argument, Console &console);
+
 // Reads the font PATH names ("-": standard input) as the options say; complains and gives
 // nothing when it cannot.
 std::optional<BitmapFont> ReadFontArgument(const QString &path, const QCommandLineParser &parser,
@@ -72,8 +91,12 @@ std::optional<BitmapFont> ReadFontArgument(const QString &path, const QCommandLi
 // check): parses ARGS with the command's description and FONT's help, then reads the font.
 // Nothing when the command ends there; *status is then its exit status (--help, --version, a
 // usage error or a font that cannot be read, each already reported).
+// A look at the probed file before it is read: the exit status when the command ends there.
+using BeforeRead = std::function<std::optional<int>(const FontArgument &argument)>;
+
 std::optional<BitmapFont> ParseFontOnlyCommand(const QStringList &args, const QString &command,
-    const QString &description, const QString &fontHelp, Console &console, int &status);
+    const QString &description, const QString &fontHelp, Console &console, int &status,
+    const BeforeRead &beforeRead = {});
 
 // Writes BYTES to the file PATH through the safe replace, or to standard output for "-";
 // complains and gives false when it cannot.

@@ -96,9 +96,11 @@ FontInputOptions::FontInputOptions()
     , height(QStringLiteral("height"), QStringLiteral("Cell height of raw and PNG input."),
           QStringLiteral("H"))
     , size(QStringLiteral("size"),
-          QStringLiteral("The strike to read of an OpenType bitmap font holding several: its "
-                         "size in pixels."),
+          QStringLiteral("The font to read of a file holding several (the strike of an OpenType "
+                         "bitmap font): its size in pixels."),
           QStringLiteral("N"))
+    , codepage(QStringLiteral("codepage"),
+          QStringLiteral("The code page to read of a file holding several."), QStringLiteral("CP"))
 {
 }
 
@@ -108,6 +110,7 @@ void FontInputOptions::AddTo(QCommandLineParser &parser) const
     parser.addOption(width);
     parser.addOption(height);
     parser.addOption(size);
+    parser.addOption(codepage);
 }
 
 std::optional<int> ParseWithHelpAndVersion(
@@ -165,7 +168,7 @@ QString FormatIds()
     return ids.join(QStringLiteral(", "));
 }
 
-std::optional<BitmapFont> ReadFontArgument(const QString &path, const QCommandLineParser &parser,
+std::optional<FontArgument> ProbeFontArgument(const QString &path, const QCommandLineParser &parser,
     const FontInputOptions &options, Console &console)
 {
     const bool fromStdin = path == QLatin1String("-");
@@ -197,6 +200,15 @@ std::optional<BitmapFont> ReadFontArgument(const QString &path, const QCommandLi
         }
         readOptions.size = *size;
     }
+    if (parser.isSet(options.codepage)) {
+        bool ok = false;
+        const int codepage = parser.value(options.codepage).toInt(&ok);
+        if (!ok || codepage < 1 || codepage > 65535) {
+            Complain(console, QStringLiteral("--codepage takes a code page number such as 437"));
+            return std::nullopt;
+        }
+        readOptions.codepage = codepage;
+    }
     std::optional<FormatChoice> from;
     if (parser.isSet(options.from)) {
         from = FormatById(parser.value(options.from).toStdString());
@@ -214,13 +226,18 @@ std::optional<BitmapFont> ReadFontArgument(const QString &path, const QCommandLi
         Complain(console, shown + QStringLiteral(": ") + ErrorText(input.Error()));
         return std::nullopt;
     }
-    ReadRequest request;
-    request.as = from ? from->format : nullptr;
-    request.options = readOptions;
-    Result<BitmapFont> font = ReadProbedFont(*input, request);
+    FontArgument argument{ std::move(*input), {}, shown, bool(from) };
+    argument.request.as = from ? from->format : nullptr;
+    argument.request.options = readOptions;
+    return argument;
+}
+
+std::optional<BitmapFont> ReadFontArgument(const FontArgument &argument, Console &console)
+{
+    Result<BitmapFont> font = ReadProbedFont(argument.input, argument.request);
     if (!font) {
-        QString message = shown + QStringLiteral(": ") + ErrorText(font.Error());
-        if (!from && font.Error().kind == FormatErrorKind::Unrecognised)
+        QString message = argument.shown + QStringLiteral(": ") + ErrorText(font.Error());
+        if (!argument.formatNamed && font.Error().kind == FormatErrorKind::Unrecognised)
             message += QStringLiteral(" (name its format with --from)");
         Complain(console, message);
         return std::nullopt;
@@ -228,8 +245,18 @@ std::optional<BitmapFont> ReadFontArgument(const QString &path, const QCommandLi
     return std::move(*font);
 }
 
+std::optional<BitmapFont> ReadFontArgument(const QString &path, const QCommandLineParser &parser,
+    const FontInputOptions &options, Console &console)
+{
+    const std::optional<FontArgument> argument = ProbeFontArgument(path, parser, options, console);
+    if (!argument)
+        return std::nullopt;
+    return ReadFontArgument(*argument, console);
+}
+
 std::optional<BitmapFont> ParseFontOnlyCommand(const QStringList &args, const QString &command,
-    const QString &description, const QString &fontHelp, Console &console, int &status)
+    const QString &description, const QString &fontHelp, Console &console, int &status,
+    const BeforeRead &beforeRead)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(description);
@@ -241,8 +268,19 @@ std::optional<BitmapFont> ParseFontOnlyCommand(const QStringList &args, const QS
         status = *ended;
         return std::nullopt;
     }
-    std::optional<BitmapFont> font
-        = ReadFontArgument(parser.positionalArguments().at(1), parser, input, console);
+    const std::optional<FontArgument> argument
+        = ProbeFontArgument(parser.positionalArguments().at(1), parser, input, console);
+    if (!argument) {
+        status = Failure;
+        return std::nullopt;
+    }
+    if (beforeRead) {
+        if (const std::optional<int> ended = beforeRead(*argument)) {
+            status = *ended;
+            return std::nullopt;
+        }
+    }
+    std::optional<BitmapFont> font = ReadFontArgument(*argument, console);
     if (!font)
         status = Failure;
     return font;

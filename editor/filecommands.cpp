@@ -395,6 +395,17 @@ std::optional<BitmapFont> frmMain::LoadFont(const QString &path, bool &refused, 
             return std::nullopt;
         return CellSize{ (*size)[0], (*size)[1] };
     };
+    request.askFace = [this](const std::vector<FaceEntry> &faces) -> std::optional<FaceEntry> {
+        QStringList rows;
+        for (const FaceEntry &face : faces)
+            rows.append(QString::fromStdString(face.text));
+        const std::optional<int> row = m_dialogs.ChooseFromList(this,
+            { QStringLiteral("Open"), QStringLiteral("This file holds several fonts. Open:"),
+                rows });
+        if (!row || *row < 0 || *row >= int(faces.size()))
+            return std::nullopt;
+        return faces[std::size_t(*row)];
+    };
     Result<BitmapFont> font = input ? ReadProbedFont(*input, request) : input.Error();
     if (!font) {
         if (font.Error().kind == FormatErrorKind::Cancelled)

@@ -52,7 +52,36 @@ Result<BitmapFont> ReadProbedFont(const FontInput &input, const ReadRequest &req
         options.width = size->width;
         options.height = size->height;
     }
+    if (format->survey && format->read && (request.askFace || request.askOutline)) {
+        const FileSurvey survey = format->survey(input.bytes);
+        if (survey.outline && options.size == 0 && request.askOutline) {
+            std::optional<ReadOptions> chosen = request.askOutline(survey, options);
+            if (!chosen)
+                return FormatError::In(
+                    FormatErrorKind::Cancelled, "File", "no pixel size was chosen");
+            options = std::move(*chosen);
+        }
+        const std::vector<FaceEntry> open = OpenFaces(survey, options);
+        if (open.size() > 1 && request.askFace) {
+            const std::optional<FaceEntry> face = request.askFace(open);
+            if (!face)
+                return FormatError::In(FormatErrorKind::Cancelled, "File", "no font was chosen");
+            options.size = face->size;
+            options.codepage = face->codepage;
+        }
+    }
     return DecodeUnpacked(*format, input.bytes, input.gzip, options);
+}
+
+std::vector<FaceEntry> OpenFaces(const FileSurvey &survey, const ReadOptions &options)
+{
+    std::vector<FaceEntry> open;
+    for (const FaceEntry &face : survey.faces) {
+        if ((options.size == 0 || face.size == options.size)
+            && (options.codepage == 0 || face.codepage == options.codepage))
+            open.push_back(face);
+    }
+    return open;
 }
 
 SourceInfo WritePlan::Written() const

@@ -54,7 +54,18 @@ struct ReadRequest
     // For such a format when no size is given: the reader's guess in, the size to read at out;
     // nothing cancels the read. Without it the guess is taken.
     std::function<std::optional<CellSize>(CellSize guess)> askCellSize{};
+    // For a file of several fonts when the options do not pick one: which to read (the faces
+    // the options left open, two or more); nothing cancels. Without it the reader refuses,
+    // naming them.
+    std::function<std::optional<FaceEntry>(const std::vector<FaceEntry> &faces)> askFace{};
+    // For an outline font when no pixel size is given: the size and the characters to draw
+    // (ReadOptions::size, text, ranges), starting from the options given; nothing cancels.
+    std::function<std::optional<ReadOptions>(const FileSurvey &survey, const ReadOptions &given)>
+        askOutline{};
 };
+
+// The faces of the survey that the options leave open (a size or code page of 0 leaves it open).
+std::vector<FaceEntry> OpenFaces(const FileSurvey &survey, const ReadOptions &options);
 
 // Reads the probed file into a font whose Source() says the format and the compression. A
 // refusal when no format knows it (Unrecognised) or when the caller's question was declined

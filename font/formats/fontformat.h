@@ -30,9 +30,39 @@ struct ReadOptions
     // Cell size for formats that do not record it (raw ROMs, PNG sheets); 0 x 0: guess.
     int width = 0;
     int height = 0;
-    // The strike to read of a font holding several (its pixels per em); 0: refuse such a font,
-    // naming its sizes.
+    // The font to read of a file holding several (a strike's pixels per em, a Windows or DOS
+    // font's height); for an outline font, the pixel size to draw it at. 0: refuse a file of
+    // several fonts, naming them, and an outline font.
     int size = 0;
+    // The code page to read of a file holding several (a DOS .cpi); 0: refuse such a file when
+    // it holds more than one, naming them.
+    int codepage = 0;
+    // Outline fonts: only these characters and codes; both empty: every code the font maps.
+    std::u32string text{};
+    std::vector<CodeSpan> ranges{};
+};
+
+// One of the fonts a file holds several of, by what ReadOptions picks it with.
+struct FaceEntry
+{
+    int size = 0;
+    int codepage = 0; // 0: the file has no code pages
+    std::string text; // a line for the user: "16 pixels", "code page 850, 8 x 16"
+
+    friend bool operator==(const FaceEntry &, const FaceEntry &) = default;
+};
+
+// What a file holds, told without reading its glyphs: for `info` and the editor's questions.
+struct FileSurvey
+{
+    // Every font inside, smallest first; the reader must be told which when there are two or
+    // more.
+    std::vector<FaceEntry> faces;
+    // An outline font, drawn at the pixel size the reader is told (ReadOptions::size).
+    bool outline = false;
+    std::string family; // outline fonts: as the font names itself
+    std::string style;
+    std::size_t glyphs = 0; // outline fonts: the glyphs it has
 };
 
 // Choices of a write beyond the font itself.
@@ -125,6 +155,9 @@ struct FontFormat
     std::optional<BitmapFont> (*narrow)(
         const BitmapFont &font, WriteOptions &options, std::vector<std::string> &notes)
         = nullptr;
+    // What the file holds when it may hold several fonts or an outline font; nullptr: one
+    // bitmap font.
+    FileSurvey (*survey)(ByteView bytes) = nullptr;
     std::size_t maxInput = MaxInputBytes;
     // The file does not record its cell size: the editor asks, starting from the reader's guess.
     bool asksCellSize = false;

@@ -582,24 +582,14 @@ bool ImagePixel(const Image &im, int x, int y)
     return im.bits[bit / 8] & (0x80 >> (bit % 8));
 }
 
-Result<BitmapFont> ReadOtb(ByteView bytes, const ReadOptions &options)
+// The strikes of 1 bit per pixel, smallest first.
+Result<std::vector<StrikeRecord>> ReadStrikes(const sfnt::Tables &tables)
 {
-    std::string why;
-    const std::optional<sfnt::Tables> tables = sfnt::ReadDirectory(bytes, why);
-    if (!tables)
-        return Bad(why);
-    std::optional<sfnt::View> eblc = tables->Find("EBLC");
-    std::optional<sfnt::View> ebdt = tables->Find("EBDT");
-    if (!eblc) {
-        eblc = tables->Find("bloc");
-        ebdt = tables->Find("bdat");
-    }
-    const std::optional<sfnt::View> cmapTable = tables->Find("cmap");
-    if (!eblc || !ebdt)
+    std::optional<sfnt::View> eblc = tables.Find("EBLC");
+    if (!eblc)
+        eblc = tables.Find("bloc");
+    if (!eblc)
         return Bad("it has no bitmap strike (EBLC and EBDT tables)");
-    if (!cmapTable)
-        return Bad("it has no character map (cmap table)");
-
     sfnt::Reader r(*eblc);
     r.U32();
     const std::uint32_t count = r.U32();
@@ -628,6 +618,47 @@ Result<BitmapFont> ReadOtb(ByteView bytes, const ReadOptions &options)
         return Bad("it has no strike of 1 bit per pixel");
     std::sort(strikes.begin(), strikes.end(),
         [](const StrikeRecord &a, const StrikeRecord &b) { return a.ppem < b.ppem; });
+    return strikes;
+}
+
+FileSurvey SurveyOtb(ByteView bytes)
+{
+    FileSurvey survey;
+    std::string why;
+    const std::optional<sfnt::Tables> tables = sfnt::ReadDirectory(bytes, why);
+    if (!tables)
+        return survey;
+    const Result<std::vector<StrikeRecord>> strikes = ReadStrikes(*tables);
+    if (!strikes)
+        return survey;
+    for (const StrikeRecord &s : *strikes) {
+        if (survey.faces.empty() || survey.faces.back().size != s.ppem)
+            survey.faces.push_back({ s.ppem, 0, std::to_string(s.ppem) + " pixels" });
+    }
+    return survey;
+}
+
+Result<BitmapFont> ReadOtb(ByteView bytes, const ReadOptions &options)
+{
+    std::string why;
+    const std::optional<sfnt::Tables> tables = sfnt::ReadDirectory(bytes, why);
+    if (!tables)
+        return Bad(why);
+    std::optional<sfnt::View> eblc = tables->Find("EBLC");
+    std::optional<sfnt::View> ebdt = tables->Find("EBDT");
+    if (!eblc) {
+        eblc = tables->Find("bloc");
+        ebdt = tables->Find("bdat");
+    }
+    const std::optional<sfnt::View> cmapTable = tables->Find("cmap");
+    if (!eblc || !ebdt)
+        return Bad("it has no bitmap strike (EBLC and EBDT tables)");
+    if (!cmapTable)
+        return Bad("it has no character map (cmap table)");
+    const Result<std::vector<StrikeRecord>> read = ReadStrikes(*tables);
+    if (!read)
+        return read.Error();
+    const std::vector<StrikeRecord> &strikes = *read;
     const StrikeRecord *strike = strikes.size() == 1 ? &strikes[0] : nullptr;
     if (options.size > 0) {
         strike = nullptr;
@@ -762,6 +793,7 @@ FontFormat OtbFontFormat()
             .codesByUnicodeTable = true,
             .meaning = std::nullopt },
         .moreChecks = MoreOtbChecks,
+        .survey = SurveyOtb,
     };
 }
 

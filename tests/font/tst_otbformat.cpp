@@ -1,4 +1,5 @@
 #include "charmap.h"
+#include "fileservice.h"
 #include "fontformat.h"
 #include "fontinfo.h"
 #include "formattesting.h"
@@ -212,6 +213,33 @@ void TestOtbFormat::severalStrikesNeedASize()
         const QString difference = Difference(*font, *read);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
+
+    // The file service lists the strikes for the question, reads the one chosen, and reads
+    // nothing when the question is declined.
+    const std::vector<FaceEntry> sizes{ { 8, 0, "8 pixels" }, { 16, 0, "16 pixels" } };
+    QCOMPARE(Otb().survey(both).faces, sizes);
+    QVERIFY(Otb().survey(Written(small)).faces.size() == 1);
+    const Result<FontInput> input = ProbeBytes(both, "two.otb");
+    QVERIFY(input.Ok());
+    ReadRequest request;
+    std::vector<FaceEntry> offered;
+    request.askFace = [&](const std::vector<FaceEntry> &faces) -> std::optional<FaceEntry> {
+        offered = faces;
+        return faces.back();
+    };
+    const Result<BitmapFont> chosen = ReadProbedFont(*input, request);
+    QVERIFY2(chosen.Ok(), chosen.Ok() ? "" : chosen.Error().Message().c_str());
+    QCOMPARE(offered, sizes);
+    QVERIFY(Difference(large, *chosen).isEmpty());
+    offered.clear();
+    request.options.size = 8;
+    QVERIFY(Difference(small, *ReadProbedFont(*input, request)).isEmpty());
+    QVERIFY(offered.empty());
+    request.options.size = 0;
+    request.askFace = [](const std::vector<FaceEntry> &) { return std::optional<FaceEntry>(); };
+    const Result<BitmapFont> declined = ReadProbedFont(*input, request);
+    QVERIFY(!declined.Ok());
+    QCOMPARE(declined.Error().kind, FormatErrorKind::Cancelled);
 }
 
 // Console positions have no characters: written only at U+F000 + position, and said to be a
