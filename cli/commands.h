@@ -63,6 +63,10 @@ std::optional<int> ParseWithHelpAndVersion(
 std::optional<int> ParseCommand(
     QCommandLineParser &parser, const QStringList &args, qsizetype operands, Console &console);
 
+// A reading error for a line after the file's name: the place "File" says nothing that the name
+// does not.
+QString ErrorText(const FormatError &error);
+
 // The ids the command line knows, for messages: "vkf, psf1, psf2, ...".
 QString FormatIds();
 

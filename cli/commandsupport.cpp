@@ -17,12 +17,6 @@ constexpr std::array<const char *, 11> KnownIds{ "vkf", "psf1", "psf2", "bdf", "
 
 QString Text(const std::string &text) { return QString::fromStdString(text); }
 
-// The place "File" says nothing that the file name beside it does not.
-QString ErrorText(const FormatError &error)
-{
-    return Text(error.place == "File" ? error.detail : error.Message());
-}
-
 // A cell size option: 1 to the model's largest cell.
 std::optional<int> CellSide(const QString &value)
 {
@@ -60,6 +54,11 @@ Result<FontInput> ProbeStandardInput(QIODevice &in)
 }
 
 } // namespace
+
+QString ErrorText(const FormatError &error)
+{
+    return Text(error.place == "File" ? error.detail : error.Message());
+}
 
 QString HelpText(const QCommandLineParser &parser)
 {

@@ -5,6 +5,22 @@
 
 namespace vesk::cli {
 
+namespace {
+
+// A font given to --strike, read as its file says without the options meant for IN.
+std::optional<BitmapFont> ReadStrikeArgument(const QString &path, Console &console)
+{
+    const Result<FontInput> input = ProbeFile(FileNameBytes(path));
+    Result<BitmapFont> font = input ? ReadProbedFont(*input) : input.Error();
+    if (!font) {
+        Complain(console, path + QStringLiteral(": ") + ErrorText(font.Error()));
+        return std::nullopt;
+    }
+    return std::move(*font);
+}
+
+} // namespace
+
 int RunConvert(const QStringList &args, Console &console)
 {
     QCommandLineParser parser;
@@ -43,6 +59,11 @@ int RunConvert(const QStringList &args, Console &console)
     const QCommandLineOption trim(QStringLiteral("trim"),
         QStringLiteral("C array: each glyph cut to its ink, with tables of boxes (NAME_OFFSETS) "
                        "and of where each glyph's bytes start (NAME_STARTS)."));
+    const QCommandLineOption strike(QStringLiteral("strike"),
+        QStringLiteral("The font in FILE as one more size of OUT, for formats that hold several "
+                       "(OpenType bitmap). May be given more than once."),
+        QStringLiteral("FILE"));
+    parser.addOption(strike);
     parser.addOption(layout);
     parser.addOption(text);
     parser.addOption(range);
@@ -120,6 +141,20 @@ int RunConvert(const QStringList &args, Console &console)
         options.c.ranges.insert(options.c.ranges.end(), ranges->begin(), ranges->end());
     }
     options.c.trim = parser.isSet(trim);
+    if (parser.isSet(input.codepage))
+        options.codepage = parser.value(input.codepage).toInt();
+    if (parser.isSet(strike) && !choice->format->takesStrikes) {
+        Complain(console,
+            QStringLiteral("--strike is for formats that hold several sizes, not %1")
+                .arg(QString::fromUtf8(choice->format->name)));
+        return Failure;
+    }
+    for (const QString &path : parser.values(strike)) {
+        std::optional<BitmapFont> more = ReadStrikeArgument(path, console);
+        if (!more)
+            return Failure;
+        options.strikes.push_back(std::move(*more));
+    }
 
     std::optional<BitmapFont> font = ReadFontArgument(inPath, parser, input, console);
     if (!font)

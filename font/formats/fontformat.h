@@ -77,6 +77,11 @@ struct WriteOptions
     std::string fileStem{};
     // The plain C array's layout, subset and trimming.
     CExportOptions c{};
+    // Formats holding several sizes of one family: the other sizes, each a font of its own.
+    std::vector<BitmapFont> strikes{};
+    // Formats of one code page a font (Windows .fnt): the code page the codes stand for; 0: the
+    // one the font's meaning gives.
+    int codepage = 0;
 };
 
 // One thing a format would drop when a font is written in it.
@@ -159,6 +164,8 @@ struct FontFormat
     // bitmap font.
     FileSurvey (*survey)(ByteView bytes) = nullptr;
     std::size_t maxInput = MaxInputBytes;
+    // It writes WriteOptions::strikes as more sizes of the font.
+    bool takesStrikes = false;
     // The file does not record its cell size: the editor asks, starting from the reader's guess.
     bool asksCellSize = false;
 };
