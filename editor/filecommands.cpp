@@ -274,20 +274,26 @@ void frmMain::OpenFont()
     CommonDialog1.Filter = OpenFilter();
     CommonDialog1.FilterIndex = 0;
     CommonDialog1.DefaultExt = QStringLiteral("vkf");
-    const std::optional<QString> chosen = ShowFileDialog(false);
+    int filter = 0;
+    const std::optional<QString> chosen = ShowFileDialog(false, &filter);
     if (!chosen)
         return;
-    OpenPath(*chosen);
+    // The filter list starts with all fonts; then one type a format.
+    const std::vector<FileType> types = OpenTypes();
+    const FontFormat *type = filter >= 1 && filter <= int(types.size())
+        ? types[std::size_t(filter - 1)].choice.format
+        : nullptr;
+    OpenPathFrom(*chosen, false, type);
 }
 
 OpenOutcome frmMain::OpenPath(const QString &path) { return OpenPathFrom(path, false); }
 
-OpenOutcome frmMain::OpenPathFrom(const QString &path, bool recent)
+OpenOutcome frmMain::OpenPathFrom(const QString &path, bool recent, const FontFormat *chosen)
 {
     if (!SaveChangesQuestion())
         return OpenOutcome::Cancelled;
     bool refused = false;
-    std::optional<BitmapFont> font = LoadFont(path, refused, recent);
+    std::optional<BitmapFont> font = LoadFont(path, refused, recent, chosen);
     if (!font)
         return refused ? OpenOutcome::Refused : OpenOutcome::Cancelled;
     AdoptFont(*font, path);
@@ -351,7 +357,8 @@ void frmMain::RefreshRecentMenu()
     mnuFRecent->menuAction()->setEnabled(!files.isEmpty());
 }
 
-std::optional<BitmapFont> frmMain::LoadFont(const QString &path, bool &refused, bool recent)
+std::optional<BitmapFont> frmMain::LoadFont(
+    const QString &path, bool &refused, bool recent, const FontFormat *chosen)
 {
     // Read into a separate font, so a file that is refused leaves the open font as it was.
     refused = false;
@@ -369,6 +376,7 @@ std::optional<BitmapFont> frmMain::LoadFont(const QString &path, bool &refused, 
     };
     ReadError readError;
     const Result<FontInput> input = ProbeFile(NativePath(path), &readError);
+    ReadRequest request;
     if (!input && readError.kind != ReadRefusal::None) {
         // A recent file that has gone since is missing, whatever its format; the Open dialog
         // offers only files that exist, and keeps the first release's words.
@@ -381,11 +389,12 @@ std::optional<BitmapFont> frmMain::LoadFont(const QString &path, bool &refused, 
         }
         return refuse(withReason(LoadFailedText, readError.reason));
     }
-    if (input && !input->format)
+    if (input && !input->format && chosen && chosen->read)
+        request.as = chosen;
+    else if (input && !input->format)
         return refuse(
             LoadFailedText + QStringLiteral(" It is not a font in any format this program reads."));
-    const bool vkf = input ? input->format->id == "vkf" : IsVkfName(path);
-    ReadRequest request;
+    const bool vkf = input && input->format ? input->format->id == "vkf" : IsVkfName(path);
     request.askCellSize = [this](CellSize guess) -> std::optional<CellSize> {
         const std::optional<std::vector<int>> size = m_dialogs.AskNumbers(this,
             { QStringLiteral("Cell Size"),

@@ -40,6 +40,7 @@ namespace vesk {
 class Dialogs;
 class Document;
 struct FileType;
+struct FontFormat;
 struct FormatChoice;
 struct WriteOptions;
 class Surface;
@@ -276,9 +277,11 @@ private:
         const QString &initialName, int &type);
     // Reads a font file in any format, asking the cell size where the file does not say; a
     // refusal is reported and gives nothing, as does a cancelled question. A file of the recent
-    // list that is gone is reported as missing in every format.
-    std::optional<BitmapFont> LoadFont(const QString &path, bool &refused, bool recent = false);
-    OpenOutcome OpenPathFrom(const QString &path, bool recent);
+    // list that is gone is reported as missing in every format. A file no format knows by its
+    // content or name is read as `chosen` (the type picked in the Open dialog) when given.
+    std::optional<BitmapFont> LoadFont(const QString &path, bool &refused, bool recent = false,
+        const FontFormat *chosen = nullptr);
+    OpenOutcome OpenPathFrom(const QString &path, bool recent, const FontFormat *chosen = nullptr);
     void RefreshRecentMenu();
     // Writes the font to path in the format chosen: refusals and losses are settled before
     // anything is written. A save (not an export) takes the name and the format as the font's.

@@ -84,6 +84,7 @@ private slots:
     void opensEveryFormat();
     void contentDecidesOverTheName();
     void cellSizeCancelledOpensNothing();
+    void rawTypeChosenReadsAnUnknownFile();
     void refusedFilesSayWhy_data();
     void refusedFilesSayWhy();
     void saveWritesBackInTheSourceFormat();
@@ -214,6 +215,37 @@ void TestFileFormats::cellSizeCancelledOpensNothing()
     QCOMPARE(f.dialogs.numberRequests.size(), std::size_t(1));
     QCOMPARE(f.dialogs.messages.size(), std::size_t(1)); // only the save question
     QVERIFY(f.doc.Font() == before);
+}
+
+// A file of 256 glyphs under a name no format claims opens as a raw font when the Open dialog's
+// raw type is chosen, as high as its size gives; under "All Fonts" it is refused.
+void TestFileFormats::rawTypeChosenReadsAnUnknownFile()
+{
+    FormatsFixture f;
+    QByteArray bytes(256 * 14, '\0');
+    bytes[14 * 'A' + 3] = char(0x81);
+    const QString path = f.Path("console.dat");
+    WriteAll(path, bytes);
+    const std::vector<FileType> types = OpenTypes();
+    const auto raw = std::find_if(
+        types.begin(), types.end(), [](const FileType &t) { return t.choice.format->id == "raw"; });
+    QVERIFY(raw != types.end());
+
+    f.dialogs.fileAnswers = { path, path };
+    f.dialogs.filterAnswers = { 0, int(raw - types.begin()) + 1 };
+    f.window->mnuFOpen->trigger();
+    QCOMPARE(f.dialogs.messages.size(), std::size_t(1));
+    QVERIFY(f.window->FontFileName().isEmpty());
+
+    f.dialogs.numberAnswers = { std::vector<int>{ 8, 14 } };
+    f.window->mnuFOpen->trigger();
+    QCOMPARE(f.dialogs.messages.size(), std::size_t(1));
+    QCOMPARE(f.dialogs.numberRequests.at(0).fields.at(1).value, 14);
+    QCOMPARE(f.window->FontFileName(), path);
+    QCOMPARE(f.doc.Font().Source().format, std::string("raw"));
+    QCOMPARE(f.doc.Font().Height(), 14);
+    QVERIFY(f.doc.Font().PixelIsSet('A', 0, 3));
+    QVERIFY(f.doc.Font().PixelIsSet('A', 7, 3));
 }
 
 void TestFileFormats::refusedFilesSayWhy_data()
