@@ -241,6 +241,8 @@ std::optional<BitmapFont> ReadFontArgument(const FontArgument &argument, Console
         Complain(console, message);
         return std::nullopt;
     }
+    for (const std::string &warning : font->Source().warnings)
+        Complain(console, argument.shown + QStringLiteral(": ") + Text(warning));
     return std::move(*font);
 }
 

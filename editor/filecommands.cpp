@@ -299,6 +299,15 @@ OpenOutcome frmMain::OpenPathFrom(const QString &path, bool recent, const FontFo
     AdoptFont(*font, path);
     m_recent.Add(path);
     RefreshRecentMenu();
+    if (!font->Source().warnings.empty()) {
+        QStringList lines;
+        for (const std::string &warning : font->Source().warnings)
+            lines.append(QString::fromStdString(warning));
+        lines.append(QStringLiteral("Saving writes the font without these faults."));
+        m_dialogs.Message(this,
+            { lines.join(QLatin1Char('\n')), QStringLiteral("Open"), MessageButtons::Ok,
+                MessageIcon::Information });
+    }
     return OpenOutcome::Opened;
 }
 

@@ -139,6 +139,8 @@ struct SourceInfo
     std::string fontName;
     std::vector<FontProperty> properties; // in file order
     std::vector<std::string> comments; // free text the file held (BDF COMMENT lines), in order
+    // What the reader passed over in a damaged file, one sentence each; a write leaves it behind.
+    std::vector<std::string> warnings;
 
     friend bool operator==(const SourceInfo &, const SourceInfo &) = default;
 };

@@ -87,6 +87,7 @@ std::vector<FaceEntry> OpenFaces(const FileSurvey &survey, const ReadOptions &op
 SourceInfo WritePlan::Written() const
 {
     SourceInfo written = font.Source();
+    written.warnings.clear();
     if (choice.format)
         written.format = std::string(choice.format->id);
     written.gzip = options.gzip.value_or(font.Source().gzip);

@@ -160,7 +160,8 @@ private:
 // Reads the table after the glyphs, each glyph's entries up to its separator. A start-of-sequence
 // mark opens an entry that the following points join, as kbd reads it; an entry never spans
 // glyphs. A table that ends early leaves the last glyphs without entries (some fonts drop
-// separators); data after the last separator is refused, as kbd does.
+// separators), and data after the last separator is passed over: kbd refuses both, but they are
+// real fonts users have, so each is a warning and a save writes the font clean.
 template <class Units>
 std::optional<FormatError> ReadTable(
     BitmapFont &font, ByteView file, std::size_t start, std::size_t count)
@@ -172,7 +173,8 @@ std::optional<FormatError> ReadTable(
     TableBudget points("code points"), entries("entries");
     std::array<char32_t, MaxTableItemsPerGlyph> singles;
     std::size_t pos = 0;
-    for (std::size_t i = 0; i < count && pos < table.size(); ++i) {
+    std::size_t i = 0;
+    for (; i < count && pos < table.size(); ++i) {
         loader.StartGlyph(static_cast<char32_t>(i));
         points.StartGlyph();
         entries.StartGlyph();
@@ -237,10 +239,24 @@ std::optional<FormatError> ReadTable(
         }
         loader.EndGlyph();
     }
+    std::vector<std::string> &warnings = font.Source().warnings;
+    if (i < count)
+        warnings.push_back("The Unicode table stops before glyph " + GroupedNumber(i) + " of "
+            + GroupedNumber(count) + "; " + Counted(count - i, "glyph has", "glyphs have")
+            + " no entries.");
     if (pos < table.size())
-        return FormatError::AtByte(FormatErrorKind::BadData, Units::Place, start + pos,
-            Counted(table.size() - pos, "byte", "bytes") + " after the entry of the last glyph");
+        warnings.push_back("Ignored " + Counted(table.size() - pos, "byte", "bytes")
+            + " after the Unicode table.");
     return std::nullopt;
+}
+
+// Bytes after the glyphs of a font without a table are passed over with a warning, as a table's
+// trailing bytes are.
+void WarnOfTrailingBytes(BitmapFont &font, std::size_t end, std::size_t size)
+{
+    if (end < size)
+        font.Source().warnings.push_back(
+            "Ignored " + Counted(size - end, "byte", "bytes") + " after the last glyph.");
 }
 
 Result<BitmapFont> ReadPsf1(ByteView b)
@@ -270,10 +286,8 @@ Result<BitmapFont> ReadPsf1(ByteView b)
     if (mode & (Psf1ModeHasTab | Psf1ModeHasSeq)) {
         if (auto error = ReadTable<Psf1Units>(font, b, tableStart, count))
             return *error;
-    } else if (tableStart < b.size()) {
-        return FormatError::AtByte(FormatErrorKind::BadData, "PSF1 glyphs", tableStart,
-            Counted(b.size() - tableStart, "byte", "bytes")
-                + " after the last glyph of a font without a table");
+    } else {
+        WarnOfTrailingBytes(font, tableStart, b.size());
     }
     PsfSource source;
     source.version = 1;
@@ -332,10 +346,8 @@ Result<BitmapFont> ReadPsf2(ByteView b)
     if (flags & Psf2HasTable) {
         if (auto error = ReadTable<Psf2Units>(font, b, tableStart, length))
             return *error;
-    } else if (tableStart < b.size()) {
-        return FormatError::AtByte(FormatErrorKind::BadData, "PSF2 glyphs", tableStart,
-            Counted(b.size() - tableStart, "byte", "bytes")
-                + " after the last glyph of a font without a table");
+    } else {
+        WarnOfTrailingBytes(font, tableStart, b.size());
     }
     PsfSource source;
     source.version = 2;

@@ -85,6 +85,7 @@ private slots:
     void contentDecidesOverTheName();
     void cellSizeCancelledOpensNothing();
     void rawTypeChosenReadsAnUnknownFile();
+    void damagedFontOpensWithAWarning();
     void refusedFilesSayWhy_data();
     void refusedFilesSayWhy();
     void saveWritesBackInTheSourceFormat();
@@ -246,6 +247,26 @@ void TestFileFormats::rawTypeChosenReadsAnUnknownFile()
     QCOMPARE(f.doc.Font().Height(), 14);
     QVERIFY(f.doc.Font().PixelIsSet('A', 0, 3));
     QVERIFY(f.doc.Font().PixelIsSet('A', 7, 3));
+}
+
+// A console font with a byte after its table opens, says what was passed over, and saves clean.
+void TestFileFormats::damagedFontOpensWithAWarning()
+{
+    FormatsFixture f;
+    const BitmapFont font = FontFor("positions 8x16");
+    const QString path = f.Path("damaged.psfu");
+    WriteAll(path, Encoded(font, "psf") + QByteArray(1, '\0'));
+    QCOMPARE(f.window->OpenPath(path), OpenOutcome::Opened);
+    QCOMPARE(f.dialogs.messages.size(), std::size_t(1));
+    const MessageRequest &told = f.dialogs.messages[0];
+    QVERIFY2(told.text.startsWith("Ignored 1 byte after the last glyph.\n"), qPrintable(told.text));
+    QCOMPARE(told.icon, MessageIcon::Information);
+    QCOMPARE(GlyphDifference(f.doc.Font(), font), QString());
+    QVERIFY(!f.window->Dirty());
+
+    f.window->mnuFSave->trigger();
+    QCOMPARE(ReadBytes(path), Encoded(font, "psf"));
+    QVERIFY(f.doc.Font().Source().warnings.empty());
 }
 
 void TestFileFormats::refusedFilesSayWhy_data()

@@ -227,24 +227,60 @@ void TestConsoleJudges::kbdJudgesHandMadeFonts_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("kbdReads");
+    QTest::addColumn<QString>("warning"); // what we say we passed over in a damaged font
 
     const QByteArray font = SmallPsf2();
-    QTest::newRow("whole") << font << true;
-    QTest::newRow("whole, compressed") << Gzipped(font) << true;
+    QTest::newRow("whole") << font << true << "";
+    QTest::newRow("whole, compressed") << Gzipped(font) << true << "";
     // As lat5u-16.psf.gz of console-data.
-    QTest::newRow("a byte after the table") << font + '\0' << false;
-    QTest::newRow("a byte after the table, compressed") << Gzipped(font + '\0') << false;
+    QTest::newRow("a byte after the table")
+        << font + '\0' << false << "Ignored 1 byte after the Unicode table.";
+    QTest::newRow("a byte after the table, compressed")
+        << Gzipped(font + '\0') << false << "Ignored 1 byte after the Unicode table.";
+    QTest::newRow("a table one entry short")
+        << font.left(font.size() - 2) << false
+        << "The Unicode table stops before glyph 1 of 2; 1 glyph has no entries.";
+    QByteArray noTable = font.left(font.size() - 4);
+    noTable[12] = 0; // no table flag
+    QTest::newRow("bytes after the glyphs of a font without a table")
+        << noTable + "xyz" << false << "Ignored 3 bytes after the last glyph.";
+    QByteArray psf1 = QByteArray::fromHex("36040208") + QByteArray(256 * 8, '\x18');
+    for (int i = 0; i < 256; ++i)
+        psf1 += QByteArray::fromHex("4100ffff");
+    QTest::newRow("psf1, bytes after the table")
+        << psf1 + "ab" << false << "Ignored 2 bytes after the Unicode table.";
 }
 
+// kbd refuses a damaged font; we open it, say what was passed over, and write it clean.
 void TestConsoleJudges::kbdJudgesHandMadeFonts()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, kbdReads);
+    QFETCH(QString, warning);
     const QString path = m_dir.filePath(QTest::currentDataTag() + QString(".psf"));
     QVERIFY(WriteBytes(path, bytes));
     const KbdJudgement judgement = JudgeWithKbd(path);
     QCOMPARE(judgement.kbdReads, kbdReads);
     QVERIFY2(judgement.fault.isEmpty(), qPrintable(judgement.fault));
+
+    const auto font = DecodeFont(*ReadFileBytes(path.toStdString()), path.toStdString());
+    QVERIFY2(font.Ok(), font.Ok() ? "" : font.Error().Message().c_str());
+    const std::vector<std::string> warnings = font->Source().warnings;
+    QCOMPARE(warnings.size(), std::size_t(warning.isEmpty() ? 0 : 1));
+    if (warning.isEmpty())
+        return;
+    QCOMPARE(QString::fromStdString(warnings[0]), warning);
+    const auto written = EncodeFont(*font, *FindFormat("psf"), { .gzip = false });
+    QVERIFY(written.Ok());
+    const QString clean = m_dir.filePath(QTest::currentDataTag() + QString("-clean.psf"));
+    QVERIFY(WriteBytes(clean, ToQ(*written)));
+    const ToolRun run = Shell(QString("psfxtable -i %1 -o /dev/null").arg(Quoted(clean)));
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    const auto back = DecodeFont(*written, clean.toStdString());
+    QVERIFY(back.Ok());
+    QVERIFY(back->Source().warnings.empty());
+    for (const char32_t code : font->Codes())
+        QVERIFY(std::ranges::equal(back->GlyphBytes(code), font->GlyphBytes(code)));
 }
 
 void TestConsoleJudges::unifontRoundTrips()

@@ -102,15 +102,9 @@ void TestPsfFormat::malformed_data()
         << "PSF1 glyphs byte 103: the file ends inside glyph 12 of 256";
     QTest::newRow("psf1 512 cut") << Psf1Header(1, 8)
             + g256x8 << "PSF1 glyphs byte 2,052: the file ends inside glyph 256 of 512";
-    QTest::newRow("psf1 data without table")
-        << Psf1Header(0, 8) + g256x8 + "x"
-        << "PSF1 glyphs byte 2,052: 1 byte after the last glyph of a font without a table";
     QTest::newRow("psf1 half a character")
         << Psf1Header(2, 8) + g256x8 + Hex("4100FFFF41")
         << "PSF1 Unicode table byte 2,056: the table ends inside a character";
-    QTest::newRow("psf1 data after the table")
-        << Psf1Header(2, 8) + g256x8 + Psf1EmptyTable(256) + "xyz"
-        << "PSF1 Unicode table byte 2,564: 3 bytes after the entry of the last glyph";
     QTest::newRow("psf2 cut header") << Psf2Header(0, 32, 0, 1, 16, 16, 8).left(20)
                                      << "PSF2 header: the file ends inside the header";
     QTest::newRow("psf2 version") << Psf2Header(1, 32, 0, 1, 16, 16, 8) + Glyphs(1, 16)
@@ -157,9 +151,6 @@ void TestPsfFormat::malformed_data()
     QTest::newRow("psf2 glyphs beyond 0x10FFFF")
         << Psf2Header(0, 32, 0, 0x110001, 1, 1, 1) + QByteArray(0x110001, 0)
         << "PSF2 header: 1,114,113 glyphs: at most 1,114,112 can be edited";
-    QTest::newRow("psf2 data without table")
-        << Psf2Header(0, 32, 0, 1, 8, 8, 8) + Glyphs(1, 8) + "zz"
-        << "PSF2 glyphs byte 40: 2 bytes after the last glyph of a font without a table";
 }
 
 void TestPsfFormat::malformed()
