@@ -66,7 +66,7 @@ FUZZ_FLAGS := -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -Ifont -Ifon
 FONT_SOURCES := $(wildcard font/*.cpp font/formats/*.cpp)
 FONT_LIBS := -lz -licuuc -lpng16
 # any: reads any format and writes every format (fuzz/anyreader_fuzz.cpp).
-REWRITE_FUZZERS := bdf raw png c psf hex any
+REWRITE_FUZZERS := bdf raw png c psf hex cpi any
 fuzz:
 	@scripts/install-deps.sh clang
 	mkdir -p $(FUZZ_DIR)/corpus

@@ -58,7 +58,10 @@ inline const char *CheckRewrite(const char *id, vesk::ByteView data,
     const auto again = DecodeFontAs(format, *written, options);
     if (!again)
         return "what was written does not read";
-    if (sameness == Sameness::WholeFont ? !(*again == *font) : !SameGlyphs(*again, *font))
+    // What the reader passed over in a damaged file is not written.
+    BitmapFont clean = *font;
+    clean.Source().warnings.clear();
+    if (sameness == Sameness::WholeFont ? !(*again == clean) : !SameGlyphs(*again, *font))
         return "what was written reads to another font";
     const auto rewritten = EncodeFont(*again, format);
     if (!rewritten || *rewritten != *written)
@@ -118,6 +121,37 @@ inline const char *CheckEveryFormat(vesk::ByteView data)
         const auto again = EncodeFont(*back, to);
         if (!again || *again != *written)
             return "what was read back writes differently";
+    }
+    return nullptr;
+}
+
+// For read-only formats of several fonts: each font the survey lists reads, or is refused with a
+// reason, and what reads writes as a console font that reads back to the same glyphs.
+inline const char *CheckEachFace(const char *id, vesk::ByteView data)
+{
+    using namespace vesk;
+    const FontFormat &format = *FindFormat(id);
+    std::vector<FaceEntry> faces = format.survey(data).faces;
+    faces.push_back({}); // and no choice at all
+    const FontFormat &psf = *FindFormat("psf");
+    for (const FaceEntry &face : faces) {
+        const auto font
+            = DecodeFontAs(format, data, { .size = face.size, .codepage = face.codepage });
+        if (!font) {
+            if (font.Error().Message().empty())
+                return "a refusal without a message";
+            if (face.size != 0)
+                return "a font the survey lists does not read";
+            continue;
+        }
+        if (CheckWrite(*font, psf).refusal)
+            continue;
+        const auto written = EncodeFont(*font, psf);
+        if (!written)
+            return "what was read does not write";
+        const auto back = DecodeFontAs(psf, *written);
+        if (!back || !SameGlyphs(*back, *font))
+            return "what was written reads to another font";
     }
     return nullptr;
 }

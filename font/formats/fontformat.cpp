@@ -134,6 +134,7 @@ std::span<const FontFormat> FontFormats()
         VkfFontFormat(),
         BdfFontFormat(),
         OtbFontFormat(),
+        CpiFontFormat(),
         RawFontFormat(),
         PngFontFormat(),
         CFontFormat(),

@@ -58,6 +58,30 @@ def bdf_font(path):
                 "18\n24\n42\n7E\n42\n42\n42\n00\nENDCHAR\nENDFONT\n")
 
 
+def code_page_file(path):
+    # An MS-DOS .cpi of code pages 437 and 850, each 8 x 16 and 8 x 8: the file header, the list
+    # of code pages, and each page's header, font headers and glyphs.
+    def le16(v):
+        return v.to_bytes(2, "little")
+
+    def le32(v):
+        return v.to_bytes(4, "little")
+
+    out = bytearray(b"\xffFONT   " + bytes(8) + le16(1) + b"\x01" + le32(23) + le16(2))
+    for page in (437, 850):
+        entry = len(out)
+        out += le16(28) + le32(0) + le16(1) + b"EGA     " + le16(page) + bytes(6) + le32(0)
+        out[entry + 24:entry + 28] = le32(len(out))
+        out += le16(1) + le16(2) + le16(0)
+        for height in (16, 8):
+            out += bytes([height, 8, 0, 0]) + le16(256)
+            out += bytes((code * 7 + y * 13 + page) & 0xFF
+                         for code in range(256) for y in range(height))
+        out[entry + 2:entry + 6] = le32(len(out))
+    with open(path, "wb") as f:
+        f.write(out)
+
+
 def copy_of(source):
     return lambda path: shutil.copyfile(source, path)
 
@@ -65,6 +89,7 @@ def copy_of(source):
 TEST_DATA = {
     "font.vkf": vkf_font,
     "font.bdf": bdf_font,
+    "ega.cpi": code_page_file,
     "glyphs.hex": unifont_lines,
     "unifont.hex": copy_of(UNIFONT),
     "Lat2-Terminus16.psf.gz": copy_of(CONSOLE_FONTS + "/Lat2-Terminus16.psf.gz"),
@@ -113,7 +138,8 @@ def man_examples(path):
 # --- What an example reads and writes ----------------------------------------------------------
 
 VALUE_OPTIONS = {"--from", "--to", "--width", "--height", "--text", "-t", "-o", "--output",
-                 "--scale", "-s", "--layout", "--range", "--size"}
+                 "--scale", "-s", "--layout", "--range", "--size", "--codepage",
+                 "--strike"}
 FLAG_OPTIONS = {"--lossy", "--help", "-h", "--version", "-v", "--trim"}
 
 

@@ -1,4 +1,5 @@
 // The built program run as a user runs it from a shell: no display, no Qt platform plugin.
+#include "../font/cpifixtures.h"
 #include "../font/fontfixtures.h"
 #include "../font/savefixtures.h"
 #include "../font/sharedfolder.h"
@@ -18,6 +19,7 @@ class TestCliProgram : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void codePageFileAndDamagedFont();
     void statuses_data();
     void statuses();
     void standardInputAndOutput();
@@ -736,6 +738,45 @@ void TestCliProgram::openTypeBitmap()
     r = RunProgram({ "convert", Path("clean.vkf"), "-", "--to", "otb" });
     QCOMPARE(r.status, 0);
     QVERIFY(r.out.startsWith(QByteArray("\0\1\0\0", 4)));
+}
+
+// A file of several fonts is listed by info, each with the options that read it, and read only
+// when they pick one; a damaged console font is read with a warning and written clean.
+void TestCliProgram::codePageFileAndDamagedFont()
+{
+    const QString file = Path("ega.cpi");
+    WriteAll(file, cpi::File(cpi::Kind::Dos, { 437, 850 }, { 16, 8 }));
+    ProgramRun r = RunProgram({ "info", file });
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out,
+        QByteArray("format: cpi (DOS code page file)\nfonts: 4\n"
+                   "font: code page 437, 8 x 8 (--codepage 437 --size 8)\n"
+                   "font: code page 437, 8 x 16 (--codepage 437 --size 16)\n"
+                   "font: code page 850, 8 x 8 (--codepage 850 --size 8)\n"
+                   "font: code page 850, 8 x 16 (--codepage 850 --size 16)\n"));
+    r = RunProgram({ "info", file, "--codepage", "850" });
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.out.contains("fonts: 2\n"), r.out.constData());
+
+    const QString out = Path("cp850.psfu");
+    r = RunProgram({ "convert", file, out });
+    QCOMPARE(r.status, 2);
+    QVERIFY2(r.err.contains("several fonts") && r.err.contains("--codepage and --size"),
+        r.err.constData());
+    r = RunProgram({ "convert", file, out, "--codepage", "850", "--size", "16" });
+    QCOMPARE(r.status, 0);
+    r = RunProgram({ "info", out });
+    QVERIFY2(r.out.contains("cell: 8 x 16\n") && r.out.contains("unicode table: yes\n"),
+        r.out.constData());
+
+    const QString damaged = Path("damaged.psfu");
+    WriteAll(damaged, ReadBytes(out) + "xy");
+    const QString clean = Path("clean.psfu");
+    r = RunProgram({ "convert", damaged, clean });
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.err.contains(damaged.toUtf8() + ": Ignored 2 bytes after the Unicode table."),
+        r.err.constData());
+    QCOMPARE(ReadBytes(clean), ReadBytes(out));
 }
 
 QTEST_GUILESS_MAIN(TestCliProgram)

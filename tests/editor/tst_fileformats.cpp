@@ -1,3 +1,4 @@
+#include "../font/cpifixtures.h"
 #include "../font/formattesting.h"
 #include "cexport.h"
 #include "cexportpreview.h"
@@ -86,6 +87,7 @@ private slots:
     void cellSizeCancelledOpensNothing();
     void rawTypeChosenReadsAnUnknownFile();
     void damagedFontOpensWithAWarning();
+    void fileOfSeveralFontsAsksWhich();
     void refusedFilesSayWhy_data();
     void refusedFilesSayWhy();
     void saveWritesBackInTheSourceFormat();
@@ -267,6 +269,25 @@ void TestFileFormats::damagedFontOpensWithAWarning()
     f.window->mnuFSave->trigger();
     QCOMPARE(ReadBytes(path), Encoded(font, "psf"));
     QVERIFY(f.doc.Font().Source().warnings.empty());
+}
+
+// Open lists the fonts of a DOS code page file and opens the one chosen; cancelling opens none.
+void TestFileFormats::fileOfSeveralFontsAsksWhich()
+{
+    FormatsFixture f;
+    const QString path = f.Path("ega.cpi");
+    WriteAll(path, cpi::File(cpi::Kind::Dos, { 437, 850 }, { 16, 8 }));
+    f.dialogs.listAnswers = { std::nullopt, 3 };
+    QCOMPARE(f.window->OpenPath(path), OpenOutcome::Cancelled);
+    QVERIFY(f.window->FontFileName().isEmpty());
+    QCOMPARE(f.window->OpenPath(path), OpenOutcome::Opened);
+    QCOMPARE(f.dialogs.listRequests.size(), std::size_t(2));
+    QCOMPARE(f.dialogs.listRequests[1].rows,
+        QStringList({ "code page 437, 8 x 8", "code page 437, 8 x 16", "code page 850, 8 x 8",
+            "code page 850, 8 x 16" }));
+    QCOMPARE(f.doc.Font().Height(), 16);
+    QCOMPARE(char(f.doc.Font().GlyphBytes('A')[0]), cpi::Row(850, 16, 'A', 0));
+    QVERIFY(f.dialogs.messages.empty());
 }
 
 void TestFileFormats::refusedFilesSayWhy_data()
