@@ -777,6 +777,13 @@ void TestCliProgram::codePageFileAndDamagedFont()
     QVERIFY2(r.err.contains(damaged.toUtf8() + ": Ignored 2 bytes after the Unicode table."),
         r.err.constData());
     QCOMPARE(ReadBytes(clean), ReadBytes(out));
+
+    // A headerless console font of 256 glyphs under any name, as setfont takes it.
+    const QString headerless = Path("font.dat");
+    WriteAll(headerless, QByteArray(256 * 14, '\x18'));
+    r = RunProgram({ "info", headerless, "--from", "raw" });
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.out.contains("cell: 8 x 14\nglyphs: 256\n"), r.out.constData());
 }
 
 QTEST_GUILESS_MAIN(TestCliProgram)
