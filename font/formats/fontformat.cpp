@@ -134,6 +134,8 @@ std::span<const FontFormat> FontFormats()
         VkfFontFormat(),
         BdfFontFormat(),
         OtbFontFormat(),
+        FntFontFormat(),
+        FonFontFormat(),
         RawFontFormat(),
         PngFontFormat(),
         CFontFormat(),

@@ -10,6 +10,8 @@ FontFormat HexFontFormat();
 FontFormat VkfFontFormat();
 FontFormat BdfFontFormat();
 FontFormat OtbFontFormat();
+FontFormat FntFontFormat();
+FontFormat FonFontFormat();
 FontFormat RawFontFormat();
 FontFormat PngFontFormat();
 FontFormat CFontFormat();
