@@ -55,9 +55,9 @@ Result<Faces> FacesOf(ByteView b)
             // Read to learn why, for the message when no font is left.
             if (!firstBroken) {
                 const Result<BitmapFont> read = winfont::ReadFnt(bytes, FonName, 0);
-                firstBroken = read ? FormatError::In(FormatErrorKind::BadData, FonName,
-                                         "a font is damaged")
-                                   : read.Error();
+                firstBroken = read
+                    ? FormatError::In(FormatErrorKind::BadData, FonName, "a font is damaged")
+                    : read.Error();
             }
             continue;
         }
@@ -108,9 +108,8 @@ FileSurvey SurveyFon(ByteView b)
         return survey;
     for (const Face &f : faces->faces) {
         const winfont::FntSummary &s = f.summary;
-        std::string text = s.width > 0
-            ? std::to_string(s.width) + " x " + std::to_string(s.height)
-            : std::to_string(s.height) + " pixels";
+        std::string text = s.width > 0 ? std::to_string(s.width) + " x " + std::to_string(s.height)
+                                       : std::to_string(s.height) + " pixels";
         if (!s.face.empty())
             text += " (" + s.face + ")";
         survey.faces.push_back({ s.height, 0, text });
@@ -203,7 +202,8 @@ void FonOptionChecks(const BitmapFont &font, const WriteOptions &options, WriteC
     const std::string face = winfont::FaceName(font, options.fileStem);
     for (const BitmapFont &strike : options.strikes) {
         if (!strike.HasSize()) {
-            check.refusal = FormatError::In(FormatErrorKind::CannotWrite, FonName, "a size is no font");
+            check.refusal
+                = FormatError::In(FormatErrorKind::CannotWrite, FonName, "a size is no font");
             return;
         }
         if (std::find(heights.begin(), heights.end(), strike.Height()) != heights.end()) {
@@ -297,12 +297,13 @@ FontFormat FonFontFormat()
         .id = "fon",
         .name = FonName,
         .extensions = { "fon" },
-        .recognise = [](ByteView b) {
-            if (!winfont::LooksLikeExecutable(b))
-                return false;
-            const Result<std::vector<winfont::View>> fonts = winfont::FontResources(b, FonName);
-            return fonts.Ok();
-        },
+        .recognise =
+            [](ByteView b) {
+                if (!winfont::LooksLikeExecutable(b))
+                    return false;
+                const Result<std::vector<winfont::View>> fonts = winfont::FontResources(b, FonName);
+                return fonts.Ok();
+            },
         .read = ReadFon,
         .write = WriteFonFile,
         .holds = Holds,

@@ -164,7 +164,8 @@ int CharsetOf(int codepage)
 BitmapFont Sized(int width, int height, bool proportional, unsigned seed, const char *family)
 {
     std::mt19937 rng(seed);
-    BitmapFont font = Clipped(RandomFont(width, height, rng, proportional, CodeMeaning::Windows1252));
+    BitmapFont font
+        = Clipped(RandomFont(width, height, rng, proportional, CodeMeaning::Windows1252));
     font.SetAscent(height - height / 4);
     if (family)
         (void)SetPropertyText(font, FamilyProperty, family);
@@ -294,7 +295,8 @@ void TestWinFonts::roundTrip()
     const BitmapFont clipped = Clipped(font);
     for (int c = 0; c < 256; ++c) {
         const auto it = expected.find(c);
-        QVERIFY2(back->IsDefined(char32_t(c)) == (it != expected.end()), qPrintable(HexCode(c).c_str()));
+        QVERIFY2(
+            back->IsDefined(char32_t(c)) == (it != expected.end()), qPrintable(HexCode(c).c_str()));
         if (it == expected.end())
             continue;
         QCOMPARE(back->Advance(char32_t(c)), font.Advance(it->second));
@@ -347,7 +349,8 @@ void TestWinFonts::severalSizes()
         qPrintable(Why(none.Error())));
     const auto missing = DecodeFont(fon, "sizes.fon", ReadOptions{ .size = 9 });
     QVERIFY(!missing.Ok());
-    QVERIFY2(Why(missing.Error()).contains("no font of 9 pixels"), qPrintable(Why(missing.Error())));
+    QVERIFY2(
+        Why(missing.Error()).contains("no font of 9 pixels"), qPrintable(Why(missing.Error())));
 
     // The editor's question offers the sizes; the one chosen is read, a declined one nothing.
     const Result<FontInput> input = ProbeBytes(fon, "sizes.fon");
@@ -390,7 +393,8 @@ void TestWinFonts::severalSizes()
         check.notes[0].c_str());
     const WriteCheck twice = CheckWrite(middle, Fon(), Options(0, { small, small }));
     QVERIFY(twice.refusal);
-    QVERIFY2(Why(*twice.refusal).contains("8 pixels is given twice"), qPrintable(Why(*twice.refusal)));
+    QVERIFY2(
+        Why(*twice.refusal).contains("8 pixels is given twice"), qPrintable(Why(*twice.refusal)));
 }
 
 void TestWinFonts::codePageTables_data()
@@ -439,8 +443,8 @@ void TestWinFonts::losses_data()
     QTest::newRow("Windows-1252: nothing") << plain << 0 << -1 << "";
     BitmapFont beyond = plain;
     Draw(beyond, 0x100, "#");
-    QTest::newRow("a code above 0xFF") << beyond << 0 << int(Loss::Kind::Codes)
-                                       << "1 glyph above code 0xFF";
+    QTest::newRow("a code above 0xFF")
+        << beyond << 0 << int(Loss::Kind::Codes) << "1 glyph above code 0xFF";
     BitmapFont unicode(8, 8, CodeMeaning::Unicode);
     Draw(unicode, 'A', "#");
     Draw(unicode, 0x4E00, "##");
@@ -449,20 +453,21 @@ void TestWinFonts::losses_data()
         << "1 glyph whose characters code page 1252 does not have";
     BitmapFont wide = plain;
     Draw(wide, 'B', "#######", 3);
-    QTest::newRow("ink right of the advance") << wide << 0 << int(Loss::Kind::Pixels)
-                                              << "ink right of the advance of 1 glyph";
+    QTest::newRow("ink right of the advance")
+        << wide << 0 << int(Loss::Kind::Pixels) << "ink right of the advance of 1 glyph";
     BitmapFont positions(8, 8, CodeMeaning::GlyphIndex);
     Draw(positions, 0x41, "#");
     Draw(positions, 0x141, "#");
-    QTest::newRow("a position above 0xFF") << positions << 437 << int(Loss::Kind::Codes)
-                                           << "1 glyph above position 0xFF";
+    QTest::newRow("a position above 0xFF")
+        << positions << 437 << int(Loss::Kind::Codes) << "1 glyph above position 0xFF";
     BitmapFont table(8, 8, CodeMeaning::GlyphIndex);
     Draw(table, 0x41, "#");
-    table.SetUnicodeEntries(0x41, { UnicodeEntry{ U"A", false }, UnicodeEntry{ U"A\u0301", true } });
-    QTest::newRow("a sequence of the table") << table << 437 << int(Loss::Kind::UnicodeTable)
-                                             << "1 entry of the Unicode table";
+    table.SetUnicodeEntries(
+        0x41, { UnicodeEntry{ U"A", false }, UnicodeEntry{ U"A\u0301", true } });
+    QTest::newRow("a sequence of the table")
+        << table << 437 << int(Loss::Kind::UnicodeTable) << "1 entry of the Unicode table";
     BitmapFont named = plain;
-    QVERIFY(!SetPropertyText(named, "POINT_SIZE", "80", true));
+    QVERIFY(!SetPropertyText(named, "FOUNDRY", "Misc"));
     QVERIFY(!SetPropertyText(named, FamilyProperty, "Kept"));
     QTest::newRow("a property it has no field for")
         << named << 0 << int(Loss::Kind::Names) << "1 property besides its family";
@@ -487,8 +492,8 @@ void TestWinFonts::losses()
     QCOMPARE(int(check.losses[0].kind), kind);
     QVERIFY2(listed[0].contains(text), qPrintable(listed[0]));
     // Written anyway, the rest is there.
-    const auto back = DecodeFont(Written(font, Fnt(), Options(codepage)), "f.fnt",
-        ReadOptions{ .codepage = codepage });
+    const auto back = DecodeFont(
+        Written(font, Fnt(), Options(codepage)), "f.fnt", ReadOptions{ .codepage = codepage });
     QVERIFY(back.Ok());
     QVERIFY(back->DefinedCount() > 0);
 }
@@ -504,7 +509,8 @@ void TestWinFonts::refusals_data()
         << unicode << 0 << "codes are Unicode code points; name the code page";
     const auto console = ReadPath("/usr/share/consolefonts/Lat15-Fixed16.psf.gz");
     QTest::newRow("a console font without a code page")
-        << (console ? *console : BitmapFont()) << 0 << "codes are glyph positions; name the code page";
+        << (console ? *console : BitmapFont()) << 0
+        << "codes are glyph positions; name the code page";
     QTest::newRow("a code page without a table") << unicode << 999 << "code page 999 is not one";
     QTest::newRow("no glyph") << BitmapFont(8, 8) << 0 << "it has no glyph";
     BitmapFont han(8, 8, CodeMeaning::Unicode);
@@ -666,7 +672,8 @@ void TestWinFonts::portableExecutables()
     const BitmapFont large = Sized(10, 18, true, 8, "Portable");
     const Bytes pe = PeFile({ Written(large, Fnt()), Written(small, Fnt()) });
     QCOMPARE(RecogniseFormat(pe, "no-extension"), &Fon());
-    const std::vector<FaceEntry> faces{ { 9, 0, "5 x 9 (Portable)" }, { 18, 0, "18 pixels (Portable)" } };
+    const std::vector<FaceEntry> faces{ { 9, 0, "5 x 9 (Portable)" },
+        { 18, 0, "18 pixels (Portable)" } };
     QCOMPARE(Fon().survey(pe).faces, faces);
     for (const BitmapFont *source : { &small, &large }) {
         const auto read = DecodeFont(pe, "pe.fon", ReadOptions{ .size = source->Height() });
@@ -675,7 +682,8 @@ void TestWinFonts::portableExecutables()
     }
     const auto flat = DecodeFont(PeFile({ Written(small, Fnt()) }, true), "flat.fon");
     QVERIFY(!flat.Ok());
-    QVERIFY2(Why(flat.Error()).contains("usual resource directories"), qPrintable(Why(flat.Error())));
+    QVERIFY2(
+        Why(flat.Error()).contains("usual resource directories"), qPrintable(Why(flat.Error())));
     Bytes outside = PeFile({ Written(small, Fnt()) });
     Put32(outside, 0x44 + 20 + 96 + 16, 0x9000);
     const auto lost = DecodeFont(outside, "outside.fon");

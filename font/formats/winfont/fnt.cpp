@@ -27,8 +27,8 @@ constexpr int DefaultDosCodepage = 437;
 namespace at {
 constexpr std::size_t Version = 0, Size = 2, Copyright = 6, Type = 66, Points = 68, VertRes = 70,
                       HorizRes = 72, Ascent = 74, Italic = 80, Weight = 83, Charset = 85,
-                      PixWidth = 86, PixHeight = 88, AvgWidth = 91, MaxWidth = 93,
-                      FirstChar = 95, Face = 105;
+                      PixWidth = 86, PixHeight = 88, AvgWidth = 91, MaxWidth = 93, FirstChar = 95,
+                      Face = 105;
 } // namespace at
 
 // The character sets of Windows fonts other than the DOS one, with the code page each stands
@@ -159,6 +159,14 @@ std::string AnsiOf(std::string_view text)
     return out;
 }
 
+// At most `size` bytes, without the spaces a cut leaves at the end (the reader drops them).
+std::string Cut(std::string text, std::size_t size)
+{
+    text.resize(std::min(text.size(), size));
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
 constexpr std::pair<int, std::string_view> WeightNames[] = {
     { 100, "Thin" },
     { 200, "ExtraLight" },
@@ -222,8 +230,8 @@ std::pair<int, bool> WeightOf(std::string_view style)
 
 // The rows of the glyph's column `col` (8 pixels from x = 8 * col) as the file stores them,
 // pixels at `width` and beyond clear.
-void PutColumn(Writer &out, std::span<const std::uint8_t> glyph, int cellWidth, int height,
-    int col, int width)
+void PutColumn(
+    Writer &out, std::span<const std::uint8_t> glyph, int cellWidth, int height, int col, int width)
 {
     const int bits = std::min(8, width - 8 * col);
     const auto mask = static_cast<std::uint8_t>(0xFF00 >> bits);
@@ -344,8 +352,7 @@ Result<BitmapFont> ReadFnt(View all, const std::string &place, int dosCodepage)
                 charset = Of(k);
         }
     }
-    const CodeMeaning meaning
-        = charsetId == 0 ? CodeMeaning::Windows1252 : CodeMeaning::GlyphIndex;
+    const CodeMeaning meaning = charsetId == 0 ? CodeMeaning::Windows1252 : CodeMeaning::GlyphIndex;
     BitmapFont font(width, height, meaning);
     // A code whose entry is the default character's, other than that character itself, is one
     // the font has no glyph of: this program writes such codes so, and Windows and FreeType show
@@ -378,7 +385,8 @@ Result<BitmapFont> ReadFnt(View all, const std::string &place, int dosCodepage)
     font.SetAscent(static_cast<int>(U16At(b, at::Ascent)));
     if (meaning == CodeMeaning::GlyphIndex && charset && charset->codepage != 0) {
         for (const char32_t code : font.Codes()) {
-            if (const auto c = CodePageCharacter(charset->codepage, static_cast<std::uint8_t>(code)))
+            if (const auto c
+                = CodePageCharacter(charset->codepage, static_cast<std::uint8_t>(code)))
                 font.AppendUnicodeEntry(code, std::u32string(1, *c), false);
         }
     }
@@ -405,7 +413,8 @@ Result<BitmapFont> ReadFnt(View all, const std::string &place, int dosCodepage)
 Result<Charset> TargetCharset(const BitmapFont &font, int codepage, const std::string &place)
 {
     if (codepage != 0) {
-        if (const std::optional<Charset> c = CharsetOfCodepage(codepage); c && CodePageTable(codepage))
+        if (const std::optional<Charset> c = CharsetOfCodepage(codepage);
+            c && CodePageTable(codepage))
             return *c;
         return FormatError::In(FormatErrorKind::CannotWrite, place,
             "code page " + std::to_string(codepage) + " is not one this program writes; it writes "
@@ -427,9 +436,8 @@ Result<Encoding> Encode(const BitmapFont &font, const Charset &target, const std
     e.charset = target;
     const std::array<char16_t, 256> *table
         = target.codepage != 0 ? CodePageTable(target.codepage) : nullptr;
-    const std::optional<Charset> own = font.Meaning() == CodeMeaning::GlyphIndex
-        ? CharsetOfProperties(font)
-        : std::nullopt;
+    const std::optional<Charset> own
+        = font.Meaning() == CodeMeaning::GlyphIndex ? CharsetOfProperties(font) : std::nullopt;
     const bool ownSet = own && own->id == target.id && own->codepage == target.codepage;
     const bool positions = font.Meaning() == CodeMeaning::GlyphIndex
         && (!font.HasUnicodeTable() || !table || ownSet);
@@ -450,17 +458,17 @@ Result<Encoding> Encode(const BitmapFont &font, const Charset &target, const std
                 continue;
             const UnicodeEntries entries = font.UnicodeEntriesOf(g.code);
             const char16_t c = (*table)[g.code];
-            const bool same = c == 0xFFFF
-                ? entries.empty()
-                : entries.size() == 1 && !entries[0].sequence && entries[0].points == std::u32string(1, c);
+            const bool same = c == 0xFFFF ? entries.empty()
+                                          : entries.size() == 1 && !entries[0].sequence
+                    && entries[0].points == std::u32string(1, c);
             otherEntries += !same;
         }
         if (beyond > 0)
             e.losses.push_back({ Loss::Kind::Codes, beyond,
                 Counted(beyond, "glyph", "glyphs") + " above position 0xFF" });
         if (font.HasUnicodeTable() && !table)
-            e.losses.push_back({ Loss::Kind::UnicodeTable, font.UnicodeTableCodes().size(),
-                "the Unicode table" });
+            e.losses.push_back(
+                { Loss::Kind::UnicodeTable, font.UnicodeTableCodes().size(), "the Unicode table" });
         else if (otherEntries > 0)
             e.losses.push_back({ Loss::Kind::UnicodeTable, otherEntries,
                 "the Unicode table entries of " + Counted(otherEntries, "glyph", "glyphs")
@@ -472,7 +480,8 @@ Result<Encoding> Encode(const BitmapFont &font, const Charset &target, const std
                     + setText + ", of which this program has no table");
         const CharacterMap map(font);
         std::set<char32_t> reached;
-        bool moved = font.Meaning() != (target.id == 0 ? CodeMeaning::Windows1252 : CodeMeaning::GlyphIndex);
+        bool moved = font.Meaning()
+            != (target.id == 0 ? CodeMeaning::Windows1252 : CodeMeaning::GlyphIndex);
         for (int c = 0; c < 256; ++c) {
             if ((*table)[c] == 0xFFFF)
                 continue;
@@ -497,7 +506,8 @@ Result<Encoding> Encode(const BitmapFont &font, const Charset &target, const std
             // Entries the set gives no code of this glyph: sequences, characters it lacks.
             for (const UnicodeEntry &entry : font.UnicodeEntriesOf(g.code)) {
                 bool kept = false;
-                for (int c = 0; c < 256 && !kept && entry.points.size() == 1 && !entry.sequence; ++c)
+                for (int c = 0; c < 256 && !kept && entry.points.size() == 1 && !entry.sequence;
+                     ++c)
                     kept = e.glyphs[c] == g.code && (*table)[c] == entry.points[0];
                 lostEntries += !kept;
             }
@@ -510,8 +520,8 @@ Result<Encoding> Encode(const BitmapFont &font, const Charset &target, const std
                         + " does not have" });
         if (lostEntries > 0)
             e.losses.push_back({ Loss::Kind::UnicodeTable, lostEntries,
-                Counted(lostEntries, "entry", "entries") + " of the Unicode table that "
-                    + setText + " has no code for" });
+                Counted(lostEntries, "entry", "entries") + " of the Unicode table that " + setText
+                    + " has no code for" });
         if (moved)
             e.notes.push_back("its characters are written at their codes in " + setText);
     }
@@ -564,16 +574,17 @@ Result<Encoding> Encode(const BitmapFont &font, const Charset &target, const std
 
 void ListOtherLosses(const BitmapFont &font, std::vector<Loss> &losses)
 {
+    // The names it has fields for, and the metrics a BDF works out from the font again.
+    constexpr std::string_view Kept[] = { FamilyProperty, StyleProperty, CopyrightProperty,
+        DefaultCharProperty, "CHARSET_REGISTRY", "CHARSET_ENCODING", "FONT_ASCENT", "FONT_DESCENT",
+        "PIXEL_SIZE", "POINT_SIZE", "RESOLUTION_X", "RESOLUTION_Y", "SPACING", "AVERAGE_WIDTH" };
     std::vector<std::string> what;
     std::size_t properties = 0;
-    for (const FontProperty &p : font.Source().properties) {
-        properties += p.name != FamilyProperty && p.name != StyleProperty
-            && p.name != CopyrightProperty && p.name != DefaultCharProperty
-            && p.name != "CHARSET_REGISTRY" && p.name != "CHARSET_ENCODING";
-    }
+    for (const FontProperty &p : font.Source().properties)
+        properties += std::find(std::begin(Kept), std::end(Kept), p.name) == std::end(Kept);
     if (properties > 0)
         what.push_back(Counted(properties, "property", "properties")
-            + " besides its family, style, copyright and default character");
+            + " besides its family, style, copyright, default character and metrics");
     if (!font.Source().comments.empty())
         what.push_back(Counted(font.Source().comments.size(), "comment", "comments"));
     std::size_t named = 0;
@@ -582,11 +593,11 @@ void ListOtherLosses(const BitmapFont &font, std::vector<Loss> &losses)
     if (named > 0)
         what.push_back("the names of " + Counted(named, "glyph", "glyphs"));
     if (AnsiOf(PropertyText(font, FamilyProperty)).size() > FaceSize)
-        what.push_back("its family name past 31 characters");
+        what.push_back("the end of its family name, past 31 characters");
     if (AnsiOf(PropertyText(font, CopyrightProperty)).size() > CopyrightSize)
-        what.push_back("its copyright past 60 characters");
+        what.push_back("the end of its copyright, past 60 characters");
     if (!what.empty()) {
-        std::string text = "the font's " + what[0];
+        std::string text = (what[0].starts_with("the ") ? "" : "the font's ") + what[0];
         for (std::size_t k = 1; k < what.size(); ++k)
             text += (k + 1 == what.size() ? " and " : ", ") + what[k];
         losses.push_back({ Loss::Kind::Names, properties + named, text });
@@ -619,15 +630,13 @@ Bytes WriteFnt(const BitmapFont &font, const Encoding &encoding, const std::stri
         fixed = fixed && advance(c) == cellWidth;
         total += advance(c);
     }
-    const int average = fixed ? cellWidth
+    const int average = fixed  ? cellWidth
         : encoding.glyphs['X'] ? advance('X')
                                : static_cast<int>((total + static_cast<long>(codes.size()) / 2)
-                                     / static_cast<long>(codes.size()));
+                                   / static_cast<long>(codes.size()));
     const int defaultChar = encoding.defaultChar.value_or(first);
-    std::string face = AnsiOf(faceName);
-    face.resize(std::min(face.size(), FaceSize));
-    std::string copyright = AnsiOf(PropertyText(font, CopyrightProperty));
-    copyright.resize(std::min(copyright.size(), CopyrightSize));
+    const std::string face = Cut(AnsiOf(faceName), FaceSize);
+    const std::string copyright = Cut(AnsiOf(PropertyText(font, CopyrightProperty)), CopyrightSize);
     const auto [weight, italic] = WeightOf(PropertyText(font, StyleProperty));
 
     // Where each glyph's columns go: after the table, in code order; the blank "absolute space"

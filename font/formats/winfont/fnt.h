@@ -65,7 +65,7 @@ struct Encoding
 Result<Encoding> Encode(const BitmapFont &font, const Charset &target, const std::string &place);
 
 // What a font resource keeps of the font's names: its family, style, copyright and default
-// character. The rest is listed.
+// character, and the metrics a BDF has as properties. The rest is listed.
 void ListOtherLosses(const BitmapFont &font, std::vector<Loss> &losses);
 
 // The font resource of an encoding: version 2 when it fits in 64 KiB, the most all of Windows'

@@ -53,8 +53,8 @@ Result<std::vector<View>> NeFonts(View file, std::size_t ne, const std::string &
     if (!r.Ok())
         return Cut(place, "its resource table");
     if (shift > 16)
-        return Bad(place, "its resources are aligned by a shift of " + std::to_string(shift)
-                + ", more than 16");
+        return Bad(place,
+            "its resources are aligned by a shift of " + std::to_string(shift) + ", more than 16");
     std::vector<View> fonts;
     for (;;) {
         const unsigned type = r.U16();
@@ -74,7 +74,8 @@ Result<std::vector<View>> NeFonts(View file, std::size_t ne, const std::string &
                 const std::optional<View> part = Part(file, offset, length);
                 if (!part)
                     return Bad(place,
-                        "font " + std::to_string(fonts.size() + 1) + " lies beyond the end of the file");
+                        "font " + std::to_string(fonts.size() + 1)
+                            + " lies beyond the end of the file");
                 fonts.push_back(*part);
             }
         }
@@ -148,16 +149,17 @@ Result<std::vector<View>> PeFonts(View file, std::size_t pe, const std::string &
     if (!root)
         return Bad(place, "its resources lie outside the file");
     // Three levels: type, name, language; offsets are from the root.
-    const auto entries = [&](std::size_t directory, std::vector<std::pair<std::uint32_t, std::uint32_t>> &out) {
-        Reader d(file, directory + 12);
-        const std::size_t count = std::size_t{ d.U16() } + d.U16();
-        for (std::size_t i = 0; i < count && d.Ok(); ++i) {
-            const std::uint32_t name = d.U32();
-            const std::uint32_t offset = d.U32();
-            out.emplace_back(name, offset);
-        }
-        return d.Ok();
-    };
+    const auto entries
+        = [&](std::size_t directory, std::vector<std::pair<std::uint32_t, std::uint32_t>> &out) {
+              Reader d(file, directory + 12);
+              const std::size_t count = std::size_t{ d.U16() } + d.U16();
+              for (std::size_t i = 0; i < count && d.Ok(); ++i) {
+                  const std::uint32_t name = d.U32();
+                  const std::uint32_t offset = d.U32();
+                  out.emplace_back(name, offset);
+              }
+              return d.Ok();
+          };
     constexpr std::uint32_t IsDirectory = 0x80000000;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> types, names, languages;
     if (!entries(*root, types))
@@ -233,15 +235,16 @@ bool LooksLikeExecutable(View bytes)
 Result<std::vector<View>> FontResources(View file, const std::string &place)
 {
     if (!At(file, 0, "MZ"))
-        return FormatError::In(FormatErrorKind::BadHeader, place, "it is not an executable (no MZ header)");
+        return FormatError::In(
+            FormatErrorKind::BadHeader, place, "it is not an executable (no MZ header)");
     if (file.size() < 64)
         return Cut(place, "its MZ header");
     const std::uint32_t header = U32At(file, 0x3C);
     Result<std::vector<View>> fonts = At(file, header, "NE") ? NeFonts(file, header, place)
         : At(file, header, std::string_view("PE\0\0", 4))
         ? PeFonts(file, header, place)
-        : Result<std::vector<View>>(FormatError::In(FormatErrorKind::Unsupported, place,
-            "it is a DOS program, not a Windows executable"));
+        : Result<std::vector<View>>(FormatError::In(
+            FormatErrorKind::Unsupported, place, "it is a DOS program, not a Windows executable"));
     if (fonts && fonts->empty())
         return FormatError::In(
             FormatErrorKind::Unsupported, place, "it holds no fonts (RT_FONT resources)");
@@ -251,8 +254,8 @@ Result<std::vector<View>> FontResources(View file, const std::string &place)
 Bytes WriteFon(const std::vector<Bytes> &fonts, const std::string &family)
 {
     // The DOS program that says what the file is when run there.
-    constexpr std::uint8_t Stub[] = { 0x0E, 0x1F, 0xBA, 0x0E, 0x00, 0xB4, 0x09, 0xCD, 0x21, 0xB8,
-        0x01, 0x4C, 0xCD, 0x21 };
+    constexpr std::uint8_t Stub[]
+        = { 0x0E, 0x1F, 0xBA, 0x0E, 0x00, 0xB4, 0x09, 0xCD, 0x21, 0xB8, 0x01, 0x4C, 0xCD, 0x21 };
     constexpr std::size_t Ne = 0x80;
     Writer w;
     w.Text("MZ");
