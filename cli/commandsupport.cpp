@@ -96,10 +96,13 @@ FontInputOptions::FontInputOptions()
           QStringLiteral("H"))
     , size(QStringLiteral("size"),
           QStringLiteral("The font to read of a file holding several (the strike of an OpenType "
-                         "bitmap font): its size in pixels."),
+                         "bitmap font, the font of a Windows .fon): its size in pixels."),
           QStringLiteral("N"))
     , codepage(QStringLiteral("codepage"),
-          QStringLiteral("The code page to read of a file holding several."), QStringLiteral("CP"))
+          QStringLiteral("The code page to read of a file holding several. Also the code page "
+                         "of a Windows DOS font's codes (437 unless given), and for convert the "
+                         "one a Windows font is written in (437, 850, 1252, ...)."),
+          QStringLiteral("CP"))
 {
 }
 
