@@ -357,18 +357,16 @@ Result<BitmapFont> ReadFnt(View all, const std::string &place, int dosCodepage)
     // A code whose entry is the default character's, other than that character itself, is one
     // the font has no glyph of: this program writes such codes so, and Windows and FreeType show
     // the default character for them.
-    const std::optional<std::size_t> defaultEntry
-        = defaultIndex < count && entries[defaultIndex].width > 0
-        ? std::optional<std::size_t>(defaultIndex)
-        : std::nullopt;
+    const bool hasDefault = defaultIndex < count && entries[defaultIndex].width > 0;
+    const Entry defaultEntry = hasDefault ? entries[defaultIndex] : Entry{ 0, 0 };
     std::vector<std::uint8_t> cell(static_cast<std::size_t>(font.BytesPerChar()));
     {
         GlyphLoader loader(font, count);
         for (std::size_t i = 0; i < count; ++i) {
             const Entry &e = entries[i];
             if (e.width == 0
-                || (defaultEntry && i != *defaultEntry && e.width == entries[*defaultEntry].width
-                    && e.offset == entries[*defaultEntry].offset))
+                || (hasDefault && i != defaultIndex && e.width == defaultEntry.width
+                    && e.offset == defaultEntry.offset))
                 continue;
             std::fill(cell.begin(), cell.end(), 0);
             const int columns = RowBytes(e.width);
@@ -401,8 +399,8 @@ Result<BitmapFont> ReadFnt(View all, const std::string &place, int dosCodepage)
         set(FamilyProperty, TextOf(b.subspan(faceAt)));
     set(StyleProperty, StyleOf(static_cast<int>(U16At(b, at::Weight)), b[at::Italic] != 0));
     set(CopyrightProperty, TextOf(b.subspan(at::Copyright, CopyrightSize)));
-    if (defaultEntry)
-        set(DefaultCharProperty, std::to_string(first + *defaultEntry), true);
+    if (hasDefault)
+        set(DefaultCharProperty, std::to_string(first + defaultIndex), true);
     if (meaning == CodeMeaning::GlyphIndex && charset) {
         set("CHARSET_REGISTRY", charset->registry);
         set("CHARSET_ENCODING", charset->encoding);
