@@ -28,7 +28,8 @@ Result<BitmapFont> ReadFntFile(ByteView b, const ReadOptions &options)
     return winfont::ReadFnt(b, FntName, options.codepage);
 }
 
-// The raster fonts of a .fon that the model holds, the first of each height, smallest first.
+// The raster fonts of a .fon that the model holds, smallest first; of two of one height (a bold
+// beside a regular), the first, as --size picks by height.
 struct Face
 {
     winfont::View bytes;
@@ -84,7 +85,8 @@ Result<Faces> FacesOf(ByteView b)
         if (out.tooLarge > 0)
             return FormatError::In(FormatErrorKind::Unsupported, FonName,
                 "its fonts are more than 64 pixels high, more than can be edited");
-        return *firstBroken;
+        return firstBroken.value_or(
+            FormatError::In(FormatErrorKind::BadData, FonName, "none of its fonts can be read"));
     }
     return out;
 }
