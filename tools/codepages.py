@@ -9,7 +9,6 @@ Windows itself converts it. Other unassigned codes have no character (0xFFFF).
 
 Usage: tools/codepages.py > font/codepagetables.inc
 """
-import codecs
 
 DOS = [437, 850, 852, 866]
 OTHERS = [874, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258, 10000]
