@@ -12,8 +12,8 @@ namespace vesk::cli {
 
 namespace {
 
-constexpr std::array<const char *, 12> KnownIds{ "vkf", "psf1", "psf2", "bdf", "otb", "cpi", "hex",
-    "raw", "png", "c", "gfx", "u8x8" };
+constexpr std::array<const char *, 14> KnownIds{ "vkf", "psf1", "psf2", "bdf", "otb", "fnt", "fon",
+    "cpi", "hex", "raw", "png", "c", "gfx", "u8x8" };
 
 QString Text(const std::string &text) { return QString::fromStdString(text); }
 
@@ -96,10 +96,13 @@ FontInputOptions::FontInputOptions()
           QStringLiteral("H"))
     , size(QStringLiteral("size"),
           QStringLiteral("The font to read of a file holding several (the strike of an OpenType "
-                         "bitmap font): its size in pixels."),
+                         "bitmap font, the font of a Windows .fon): its size in pixels."),
           QStringLiteral("N"))
     , codepage(QStringLiteral("codepage"),
-          QStringLiteral("The code page to read of a file holding several."), QStringLiteral("CP"))
+          QStringLiteral("The code page to read of a file holding several. Also the code page "
+                         "of a Windows DOS font's codes (437 unless given), and for convert the "
+                         "one a Windows font is written in (437, 850, 1252, ...)."),
+          QStringLiteral("CP"))
 {
 }
 

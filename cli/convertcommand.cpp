@@ -61,7 +61,7 @@ int RunConvert(const QStringList &args, Console &console)
                        "and of where each glyph's bytes start (NAME_STARTS)."));
     const QCommandLineOption strike(QStringLiteral("strike"),
         QStringLiteral("The font in FILE as one more size of OUT, for formats that hold several "
-                       "(OpenType bitmap). May be given more than once."),
+                       "(OpenType bitmap, Windows .fon). May be given more than once."),
         QStringLiteral("FILE"));
     parser.addOption(strike);
     parser.addOption(layout);

@@ -78,7 +78,7 @@ std::vector<FaceEntry> OpenFaces(const FileSurvey &survey, const ReadOptions &op
     std::vector<FaceEntry> open;
     for (const FaceEntry &face : survey.faces) {
         if ((options.size == 0 || face.size == options.size)
-            && (options.codepage == 0 || face.codepage == options.codepage))
+            && (options.codepage == 0 || face.codepage == 0 || face.codepage == options.codepage))
             open.push_back(face);
     }
     return open;

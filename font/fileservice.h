@@ -64,7 +64,8 @@ struct ReadRequest
         askOutline{};
 };
 
-// The faces of the survey that the options leave open (a size or code page of 0 leaves it open).
+// The faces of the survey that the options leave open (a size or code page of 0 leaves it open;
+// a face of no code page is open to any, which then says what its codes are).
 std::vector<FaceEntry> OpenFaces(const FileSurvey &survey, const ReadOptions &options);
 
 // Reads the probed file into a font whose Source() says the format and the compression. A

@@ -69,6 +69,23 @@ inline const char *CheckRewrite(const char *id, vesk::ByteView data,
     return nullptr;
 }
 
+// For the Windows fonts: an executable is a .fon, read without a size (refused when it holds
+// several) and at each size it lists; anything else is a .fnt.
+inline const char *CheckWindowsFont(vesk::ByteView data)
+{
+    using namespace vesk;
+    if (data.size() < 2 || data[0] != 'M' || data[1] != 'Z')
+        return CheckRewrite("fnt", data);
+    if (const char *fault = CheckRewrite("fon", data))
+        return fault;
+    const FileSurvey survey = FindFormat("fon")->survey(data);
+    for (std::size_t i = 0; i < survey.faces.size() && i < 8; ++i) {
+        if (const char *fault = CheckRewrite("fon", data, { .size = survey.faces[i].size }))
+            return fault;
+    }
+    return nullptr;
+}
+
 // For the formats that are told their cell size: the input's first two bytes are the width and
 // the height the reader is given (0: guess), the rest is the file.
 inline const char *CheckRewriteSized(const char *id, vesk::ByteView data)

@@ -3,8 +3,9 @@
 // with offsets from each code page's header); kbd's .cp is one code page entry of such a file on
 // its own. Each code page and height is a font of 256 glyphs, read as console positions with a
 // Unicode table from the code page.
+#include "codepages.h"
 #include "formatlist.h"
-#include "lereader.h"
+#include "winfont/lebytes.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/utf16.h>
@@ -63,7 +64,7 @@ bool RecogniseCpi(ByteView b) { return FileKind(b) != Kind::KbdCp; }
 std::optional<FormatError> ReadPage(ByteView b, std::size_t info, int codepage, Kind kind,
     const std::vector<std::pair<int, std::size_t>> &drData, std::vector<ScreenFont> &out)
 {
-    LeReader r(b, info);
+    winfont::Reader r(b, info);
     const unsigned version = r.U16();
     const unsigned fonts = r.U16();
     r.U16(); // the size of what follows
@@ -73,8 +74,8 @@ std::optional<FormatError> ReadPage(ByteView b, std::size_t info, int codepage, 
         return Bad("code page " + std::to_string(codepage) + " has fonts of version "
             + std::to_string(version));
     if (fonts > MostFontsPerPage)
-        return Bad("code page " + std::to_string(codepage) + " claims "
-            + std::to_string(fonts) + " fonts");
+        return Bad("code page " + std::to_string(codepage) + " claims " + std::to_string(fonts)
+            + " fonts");
     for (unsigned f = 0; f < fonts; ++f) {
         ScreenFont font;
         font.codepage = codepage;
@@ -86,8 +87,7 @@ std::optional<FormatError> ReadPage(ByteView b, std::size_t info, int codepage, 
             return Bad("a font of code page " + std::to_string(codepage) + " is cut short");
         if (font.width < 1 || font.width > 8 || font.height < 1 || font.height > MaxCellSize)
             return Bad("code page " + std::to_string(codepage) + " has a font of "
-                + std::to_string(font.width) + " x " + std::to_string(font.height)
-                + " pixels");
+                + std::to_string(font.width) + " x " + std::to_string(font.height) + " pixels");
         if (count != 256)
             return Bad("a font of code page " + std::to_string(codepage) + " has "
                 + std::to_string(count) + " glyphs, not 256");
@@ -113,8 +113,8 @@ std::optional<FormatError> ReadPage(ByteView b, std::size_t info, int codepage, 
         for (std::size_t &i : index)
             i = r.U16();
         if (!r.Ok())
-            return Bad("the glyph index of code page " + std::to_string(codepage)
-                + " is cut short");
+            return Bad(
+                "the glyph index of code page " + std::to_string(codepage) + " is cut short");
         for (ScreenFont &font : out) {
             if (font.codepage != codepage)
                 continue;
@@ -137,7 +137,7 @@ Result<std::vector<ScreenFont>> ReadFonts(ByteView b)
     const Kind kind = FileKind(b);
     std::vector<ScreenFont> fonts;
     const auto entry = [&](std::size_t at, std::size_t base) -> std::optional<FormatError> {
-        LeReader e(b, at);
+        winfont::Reader e(b, at);
         const unsigned size = e.U16();
         e.U32(); // the next entry, taken by the caller
         const unsigned device = e.U16();
@@ -153,7 +153,7 @@ Result<std::vector<ScreenFont>> ReadFonts(ByteView b)
     };
     if (kind == Kind::KbdCp) {
         // Cut out of a .cpi, its offset to the fonts no longer holds: they follow the header.
-        LeReader e(b, 16);
+        winfont::Reader e(b, 16);
         const int codepage = static_cast<int>(e.U16());
         if (!e.Ok())
             return Bad("it is too short for a code page");
@@ -163,7 +163,7 @@ Result<std::vector<ScreenFont>> ReadFonts(ByteView b)
             return Bad("it holds no screen font");
         return fonts;
     }
-    LeReader r(b, FileHeaderSize - 4);
+    winfont::Reader r(b, FileHeaderSize - 4);
     const std::uint32_t infoAt = r.U32();
     std::vector<std::pair<int, std::size_t>> drData;
     if (kind == Kind::Dr) {
@@ -176,7 +176,7 @@ Result<std::vector<ScreenFont>> ReadFonts(ByteView b)
     }
     if (!r.Ok())
         return Bad("its header is cut short");
-    LeReader info(b, infoAt);
+    winfont::Reader info(b, infoAt);
     const unsigned pages = info.U16();
     if (!info.Ok())
         return Bad("its list of code pages lies past the end of the file");
@@ -184,7 +184,7 @@ Result<std::vector<ScreenFont>> ReadFonts(ByteView b)
         return Bad("it claims " + std::to_string(pages) + " code pages");
     std::size_t at = info.At();
     for (unsigned p = 0; p < pages; ++p) {
-        LeReader e(b, at);
+        winfont::Reader e(b, at);
         e.U16();
         const std::uint32_t next = e.U32();
         e.Skip(18);
@@ -194,7 +194,7 @@ Result<std::vector<ScreenFont>> ReadFonts(ByteView b)
         const std::size_t base = kind == Kind::Nt ? at : 0;
         if (kind == Kind::Dr) {
             // DR-DOS pages share their glyphs through the index after the font headers.
-            LeReader page(b, at);
+            winfont::Reader page(b, at);
             page.Skip(6);
             const unsigned device = page.U16();
             page.Skip(8);
@@ -218,8 +218,8 @@ Result<std::vector<ScreenFont>> ReadFonts(ByteView b)
 
 std::string FaceText(const ScreenFont &font)
 {
-    return "code page " + std::to_string(font.codepage) + ", " + std::to_string(font.width)
-        + " x " + std::to_string(font.height);
+    return "code page " + std::to_string(font.codepage) + ", " + std::to_string(font.width) + " x "
+        + std::to_string(font.height);
 }
 
 FileSurvey SurveyCpi(ByteView b)
@@ -230,25 +230,31 @@ FileSurvey SurveyCpi(ByteView b)
         return survey;
     for (const ScreenFont &font : *fonts)
         survey.faces.push_back({ font.height, font.codepage, FaceText(font) });
-    std::stable_sort(survey.faces.begin(), survey.faces.end(),
-        [](const FaceEntry &a, const FaceEntry &c) {
+    std::stable_sort(
+        survey.faces.begin(), survey.faces.end(), [](const FaceEntry &a, const FaceEntry &c) {
             return std::pair(a.codepage, a.size) < std::pair(c.codepage, c.size);
         });
     return survey;
 }
 
 // DOS shows positions below 0x20 and 0x7F as these pictures in every code page.
-constexpr char16_t PicturesBelowSpace[32] = { 0, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660,
-    0x2022, 0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4,
-    0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F,
-    0x2194, 0x25B2, 0x25BC };
+constexpr char16_t PicturesBelowSpace[32]
+    = { 0, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9, 0x2642,
+          0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC,
+          0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC };
 constexpr char16_t PictureAt7F = 0x2302;
 
-// What each position of the code page stands for, as far as ICU knows the code page; 0 where
-// nothing is known.
+// What each position of the code page stands for: from the DOS tables the Windows fonts share,
+// else as far as ICU knows the code page; 0 where nothing is known.
 std::array<char32_t, 256> PagePoints(int codepage)
 {
     std::array<char32_t, 256> points{};
+    if (IsDosCodePage(codepage)) {
+        for (int i = 1; i < 256; ++i)
+            points[std::size_t(i)]
+                = CodePageCharacter(codepage, static_cast<std::uint8_t>(i)).value_or(0);
+        return points;
+    }
     for (int i = 1; i < 32; ++i)
         points[std::size_t(i)] = PicturesBelowSpace[i];
     points[0x7F] = PictureAt7F;
@@ -294,8 +300,8 @@ Result<BitmapFont> ReadCpi(ByteView b, const ReadOptions &options)
         for (const FaceEntry &face : survey.faces)
             list += (list.empty() ? "" : "; ") + face.text;
         return FormatError::In(FormatErrorKind::Unsupported, "Code page file",
-            std::string(open.empty() ? "it has no such font" : "it holds several fonts")
-                + " (" + list + "); choose one with --codepage and --size");
+            std::string(open.empty() ? "it has no such font" : "it holds several fonts") + " ("
+                + list + "); choose one with --codepage and --size");
     }
     const ScreenFont &chosen = *open.front();
     BitmapFont font(chosen.width, chosen.height, CodeMeaning::GlyphIndex);

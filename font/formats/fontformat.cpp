@@ -135,6 +135,8 @@ std::span<const FontFormat> FontFormats()
         BdfFontFormat(),
         OtbFontFormat(),
         CpiFontFormat(),
+        FntFontFormat(),
+        FonFontFormat(),
         RawFontFormat(),
         PngFontFormat(),
         CFontFormat(),

@@ -11,6 +11,8 @@ FontFormat VkfFontFormat();
 FontFormat BdfFontFormat();
 FontFormat OtbFontFormat();
 FontFormat CpiFontFormat();
+FontFormat FntFontFormat();
+FontFormat FonFontFormat();
 FontFormat RawFontFormat();
 FontFormat PngFontFormat();
 FontFormat CFontFormat();

@@ -86,6 +86,13 @@ def copy_of(source):
     return lambda path: shutil.copyfile(source, path)
 
 
+def windows_sizes(path):
+    # A .fon of two console font sizes, made by the program under test.
+    subprocess.run([program, "convert", CONSOLE_FONTS + "/Lat2-Terminus16.psf.gz", path,
+                    "--codepage", "1250", "--lossy", "--strike",
+                    CONSOLE_FONTS + "/Lat2-Terminus14.psf.gz"], check=True, capture_output=True)
+
+
 TEST_DATA = {
     "font.vkf": vkf_font,
     "font.bdf": bdf_font,
@@ -93,6 +100,8 @@ TEST_DATA = {
     "glyphs.hex": unifont_lines,
     "unifont.hex": copy_of(UNIFONT),
     "Lat2-Terminus16.psf.gz": copy_of(CONSOLE_FONTS + "/Lat2-Terminus16.psf.gz"),
+    "Lat2-Terminus14.psf.gz": copy_of(CONSOLE_FONTS + "/Lat2-Terminus14.psf.gz"),
+    "sizes.fon": windows_sizes,
 }
 
 # --- Extraction --------------------------------------------------------------------------------
@@ -159,6 +168,12 @@ def files_of(example):
     operands, values, i = [], {}, 2 if command else 1
     while i < len(words):
         word = words[i]
+        if word == "--strike":
+            if i + 1 >= len(words):
+                return None, None, "option --strike without its value"
+            inputs.append(words[i + 1])
+            i += 2
+            continue
         if word in VALUE_OPTIONS:
             if i + 1 >= len(words):
                 return None, None, "option %s without its value" % word
@@ -195,7 +210,7 @@ env = dict(os.environ, PATH=bin_dir + os.pathsep + os.environ["PATH"])
 for name in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"):
     env.pop(name, None)
 
-FONT_EXTENSIONS = (".psf", ".psf.gz", ".bdf", ".hex", ".vkf")
+FONT_EXTENSIONS = (".psf", ".psf.gz", ".bdf", ".hex", ".vkf", ".fnt", ".fon")
 
 
 def run(example, where):

@@ -39,6 +39,7 @@ private slots:
     void consoleFonts();
     void unifont();
     void openTypeBitmap();
+    void windowsFonts();
 
 private:
     QString Path(const QString &name) const { return m_dir.filePath(name); }
@@ -784,6 +785,51 @@ void TestCliProgram::codePageFileAndDamagedFont()
     r = RunProgram({ "info", headerless, "--from", "raw" });
     QCOMPARE(r.status, 0);
     QVERIFY2(r.out.contains("cell: 8 x 14\nglyphs: 256\n"), r.out.constData());
+}
+
+// A .fon of three console font sizes made with --strike and --codepage: info lists the sizes
+// with the option that reads each, a read without --size is refused naming them, and one with
+// it reads that size.
+void TestCliProgram::windowsFonts()
+{
+    const QString consoleFonts = QStringLiteral("/usr/share/consolefonts/Lat15-Fixed%1.psf.gz");
+    const QString fon = Path("fixed.fon");
+    ProgramRun r = RunProgram({ "convert", consoleFonts.arg(16), fon });
+    QCOMPARE(r.status, 2);
+    QVERIFY2(r.err.contains("name the code page to write it in (--codepage N: 437, 850"),
+        r.err.constData());
+    QVERIFY(!QFile::exists(fon));
+    r = RunProgram({ "convert", consoleFonts.arg(16), fon, "--codepage", "850", "--lossy",
+        "--strike", consoleFonts.arg(14), "--strike", consoleFonts.arg(18) });
+    QCOMPARE(r.status, 0);
+    QVERIFY2(
+        r.err.contains("left out of") && r.err.contains("the 14-pixel size: "), r.err.constData());
+
+    r = RunProgram({ "info", fon });
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out,
+        QByteArray("format: fon (Windows font file)\nfonts: 3\n"
+                   "font: 8 x 14 (fixed) (--size 14)\nfont: 8 x 16 (fixed) (--size 16)\n"
+                   "font: 8 x 18 (fixed) (--size 18)\n"));
+    r = RunProgram({ "convert", fon, Path("fixed.bdf") });
+    QCOMPARE(r.status, 2);
+    QVERIFY2(r.err.contains("fonts of 14, 16 and 18 pixels; choose one of these sizes (--size N)"),
+        r.err.constData());
+    r = RunProgram({ "info", fon, "--size", "18" });
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.out.contains("cell: 8 x 18\n") && r.out.contains("meaning: glyph positions\n")
+            && r.out.contains("unicode table: yes\n"),
+        r.out.constData());
+    // Read as a DOS font of code page 850, it writes back to the same file without being told.
+    r = RunProgram({ "convert", fon, Path("fixed18.fnt"), "--size", "18", "--codepage", "850" });
+    QCOMPARE(r.status, 0);
+    r = RunProgram({ "convert", Path("fixed18.fnt"), Path("again.fnt") });
+    QCOMPARE(r.status, 0);
+    QCOMPARE(ReadBytes(Path("again.fnt")), ReadBytes(Path("fixed18.fnt")));
+
+    r = RunProgram({ "convert", Path("clean.vkf"), Path("clean.fnt"), "--strike", fon });
+    QCOMPARE(r.status, 2);
+    QVERIFY2(r.err.contains("--strike is for formats that hold several sizes"), r.err.constData());
 }
 
 QTEST_GUILESS_MAIN(TestCliProgram)

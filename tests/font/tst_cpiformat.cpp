@@ -49,9 +49,10 @@ void TestCpiFormat::everyFontOfEveryKind_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QList<int>>("pages");
-    const auto add = [](const char *tag, cpi::Kind kind, const QList<int> &pages, const char *name) {
-        QTest::newRow(tag) << cpi::File(kind, pages, Heights) << QString(name) << pages;
-    };
+    const auto add
+        = [](const char *tag, cpi::Kind kind, const QList<int> &pages, const char *name) {
+              QTest::newRow(tag) << cpi::File(kind, pages, Heights) << QString(name) << pages;
+          };
     add("MS-DOS", cpi::Kind::Dos, Pages, "ega.cpi");
     add("Windows NT", cpi::Kind::Nt, Pages, "ega.cpi");
     add("DR-DOS", cpi::Kind::Dr, Pages, "ega.cpi");
@@ -90,7 +91,8 @@ void TestCpiFormat::severalFontsAreNamed()
     const FileSurvey survey = cpiFormat.survey(View(file));
     QStringList faces;
     for (const FaceEntry &face : survey.faces)
-        faces << QString::fromStdString(face.text) + QString(" (%1/%2)").arg(face.codepage).arg(face.size);
+        faces << QString::fromStdString(face.text)
+                + QString(" (%1/%2)").arg(face.codepage).arg(face.size);
     QCOMPARE(faces,
         QStringList({ "code page 437, 8 x 8 (437/8)", "code page 437, 8 x 14 (437/14)",
             "code page 437, 8 x 16 (437/16)", "code page 850, 8 x 8 (850/8)",

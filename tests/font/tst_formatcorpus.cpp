@@ -6,9 +6,9 @@
 
 using namespace vesk;
 
-// Replays the fuzzing corpus of each format reader (fuzz/corpus-<id>) with the property its fuzz
-// target checks (fuzz/rewritefuzz.h), and that of the target that reads any format and writes
-// every format (fuzz/corpus-any).
+// Replays the fuzzing corpus of each format reader (fuzz/corpus-<id>; corpus-fnt holds .fon files
+// too) with the property its fuzz target checks (fuzz/rewritefuzz.h), and that of the target that
+// reads any format and writes every format (fuzz/corpus-any).
 class TestFormatCorpus : public QObject
 {
     Q_OBJECT
@@ -21,7 +21,7 @@ void TestFormatCorpus::corpus_data()
 {
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("path");
-    for (const char *id : { "psf", "hex", "bdf", "raw", "png", "c", "cpi", "any" }) {
+    for (const char *id : { "psf", "hex", "bdf", "raw", "png", "c", "cpi", "fnt", "any" }) {
         const QDir dir(QString(VESK_FUZZ_DIR) + "/corpus-" + id);
         const QStringList names = dir.entryList(QDir::Files, QDir::Name);
         if (names.isEmpty())
@@ -48,6 +48,8 @@ void TestFormatCorpus::corpus()
         fault = CheckRewriteSized(qPrintable(id), data);
     else if (id == "cpi")
         fault = CheckEachFace("cpi", data);
+    else if (id == "fnt")
+        fault = CheckWindowsFont(data);
     else if (id == "psf" || id == "hex")
         fault = CheckRewrite(qPrintable(id), data, {}, Sameness::WholeFont);
     else

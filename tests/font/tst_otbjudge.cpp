@@ -2,8 +2,8 @@
 #include "fontformat.h"
 #include "fontinfo.h"
 #include "formattesting.h"
+#include "freetypejudge.h"
 #include "sfnt/sfntread.h"
-#include "toolrun.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,9 +11,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <ft2build.h>
-#include FT_FREETYPE_H
 
 #include <map>
 
@@ -42,19 +39,6 @@ private:
 namespace {
 
 const char *UnifontHex = "/usr/share/unifont/unifont.hex";
-
-QString Describe(const ToolRun &r)
-{
-    return QString("exit %1, stderr: %2").arg(r.exitCode).arg(QString::fromUtf8(r.err));
-}
-
-Result<BitmapFont> ReadPath(const QString &path)
-{
-    auto bytes = ReadFileBytes(path.toStdString());
-    if (!bytes)
-        return bytes.Error();
-    return DecodeFont(*bytes, path.toStdString());
-}
 
 // The glyph each Unicode character should draw, worked out here from what the codes mean: a
 // console font's table read in glyph order (the last glyph given a point shows it, sequences
@@ -137,8 +121,6 @@ Verdict Judge(FT_Library library, const BitmapFont &font, const Bytes &otb)
     }
     if (mapped != expected.size())
         fault(QString("%1 characters mapped, not %2").arg(mapped).arg(expected.size()));
-    const int ascent = font.Ascent();
-    std::vector<std::uint8_t> cell;
     for (const auto &[character, source] : expected) {
         const QString name = QString("U+%1").arg(character, 4, 16, QChar('0'));
         const FT_UInt glyph = FT_Get_Char_Index(face, character);
@@ -153,43 +135,11 @@ Verdict Judge(FT_Library library, const BitmapFont &font, const Bytes &otb)
             continue;
         }
         ++v.drawn;
-        const FT_GlyphSlot slot = face->glyph;
-        if (slot->advance.x != source.advance * 64) {
-            ++v.advancesDiffer;
-            fault(
-                name + QString(" advances %1/64, not %2").arg(slot->advance.x).arg(source.advance));
-        }
-        const FT_Bitmap &map = slot->bitmap;
-        if (slot->format != FT_GLYPH_FORMAT_BITMAP
-            || (map.rows > 0 && map.pixel_mode != FT_PIXEL_MODE_MONO)) {
-            ++v.glyphsDiffer;
-            fault(name + " is not a 1-bit bitmap");
-            continue;
-        }
-        cell.assign(std::size_t(font.Width() * font.Height()), 0);
-        bool outside = false;
-        for (unsigned row = 0; row < map.rows; ++row) {
-            for (unsigned col = 0; col < map.width; ++col) {
-                if (!(map.buffer[row * map.pitch + col / 8] & (0x80 >> (col % 8))))
-                    continue;
-                const int x = slot->bitmap_left + int(col);
-                const int y = ascent - slot->bitmap_top + int(row);
-                if (x < 0 || y < 0 || x >= font.Width() || y >= font.Height())
-                    outside = true;
-                else
-                    cell[std::size_t(y * font.Width() + x)] = 1;
-            }
-        }
-        bool same = !outside;
-        for (int y = 0; y < font.Height() && same; ++y) {
-            for (int x = 0; x < font.Width() && same; ++x)
-                same
-                    = cell[std::size_t(y * font.Width() + x)] == font.PixelIsSet(source.code, x, y);
-        }
-        if (!same) {
-            ++v.glyphsDiffer;
-            fault(name + " is drawn differently");
-        }
+        const SlotVerdict slot = CompareSlot(face->glyph, font, source.code);
+        v.advancesDiffer += slot.advanceDiffers;
+        v.glyphsDiffer += slot.glyphDiffers;
+        if (!slot.fault.isEmpty())
+            fault(name + slot.fault);
     }
     FT_Done_Face(face);
     return v;
