@@ -369,7 +369,9 @@ WriteCheck CheckWrite(const BitmapFont &font, const FontFormat &format, const Wr
         if (named > 0)
             what.push_back("the names of " + Counted(named, "glyph", "glyphs"));
         if (!what.empty()) {
-            std::string text = "the font's " + what[0];
+            std::string text
+                = (properties > 0 || !font.Source().comments.empty() ? "the font's " : "")
+                + what[0];
             for (std::size_t k = 1; k < what.size(); ++k)
                 text += (k + 1 == what.size() ? " and " : ", ") + what[k];
             check.losses.push_back({ Loss::Kind::Names, properties + named, text });

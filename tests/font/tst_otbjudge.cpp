@@ -613,12 +613,18 @@ void TestOtbJudge::metricsAgreeAcrossTables()
 void TestOtbJudge::desktopToolsSeeTheFace_data()
 {
     QTest::addColumn<QString>("format");
-    QTest::addColumn<bool>("proportional");
-    QTest::addColumn<int>("spacing"); // fontconfig's: 0 proportional, 100 monospaced
-    QTest::newRow("otb proportional") << "otb" << true << 0;
-    QTest::newRow("otb monospaced") << "otb" << false << 100;
-    QTest::newRow("ttf proportional") << "ttf" << true << 0;
-    QTest::newRow("ttf monospaced") << "ttf" << false << 100;
+    QTest::addColumn<QString>("widths");
+    // fontconfig's spacing: 0 proportional (not listed), 90 dual, 100 monospaced. It reads 110,
+    // a character cell, only from a BDF or PCF font's SPACING property (through FreeType's BDF
+    // interface); of an sfnt it knows the advances alone, so a character-cell font is 100.
+    QTest::addColumn<int>("spacing");
+    for (const char *format : { "otb", "ttf" }) {
+        const QString f(format);
+        QTest::newRow(qPrintable(f + " proportional")) << f << "proportional" << 0;
+        QTest::newRow(qPrintable(f + " monospaced")) << f << "monospaced" << 100;
+        QTest::newRow(qPrintable(f + " character cell")) << f << "cell" << 100;
+        QTest::newRow(qPrintable(f + " half and full widths")) << f << "dual" << 90;
+    }
 }
 
 // ftdump sees one fixed size at the cell height, or an outline font; fontconfig a bitmap face
@@ -627,11 +633,18 @@ void TestOtbJudge::desktopToolsSeeTheFace_data()
 void TestOtbJudge::desktopToolsSeeTheFace()
 {
     QFETCH(QString, format);
-    QFETCH(bool, proportional);
+    QFETCH(QString, widths);
     QFETCH(int, spacing);
     const bool outline = format == "ttf";
     std::mt19937 rng(5);
-    BitmapFont font = RandomFont(7, 13, rng, proportional);
+    BitmapFont font = RandomFont(7, 13, rng, widths == "proportional");
+    for (const char32_t c : font.Codes()) {
+        // Monospaced: every advance 5, with ink past it in the 7 columns of the cell.
+        if (widths == "monospaced")
+            font.SetAdvance(c, 5);
+        if (widths == "dual")
+            font.SetAdvance(c, c % 2 ? 3 : 6);
+    }
     QVERIFY(!SetPropertyText(font, FamilyProperty, "Judge Mono"));
     QVERIFY(!SetPropertyText(font, StyleProperty, "Bold"));
     const auto written = EncodeFont(font, *FindFormat(format.toStdString()));
@@ -644,6 +657,10 @@ void TestOtbJudge::desktopToolsSeeTheFace()
     const QString dumped = QString::fromUtf8(dump.out);
     QVERIFY2(dumped.contains(QRegularExpression("family:\\s+Judge Mono")), qPrintable(dumped));
     QVERIFY2(dumped.contains(QRegularExpression("style:\\s+Bold")), qPrintable(dumped));
+    // post's isFixedPitch, which .notdef (as wide as the cell) does not decide.
+    QVERIFY2(dumped.contains(
+                 QRegularExpression(spacing == 100 ? "fixed width:\\s+yes" : "fixed width:\\s+no")),
+        qPrintable(dumped));
     if (outline) {
         QVERIFY2(dumped.contains(QRegularExpression("type:\\s+scalable")), qPrintable(dumped));
         QVERIFY2(dumped.contains(QRegularExpression("FreeType driver:\\s+truetype")),

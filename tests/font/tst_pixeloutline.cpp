@@ -147,11 +147,11 @@ void TestPixelOutline::contoursArePixels_data()
     QTest::newRow("ring of corners") << ".#.|#.#|.#." << 4 << 0;
     QTest::newRow("nested rings") << "#####|#...#|#.#.#|#...#|#####" << 2 << 1;
     QTest::newRow("blank") << "...|..." << 0 << 0;
-    QTest::newRow("full 64 wide")
-        << QString(64, '#') + '|' + QString(64, '#') + '|' + QString(32, '#') + QString(32, '.')
-        << 1 << 0;
-    QTest::newRow("far from the origin") << QString(40, '.') + "##|" + QString(40, '.') + "#."
-                                         << 1 << 0;
+    QTest::newRow("full 64 wide") << QString(64, '#') + '|' + QString(64, '#') + '|'
+            + QString(32, '#') + QString(32, '.')
+                                  << 1 << 0;
+    QTest::newRow("far from the origin")
+        << QString(40, '.') + "##|" + QString(40, '.') + "#." << 1 << 0;
 }
 
 void TestPixelOutline::contoursArePixels()
@@ -175,13 +175,14 @@ void TestPixelOutline::contoursArePixels()
         QVERIFY(area != 0);
         (area < 0 ? clockwise : counter) += 1;
         for (std::size_t i = 0; i < c.size(); ++i) {
-            const Point &a = c[(i + c.size() - 1) % c.size()], &b = c[i], &d = c[(i + 1) % c.size()];
+            const Point &a = c[(i + c.size() - 1) % c.size()], &b = c[i],
+                        &d = c[(i + 1) % c.size()];
             // No point twice, in this contour or another: nothing touches.
             QVERIFY2(seen.insert({ b.x, b.y }).second,
                 qPrintable(QString("(%1, %2) twice").arg(b.x).arg(b.y)));
             // Each point a turn.
-            const long long cross = (long long)(b.x - a.x) * (d.y - b.y)
-                - (long long)(b.y - a.y) * (d.x - b.x);
+            const long long cross
+                = (long long)(b.x - a.x) * (d.y - b.y) - (long long)(b.y - a.y) * (d.x - b.x);
             QVERIFY2(cross != 0, qPrintable(QString("(%1, %2) on a line").arg(b.x).arg(b.y)));
             // Edges run along the grid, but for the cut corners.
             const int dx = std::abs(d.x - b.x), dy = std::abs(d.y - b.y);
@@ -196,8 +197,8 @@ void TestPixelOutline::contoursArePixels()
         for (int x = -1; x <= width; ++x) {
             const bool ink = r >= 0 && r < height && x >= 0 && x < width
                 && (rows[std::size_t(r)] >> (63 - x) & 1);
-            const int w = Winding(
-                contours, 2LL * x * Unit + Unit, 2LL * (ascent - r) * Unit - Unit);
+            const int w
+                = Winding(contours, 2LL * x * Unit + Unit, 2LL * (ascent - r) * Unit - Unit);
             QVERIFY2(w == (ink ? -1 : 0),
                 qPrintable(QString("pixel (%1, %2): winding %3").arg(x).arg(r).arg(w)));
         }

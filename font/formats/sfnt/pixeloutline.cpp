@@ -17,7 +17,8 @@ constexpr unsigned Bit(int d) { return 1u << d; }
 
 } // namespace
 
-void TraceOutline(std::span<const std::uint64_t> rows, int width, int unit, int ascent, Outline &out)
+void TraceOutline(
+    std::span<const std::uint64_t> rows, int width, int unit, int ascent, Outline &out)
 {
     out.points.clear();
     out.ends.clear();
@@ -27,7 +28,8 @@ void TraceOutline(std::span<const std::uint64_t> rows, int width, int unit, int 
     // were (high four bits): the edges between ink and paper, ink on the right.
     std::array<std::uint8_t, 65 * 65> edges;
     const auto ink = [&](int x, int r) {
-        return x >= 0 && x < width && r >= 0 && r < height && (rows[std::size_t(r)] >> (63 - x) & 1);
+        return x >= 0 && x < width && r >= 0 && r < height
+            && (rows[std::size_t(r)] >> (63 - x) & 1);
     };
     int firstRow = height + 1, lastRow = -1;
     for (int t = 0; t <= height; ++t) {

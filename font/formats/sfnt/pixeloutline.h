@@ -32,7 +32,8 @@ inline constexpr int CornerCut = 1;
 // The pixels as contours in font units, replacing `out`: `rows` from the top, the leftmost
 // pixel in the top bit, `width` (at most 64) of each row used; a pixel is `unit` square (at
 // least 4), the top of row r at y = (ascent - r) * unit, its left edge at x = column * unit.
-void TraceOutline(std::span<const std::uint64_t> rows, int width, int unit, int ascent, Outline &out);
+void TraceOutline(
+    std::span<const std::uint64_t> rows, int width, int unit, int ascent, Outline &out);
 
 // The outline as a simple `glyf` glyph without instructions, appended to `glyf`; nothing when
 // it has no contour.

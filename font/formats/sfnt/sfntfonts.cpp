@@ -176,7 +176,8 @@ Face FaceFor(
         const auto units
             = [scale](int pixels) { return int(std::min(std::lround(pixels * scale), 16384L)); };
         face.advances[id] = static_cast<std::uint16_t>(units(g.advance));
-        same = same && face.advances[id] == face.advances[0];
+        // .notdef is as wide as the cell, which the characters need not be.
+        same = same && (id < 2 || face.advances[id] == face.advances[1]);
         if (g.Blank() || (boxesOfFirst && size != &set.sizes[0]))
             continue;
         face.leftBearings[id] = static_cast<std::int16_t>(units(g.x0));
@@ -220,8 +221,8 @@ void CheckStrikes(const BitmapFont &font, const WriteOptions &options, const Fon
         if (WrittenMeaning(strike) != WrittenMeaning(font)) {
             check.refusal = FormatError::In(FormatErrorKind::CannotWrite, name,
                 "its sizes are one family whose codes mean the same, but the font's codes are "
-                    + std::string(MeaningText(WrittenMeaning(font))) + " and those of "
-                    + which + " are " + std::string(MeaningText(WrittenMeaning(strike))));
+                    + std::string(MeaningText(WrittenMeaning(font))) + " and those of " + which
+                    + " are " + std::string(MeaningText(WrittenMeaning(strike))));
             return;
         }
         const WriteCheck own = CheckWrite(strike, format);
@@ -256,8 +257,8 @@ std::span<const std::string_view> KeptProperties()
     // The names, and the properties that describe what the sfnt's own tables hold: the
     // baseline, the size, the widths and the character set.
     static constexpr std::array<std::string_view, 11> kept{ FamilyProperty, StyleProperty,
-        CopyrightProperty, VersionProperty, "FONT_ASCENT", "FONT_DESCENT", "PIXEL_SIZE",
-        "SPACING", "AVERAGE_WIDTH", "CHARSET_REGISTRY", "CHARSET_ENCODING" };
+        CopyrightProperty, VersionProperty, "FONT_ASCENT", "FONT_DESCENT", "PIXEL_SIZE", "SPACING",
+        "AVERAGE_WIDTH", "CHARSET_REGISTRY", "CHARSET_ENCODING" };
     return kept;
 }
 

@@ -252,9 +252,8 @@ StrikeTables WriteStrikes(const GlyphSet &set)
 {
     std::vector<std::size_t> order(set.sizes.size());
     std::iota(order.begin(), order.end(), std::size_t{ 0 });
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return set.sizes[a].height < set.sizes[b].height;
-    });
+    std::stable_sort(order.begin(), order.end(),
+        [&](std::size_t a, std::size_t b) { return set.sizes[a].height < set.sizes[b].height; });
     Writer ebdt;
     ebdt.U32(0x00020000);
     std::vector<Strike> strikes;
