@@ -62,12 +62,22 @@ def copy_of(source):
     return lambda path: shutil.copyfile(source, path)
 
 
+def terminus_sizes(path):
+    # Terminus in three sizes as one OpenType bitmap font, made by the program under test.
+    subprocess.run([program, "convert", CONSOLE_FONTS + "/Lat2-Terminus16.psf.gz", path,
+                    "--strike", CONSOLE_FONTS + "/Lat2-Terminus12x6.psf.gz",
+                    "--strike", CONSOLE_FONTS + "/Lat2-Terminus32x16.psf.gz"], check=True)
+
+
 TEST_DATA = {
     "font.vkf": vkf_font,
+    "terminus-sizes.otb": terminus_sizes,
     "font.bdf": bdf_font,
     "glyphs.hex": unifont_lines,
     "unifont.hex": copy_of(UNIFONT),
     "Lat2-Terminus16.psf.gz": copy_of(CONSOLE_FONTS + "/Lat2-Terminus16.psf.gz"),
+    "Lat2-Terminus12x6.psf.gz": copy_of(CONSOLE_FONTS + "/Lat2-Terminus12x6.psf.gz"),
+    "Lat2-Terminus32x16.psf.gz": copy_of(CONSOLE_FONTS + "/Lat2-Terminus32x16.psf.gz"),
 }
 
 # --- Extraction --------------------------------------------------------------------------------
@@ -113,8 +123,8 @@ def man_examples(path):
 # --- What an example reads and writes ----------------------------------------------------------
 
 VALUE_OPTIONS = {"--from", "--to", "--width", "--height", "--text", "-t", "-o", "--output",
-                 "--scale", "-s", "--layout", "--range", "--size"}
-FLAG_OPTIONS = {"--lossy", "--help", "-h", "--version", "-v", "--trim"}
+                 "--scale", "-s", "--layout", "--range", "--size", "--strike"}
+FLAG_OPTIONS = {"--lossy", "--help", "-h", "--version", "-v", "--trim", "--bitmaps"}
 
 
 def files_of(example):
@@ -137,6 +147,8 @@ def files_of(example):
             if i + 1 >= len(words):
                 return None, None, "option %s without its value" % word
             values[word] = words[i + 1]
+            if word == "--strike":
+                inputs.append(words[i + 1])
             i += 2
             continue
         if word.startswith("-") and word != "-" and word not in FLAG_OPTIONS:
@@ -169,7 +181,7 @@ env = dict(os.environ, PATH=bin_dir + os.pathsep + os.environ["PATH"])
 for name in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"):
     env.pop(name, None)
 
-FONT_EXTENSIONS = (".psf", ".psf.gz", ".bdf", ".hex", ".vkf")
+FONT_EXTENSIONS = (".psf", ".psf.gz", ".bdf", ".hex", ".vkf", ".otb")
 
 
 def run(example, where):
