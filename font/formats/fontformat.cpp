@@ -242,7 +242,14 @@ namespace {
 // The font through the format's writer (a console font by its Unicode table), compressed as the
 // options say.
 Result<Bytes> WriteAndPack(
-    const BitmapFont &font, const FontFormat &format, const WriteOptions &options);
+    const BitmapFont &font, const FontFormat &format, const WriteOptions &options)
+{
+    const std::optional<ByUnicodeTable> byTable = FontByUnicodeTable(font, format);
+    Result<Bytes> bytes = format.write(byTable ? byTable->font : font, options);
+    if (bytes && options.gzip.value_or(font.Source().gzip))
+        return Gzip(*bytes);
+    return bytes;
+}
 
 } // namespace
 
@@ -273,20 +280,6 @@ Result<Bytes> EncodeChecked(
     }
     return WriteAndPack(font, format, options);
 }
-
-namespace {
-
-Result<Bytes> WriteAndPack(
-    const BitmapFont &font, const FontFormat &format, const WriteOptions &options)
-{
-    const std::optional<ByUnicodeTable> byTable = FontByUnicodeTable(font, format);
-    Result<Bytes> bytes = format.write(byTable ? byTable->font : font, options);
-    if (bytes && options.gzip.value_or(font.Source().gzip))
-        return Gzip(*bytes);
-    return bytes;
-}
-
-} // namespace
 
 WriteCheck CheckWrite(const BitmapFont &font, const FontFormat &format, const WriteOptions &options)
 {

@@ -12,6 +12,7 @@
 #include "sfnt/sfntwrite.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace vesk {
 
@@ -41,8 +42,20 @@ Result<Bytes> WriteTtf(const BitmapFont &font, const WriteOptions &options)
     const sfnt::SizedFont &own = set->sizes[0];
     const std::size_t n = set->codes.size();
     std::vector<std::uint32_t> offsets(n + 1);
+    // Room for all the glyphs at once, so that the table is never copied as it grows: a glyph
+    // has at most four points for each vertical edge of its ink (a corner each end, each corner
+    // cut in two at most), each point five bytes at most. Pages never written cost nothing.
+    std::size_t room = 16;
+    for (const sfnt::SizedGlyph &g : own.glyphs) {
+        std::size_t edges = 0;
+        for (int y = g.y0; y < g.y1 && g.present; ++y) {
+            const std::uint64_t row = sfnt::RowBits(g, width, y);
+            edges += static_cast<std::size_t>(std::popcount(row ^ (row >> 1)) + (row & 1));
+        }
+        room += 16 + 21 * edges;
+    }
     sfnt::Bytes glyf;
-    glyf.reserve(n * 64);
+    glyf.reserve(room);
     sfnt::Outline outline;
     std::vector<std::uint64_t> rows(static_cast<std::size_t>(height));
     int maxPoints = 0, maxContours = 0;
