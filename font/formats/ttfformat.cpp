@@ -45,7 +45,7 @@ Result<Bytes> WriteTtf(const BitmapFont &font, const WriteOptions &options)
     // Room for all the glyphs at once, so that the table is never copied as it grows: a glyph
     // has at most four points for each vertical edge of its ink (a corner each end, each corner
     // cut in two at most), each point five bytes at most. Pages never written cost nothing.
-    std::size_t room = 16;
+    std::size_t room = 16 + 21 * 4 * static_cast<std::size_t>(height); // .notdef's box
     for (const sfnt::SizedGlyph &g : own.glyphs) {
         std::size_t edges = 0;
         for (int y = g.y0; y < g.y1 && g.present; ++y) {
