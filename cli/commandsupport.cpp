@@ -12,8 +12,8 @@ namespace vesk::cli {
 
 namespace {
 
-constexpr std::array<const char *, 14> KnownIds{ "vkf", "psf1", "psf2", "bdf", "otb", "fnt", "fon",
-    "cpi", "hex", "raw", "png", "c", "gfx", "u8x8" };
+constexpr std::array<const char *, 15> KnownIds{ "vkf", "psf1", "psf2", "bdf", "otb", "ttf", "fnt",
+    "fon", "cpi", "hex", "raw", "png", "c", "gfx", "u8x8" };
 
 QString Text(const std::string &text) { return QString::fromStdString(text); }
 

@@ -61,9 +61,14 @@ int RunConvert(const QStringList &args, Console &console)
                        "and of where each glyph's bytes start (NAME_STARTS)."));
     const QCommandLineOption strike(QStringLiteral("strike"),
         QStringLiteral("The font in FILE as one more size of OUT, for formats that hold several "
-                       "(OpenType bitmap, Windows .fon). May be given more than once."),
+                       "(OpenType bitmap; TrueType, as a bitmap strike beside the outlines; "
+                       "Windows .fon). May be given more than once."),
         QStringLiteral("FILE"));
+    const QCommandLineOption bitmaps(QStringLiteral("bitmaps"),
+        QStringLiteral("TrueType: the glyphs also as a bitmap strike at the cell height, which "
+                       "FreeType draws at that size in place of the outlines."));
     parser.addOption(strike);
+    parser.addOption(bitmaps);
     parser.addOption(layout);
     parser.addOption(text);
     parser.addOption(range);
@@ -149,6 +154,13 @@ int RunConvert(const QStringList &args, Console &console)
                 .arg(QString::fromUtf8(choice->format->name)));
         return Failure;
     }
+    if (parser.isSet(bitmaps) && choice->format->id != "ttf") {
+        Complain(console,
+            QStringLiteral("--bitmaps is for TrueType (--to ttf), not %1")
+                .arg(QString::fromUtf8(choice->format->name)));
+        return Failure;
+    }
+    options.bitmaps = parser.isSet(bitmaps);
     for (const QString &path : parser.values(strike)) {
         std::optional<BitmapFont> more = ReadStrikeArgument(path, console);
         if (!more)

@@ -98,7 +98,9 @@ std::vector<FileType> SaveTypes()
 {
     std::vector<FileType> types;
     for (const FontFormat &format : FontFormats()) {
-        if (!format.read || !format.write)
+        // Formats written only (Adafruit-GFX, u8x8) are Export's; TrueType is a font file like
+        // the others, though it reads back as an outline font does.
+        if (!format.write || (!format.read && format.id != "ttf"))
             continue;
         if (format.id == "psf") {
             types.push_back(TypeOf(format, QStringLiteral("Linux console font, PSF2"), 2));
@@ -113,7 +115,7 @@ std::vector<FileType> SaveTypes()
 std::vector<FileType> ExportTypes()
 {
     std::vector<FileType> types;
-    for (const std::string_view id : { "c", "gfx", "u8x8", "otb" }) {
+    for (const std::string_view id : { "c", "gfx", "u8x8", "otb", "ttf" }) {
         if (const FontFormat *format = FindFormat(id))
             types.push_back(TypeOf(*format, Text(format->name)));
     }

@@ -378,6 +378,13 @@ constexpr auto Lines = std::to_array<const char *>({
     "  convert --codepage 437.",
     "  convert --strike FILE",
     "  adds sizes to a .fon.",
+    "  Save As and Export also",
+    "  write TrueType fonts",
+    "  (.ttf): outlines in which",
+    "  each pixel is a square,",
+    "  drawn exactly at the",
+    "  cell's height and scaled",
+    "  at any other size.",
     "  ",
     "  A save does not follow a",
     "  link another user put in",
@@ -475,6 +482,11 @@ constexpr auto Lines = std::to_array<const char *>({
     "  render, info and check",
     "  need no window; see",
     "  vesk-font-editor --help.",
+    "  convert --strike FILE",
+    "  puts FILE into the .otb",
+    "  as one more size; info",
+    "  lists the sizes of such",
+    "  a file.",
 });
 
 } // namespace

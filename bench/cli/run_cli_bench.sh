@@ -2,7 +2,8 @@
 # Times the command line as a user's shell runs it, each beside its floor in the same run:
 # converting Unifont's hex file to BDF against Unifont's own hex2bdf (goal: at most 0.1 x), to an
 # OpenType bitmap font against Unifont's own hex2otf format=bitmap (goal: at most 1.5 x, peak
-# memory at most 64 MB), and
+# memory at most 64 MB), to a TrueType font against hex2otf format=truetype (goal: at most 1 x, peak
+# memory at most 128 MB), and
 # `info` of a .vkf font against a bare QCoreApplication program (goal: at most 2 x), and `render`
 # of a short line of text against the same (goal: at most 1.2 x: it loads no more than Qt Core).
 # Usage: run_cli_bench.sh BENCH_BUILD_DIR
@@ -71,6 +72,27 @@ print(f"convert unifont.hex out.otb: peak memory {ours / 1024:.1f} MB vs hex2otf
 PY
 else
     echo "convert unifont.hex out.otb: cannot run yet: $(cat "$work/err")"
+fi
+
+# The same work both ways: read the whole file, write the glyphs as outlines of their pixels.
+if "$program" convert "$unifont" "$work/check.ttf" 2>"$work/err"; then
+    hyperfine --style basic -N --warmup 2 --runs 20 --export-json "$work/ttf.json" \
+        "'$program' convert '$unifont' '$work/ours.ttf'" \
+        "hex2otf hex='$unifont' out='$work/theirs.ttf' format=truetype" >/dev/null
+    report "$work/ttf.json" "convert unifont.hex out.ttf vs hex2otf format=truetype" 1.0
+    /usr/bin/time -f %M -o "$work/peak" "$program" convert "$unifont" "$work/ours.ttf"
+    /usr/bin/time -f %M -o "$work/theirpeak" hex2otf hex="$unifont" out="$work/theirs.ttf" \
+        format=truetype
+    python3 - "$(cat "$work/peak")" "$(cat "$work/theirpeak")" \
+        "$(stat -c %s "$work/ours.ttf")" "$(stat -c %s "$work/theirs.ttf")" <<'PY'
+import sys
+ours, theirs, size, their_size = (int(v) for v in sys.argv[1:])
+print(f"convert unifont.hex out.ttf: peak memory {ours / 1024:.1f} MB vs hex2otf "
+      f"{theirs / 1024:.1f} MB (goal <= 128 MB, {'met' if ours <= 128 * 1024 else 'MISSED'}); "
+      f"file {size} bytes vs hex2otf {their_size} bytes")
+PY
+else
+    echo "convert unifont.hex out.ttf: cannot run yet: $(cat "$work/err")"
 fi
 
 hyperfine --style basic -N --warmup 5 --runs 100 --export-json "$work/info.json" \

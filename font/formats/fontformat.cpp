@@ -134,6 +134,7 @@ std::span<const FontFormat> FontFormats()
         VkfFontFormat(),
         BdfFontFormat(),
         OtbFontFormat(),
+        TtfFontFormat(),
         CpiFontFormat(),
         FntFontFormat(),
         FonFontFormat(),
@@ -239,6 +240,22 @@ Result<Bytes> EncodeFont(
     return EncodeChecked(font, format, options);
 }
 
+namespace {
+
+// The font through the format's writer (a console font by its Unicode table), compressed as the
+// options say.
+Result<Bytes> WriteAndPack(
+    const BitmapFont &font, const FontFormat &format, const WriteOptions &options)
+{
+    const std::optional<ByUnicodeTable> byTable = FontByUnicodeTable(font, format);
+    Result<Bytes> bytes = format.write(byTable ? byTable->font : font, options);
+    if (bytes && options.gzip.value_or(font.Source().gzip))
+        return Gzip(*bytes);
+    return bytes;
+}
+
+} // namespace
+
 Result<Bytes> EncodeChecked(
     const BitmapFont &font, const FontFormat &format, const WriteOptions &options)
 {
@@ -254,11 +271,17 @@ Result<Bytes> EncodeChecked(
             coded.Remove(*it);
         return EncodeChecked(coded, format, options);
     }
-    const std::optional<ByUnicodeTable> byTable = FontByUnicodeTable(font, format);
-    Result<Bytes> bytes = format.write(byTable ? byTable->font : font, options);
-    if (bytes && options.gzip.value_or(font.Source().gzip))
-        return Gzip(*bytes);
-    return bytes;
+    if (format.takesStrikes && !options.strikes.empty()) {
+        // The other sizes are written as the font is: a console font by the code points of its
+        // Unicode table.
+        WriteOptions sized = options;
+        for (BitmapFont &strike : sized.strikes) {
+            if (std::optional<ByUnicodeTable> byTable = FontByUnicodeTable(strike, format))
+                strike = std::move(byTable->font);
+        }
+        return WriteAndPack(font, format, sized);
+    }
+    return WriteAndPack(font, format, options);
 }
 
 WriteCheck CheckWrite(const BitmapFont &font, const FontFormat &format, const WriteOptions &options)
@@ -315,19 +338,36 @@ WriteCheck CheckWrite(const BitmapFont &font, const FontFormat &format, const Wr
         check.losses.push_back({ Loss::Kind::Codes, beyond,
             Counted(beyond, "glyph", "glyphs") + " above code " + HexCode(h.lastCode) });
     if (!h.names) {
-        const std::size_t properties = font.Source().properties.size();
+        std::vector<std::string> dropped;
+        for (const FontProperty &p : font.Source().properties) {
+            if (std::find(h.keptProperties.begin(), h.keptProperties.end(), p.name)
+                == h.keptProperties.end())
+                dropped.push_back(p.name);
+        }
+        const std::size_t properties = dropped.size();
         std::size_t named = 0;
         for (const BitmapFont::CodedInfo &i : font.Infos())
             named += !i.info.name.empty() && font.IsDefined(i.code);
         std::vector<std::string> what;
-        if (properties > 0)
+        if (properties > 0 && !h.keptProperties.empty()) {
+            // Some are kept: name those that are not.
+            std::string list;
+            for (std::size_t k = 0; k < dropped.size() && k < 6; ++k)
+                list += (k > 0 ? ", " : "") + dropped[k];
+            if (dropped.size() > 6)
+                list += ", ...";
+            what.push_back(Counted(properties, "property", "properties") + " (" + list + ")");
+        } else if (properties > 0) {
             what.push_back(Counted(properties, "property", "properties"));
+        }
         if (!font.Source().comments.empty())
             what.push_back(Counted(font.Source().comments.size(), "comment", "comments"));
         if (named > 0)
             what.push_back("the names of " + Counted(named, "glyph", "glyphs"));
         if (!what.empty()) {
-            std::string text = "the font's " + what[0];
+            std::string text
+                = (properties > 0 || !font.Source().comments.empty() ? "the font's " : "")
+                + what[0];
             for (std::size_t k = 1; k < what.size(); ++k)
                 text += (k + 1 == what.size() ? " and " : ", ") + what[k];
             check.losses.push_back({ Loss::Kind::Names, properties + named, text });

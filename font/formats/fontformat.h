@@ -79,6 +79,9 @@ struct WriteOptions
     CExportOptions c{};
     // Formats holding several sizes of one family: the other sizes, each a font of its own.
     std::vector<BitmapFont> strikes{};
+    // Outline formats (TrueType): the glyphs also as a bitmap strike at the cell height (and the
+    // strikes as more), which FreeType draws at those sizes in place of the outlines.
+    bool bitmaps = false;
     // Formats of one code page a font (Windows .fnt): the code page the codes stand for; 0: the
     // one the font's meaning gives.
     int codepage = 0;
@@ -133,6 +136,9 @@ struct FormatHolds
     bool names = false;
     std::optional<CodeMeaning>
         meaning; // what its codes mean; empty: it keeps whatever the font says
+    // Without `names`: the properties it writes all the same, or whose meaning its own fields
+    // hold; the others are a loss.
+    std::span<const std::string_view> keptProperties{};
 };
 
 // A file format: how to know it, read it and write it. Readers and writers work on bytes; the

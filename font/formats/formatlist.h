@@ -13,6 +13,7 @@ FontFormat OtbFontFormat();
 FontFormat CpiFontFormat();
 FontFormat FntFontFormat();
 FontFormat FonFontFormat();
+FontFormat TtfFontFormat();
 FontFormat RawFontFormat();
 FontFormat PngFontFormat();
 FontFormat CFontFormat();

@@ -1,389 +1,35 @@
-// OpenType bitmap-only fonts: one strike of 1-bit glyphs in `EBLC`/`EBDT`, at ppem = cell height,
-// with the shared sfnt tables around it.
+// OpenType bitmap-only fonts: strikes of 1-bit glyphs in `EBLC`/`EBDT`, the font's at ppem = its
+// cell height and one more for each other size written with it, with the shared sfnt tables
+// around them.
 
-#include "charmap.h"
 #include "fontformat.h"
 #include "fontinfo.h"
 #include "formatlist.h"
+#include "sfnt/sfntfonts.h"
 #include "sfnt/sfntread.h"
+#include "sfnt/sfntstrike.h"
 #include "sfnt/sfntwrite.h"
 
 #include <algorithm>
-#include <bit>
 #include <map>
 
 namespace vesk {
 
 namespace {
 
-// Glyph positions of a console font without a Unicode table go to the private use area here.
-constexpr char32_t PositionBase = 0xF000;
-constexpr char32_t LastPosition = 0xF8FF - PositionBase;
-// The property a version is kept in, as no X11 property holds one.
-constexpr std::string_view VersionProperty = "FONT_VERSION";
-
-// One glyph as the strike stores it.
-struct Glyph
-{
-    char32_t code; // Unicode
-    std::span<const std::uint8_t> bytes; // the font's rows; empty for .notdef
-    int advance;
-    // The ink's box in the cell, x0 <= x < x1 and y0 <= y < y1 from the top; empty when blank.
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool Blank() const { return x1 <= x0; }
-};
-
-// Row y of the glyph with its leftmost pixel in the top bit, pixels right of the cell clear.
-std::uint64_t RowBits(const Glyph &g, int width, int y)
-{
-    if (g.bytes.empty())
-        return 0;
-    const int rowBytes = RowBytes(width);
-    const std::uint8_t *p = g.bytes.data() + static_cast<std::size_t>(y * rowBytes);
-    std::uint64_t row = 0;
-    for (int b = 0; b < rowBytes; ++b)
-        row |= std::uint64_t{ p[b] } << (56 - 8 * b);
-    return row & (~std::uint64_t{ 0 } << (64 - width));
-}
-
-void FindInk(Glyph &g, int width, int height)
-{
-    g.x0 = width;
-    g.y0 = height;
-    g.x1 = g.y1 = 0;
-    for (int y = 0; y < height && !g.bytes.empty(); ++y) {
-        const std::uint64_t row = RowBits(g, width, y);
-        if (!row)
-            continue;
-        g.x0 = std::min(g.x0, std::countl_zero(row));
-        g.x1 = std::max(g.x1, 64 - std::countr_zero(row));
-        g.y0 = std::min(g.y0, y);
-        g.y1 = y + 1;
-    }
-    if (g.x1 == 0)
-        g.x0 = g.y0 = 0;
-}
-
-// Bits appended most significant first, whole bytes going out as they fill.
-class BitSink
-{
-public:
-    explicit BitSink(sfnt::Bytes &out)
-        : m_out(out)
-    {
-    }
-    // The top n bits of v.
-    void Put(std::uint64_t v, int n)
-    {
-        while (n > 0) {
-            const int take = std::min(n, 56);
-            m_acc |= (v & (~std::uint64_t{ 0 } << (64 - take))) >> m_bits;
-            m_bits += take;
-            while (m_bits >= 8) {
-                m_out.push_back(static_cast<std::uint8_t>(m_acc >> 56));
-                m_acc <<= 8;
-                m_bits -= 8;
-            }
-            v <<= take;
-            n -= take;
-        }
-    }
-    void Flush()
-    {
-        if (m_bits) {
-            m_out.push_back(static_cast<std::uint8_t>(m_acc >> 56));
-            m_acc = 0;
-            m_bits = 0;
-        }
-    }
-
-private:
-    sfnt::Bytes &m_out;
-    std::uint64_t m_acc = 0;
-    int m_bits = 0;
-};
-
-// The part of the glyph from (x0, y0), w x h, rows one after another (bit-aligned) or each on
-// bytes of its own (byte-aligned); pixels right of the cell are clear.
-void PackImage(
-    sfnt::Bytes &out, const Glyph &g, int width, int x0, int y0, int w, int h, bool byteAligned)
-{
-    BitSink bits(out);
-    for (int y = y0; y < y0 + h; ++y) {
-        bits.Put(RowBits(g, width, y) << x0, w);
-        if (byteAligned)
-            bits.Flush();
-    }
-    bits.Flush();
-}
-
-// A run of glyph ids written by one index subtable.
-struct Subtable
-{
-    std::size_t first, last; // glyph ids
-    int imageFormat; // 1 and 2: each glyph cut to its ink with small metrics; 5: whole images
-    int imageWidth = 0; // format 5
-};
-
-std::size_t CroppedSize(const Glyph &g, bool byteAligned)
-{
-    const std::size_t w = static_cast<std::size_t>(g.x1 - g.x0);
-    const std::size_t h = static_cast<std::size_t>(g.y1 - g.y0);
-    return 5 + (byteAligned ? (w + 7) / 8 * h : (w * h + 7) / 8);
-}
-
-// Splits the glyphs into runs of one advance and writes each the smallest way: whole images
-// of one size without metrics (format 5), or each glyph cut to its ink, byte-aligned (format 1)
-// or bit-aligned (format 2), the byte-aligned one on a tie as it is the quicker to draw.
-std::vector<Subtable> PlanSubtables(const std::vector<Glyph> &glyphs, int height)
-{
-    std::vector<Subtable> out;
-    for (std::size_t first = 0; first < glyphs.size();) {
-        std::size_t end = first + 1;
-        while (end < glyphs.size() && glyphs[end].advance == glyphs[first].advance)
-            ++end;
-        int imageWidth = glyphs[first].advance;
-        std::size_t byteSize = 0, bitSize = 0;
-        for (std::size_t i = first; i < end; ++i) {
-            imageWidth = std::max(imageWidth, glyphs[i].x1);
-            byteSize += CroppedSize(glyphs[i], true);
-            bitSize += CroppedSize(glyphs[i], false);
-        }
-        const std::size_t n = end - first;
-        const std::size_t wholeSize = n
-            * ((static_cast<std::size_t>(imageWidth) * static_cast<std::size_t>(height) + 7) / 8);
-        // Cut glyphs also take a 16-bit offset each in the index.
-        byteSize += 2 * n;
-        bitSize += 2 * n;
-        if (wholeSize < std::min(byteSize, bitSize)) {
-            out.push_back({ first, end - 1, 5, imageWidth });
-        } else {
-            const bool byteAligned = byteSize <= bitSize;
-            // 16-bit offsets reach 64 KiB of images: a longer run takes several subtables.
-            std::size_t start = first, size = 0;
-            for (std::size_t i = first; i < end; ++i) {
-                const std::size_t s = CroppedSize(glyphs[i], byteAligned);
-                if (size + s > 0xFFFF) {
-                    out.push_back({ start, i - 1, byteAligned ? 1 : 2 });
-                    start = i;
-                    size = 0;
-                }
-                size += s;
-            }
-            out.push_back({ start, end - 1, byteAligned ? 1 : 2 });
-        }
-        first = end;
-    }
-    return out;
-}
-
-std::string StemOf(const std::string &fileStem) { return fileStem.empty() ? "Font" : fileStem; }
-
-struct Strike
-{
-    sfnt::Bytes eblc, ebdt;
-};
-
-Strike WriteStrike(const std::vector<Glyph> &glyphs, int width, int height, int ascent)
-{
-    const std::vector<Subtable> subtables = PlanSubtables(glyphs, height);
-    sfnt::Writer ebdt;
-    ebdt.U32(0x00020000);
-    sfnt::Writer index; // the subtable array, then the subtables
-    sfnt::Writer tables;
-    const std::size_t arraySize = 8 * subtables.size();
-    sfnt::Bytes image;
-    int widthMax = 0, minOriginSB = 0, minAdvanceSB = 0x7F, maxBeforeBL = 0, minAfterBL = 0;
-    bool first = true;
-    const auto metricsOf = [&](int advance, int bearingX, int bearingY, int w, int h) {
-        widthMax = std::max({ widthMax, advance, w });
-        if (w == 0 || h == 0)
-            return;
-        if (first) {
-            minOriginSB = bearingX;
-            maxBeforeBL = bearingY;
-            minAfterBL = bearingY - h;
-            first = false;
-        }
-        minOriginSB = std::min(minOriginSB, bearingX);
-        minAdvanceSB = std::min(minAdvanceSB, advance - bearingX - w);
-        maxBeforeBL = std::max(maxBeforeBL, bearingY);
-        minAfterBL = std::min(minAfterBL, bearingY - h);
-    };
-    for (const Subtable &s : subtables) {
-        index.U16(static_cast<unsigned>(s.first));
-        index.U16(static_cast<unsigned>(s.last));
-        index.U32(static_cast<std::uint32_t>(arraySize + tables.Size()));
-        const std::size_t dataStart = ebdt.Size();
-        if (s.imageFormat == 5) {
-            tables.U16(2);
-            tables.U16(5);
-            tables.U32(static_cast<std::uint32_t>(dataStart));
-            tables.U32(static_cast<std::uint32_t>((s.imageWidth * height + 7) / 8));
-            const int advance = glyphs[s.first].advance;
-            // bigGlyphMetrics
-            tables.U8(height);
-            tables.U8(s.imageWidth);
-            tables.S8(0);
-            tables.S8(ascent);
-            tables.U8(advance);
-            tables.S8(-s.imageWidth / 2);
-            tables.S8(0);
-            tables.U8(height);
-            metricsOf(advance, 0, ascent, s.imageWidth, height);
-            for (std::size_t i = s.first; i <= s.last; ++i) {
-                image.clear();
-                PackImage(image, glyphs[i], width, 0, 0, s.imageWidth, height, false);
-                ebdt.Append(image);
-            }
-            continue;
-        }
-        const bool byteAligned = s.imageFormat == 1;
-        tables.U16(3);
-        tables.U16(static_cast<unsigned>(s.imageFormat));
-        tables.U32(static_cast<std::uint32_t>(dataStart));
-        for (std::size_t i = s.first; i <= s.last; ++i) {
-            const Glyph &g = glyphs[i];
-            tables.U16(static_cast<unsigned>(ebdt.Size() - dataStart));
-            const int w = g.x1 - g.x0, h = g.y1 - g.y0;
-            // smallGlyphMetrics; a blank glyph is all metrics, with no image
-            ebdt.U8(h);
-            ebdt.U8(w);
-            ebdt.S8(g.x0);
-            ebdt.S8(g.Blank() ? 0 : ascent - g.y0);
-            ebdt.U8(g.advance);
-            metricsOf(g.advance, g.x0, ascent - g.y0, w, h);
-            image.clear();
-            PackImage(image, g, width, g.x0, g.y0, w, h, byteAligned);
-            ebdt.Append(image);
-        }
-        tables.U16(static_cast<unsigned>(ebdt.Size() - dataStart));
-        if ((s.last - s.first) % 2 == 1)
-            tables.U16(0); // each subtable on a 4-byte boundary
-    }
-    if (first)
-        minAdvanceSB = 0;
-
-    sfnt::Writer eblc;
-    eblc.U32(0x00020000);
-    eblc.U32(1);
-    const std::size_t arrayOffset = 8 + 48;
-    eblc.U32(static_cast<std::uint32_t>(arrayOffset));
-    eblc.U32(static_cast<std::uint32_t>(arraySize + tables.Size()));
-    eblc.U32(static_cast<std::uint32_t>(subtables.size()));
-    eblc.U32(0); // colorRef
-    const auto lineMetrics = [&](bool horizontal) {
-        eblc.S8(horizontal ? ascent : height / 2);
-        eblc.S8(horizontal ? ascent - height : -(height - height / 2));
-        eblc.U8(widthMax);
-        eblc.S8(horizontal ? 1 : 0); // caret slope: upright
-        eblc.S8(horizontal ? 0 : 1);
-        eblc.S8(0);
-        eblc.S8(minOriginSB);
-        eblc.S8(minAdvanceSB);
-        eblc.S8(maxBeforeBL);
-        eblc.S8(minAfterBL);
-        eblc.U16(0);
-    };
-    lineMetrics(true);
-    lineMetrics(false);
-    eblc.U16(0);
-    eblc.U16(static_cast<unsigned>(glyphs.size() - 1));
-    eblc.U8(height);
-    eblc.U8(height);
-    eblc.U8(1); // bitDepth
-    eblc.S8(1); // horizontal metrics
-    eblc.Append(index.Take());
-    eblc.Append(tables.Take());
-    return { eblc.Take(), ebdt.Take() };
-}
-
-// The Unicode of each code, by what the codes mean.
-char32_t UnicodeOf(const BitmapFont &font, char32_t code)
-{
-    switch (font.Meaning()) {
-    case CodeMeaning::Windows1252:
-        return code <= 0xFF ? Cp1252ToUnicode(static_cast<std::uint8_t>(code)) : code;
-    case CodeMeaning::GlyphIndex:
-        return PositionBase + code;
-    case CodeMeaning::Unicode:
-        break;
-    }
-    return code;
-}
-
 Result<Bytes> WriteOtb(const BitmapFont &font, const WriteOptions &options)
 {
-    const int width = font.Width(), height = font.Height(), ascent = font.Ascent();
-    std::vector<Glyph> glyphs;
-    glyphs.reserve(font.GlyphCount() + 1);
-    // .notdef: blank and as wide as the cell, which a reader takes the cell's width from.
-    glyphs.push_back({ 0, {}, width });
-    for (std::size_t i = 0; i < font.GlyphCount(); ++i) {
-        const BitmapFont::GlyphView g = font.GlyphAt(i);
-        if (!g.defined || !HasCode(g.code)
-            || (font.Meaning() == CodeMeaning::GlyphIndex && g.code > LastPosition))
-            continue;
-        glyphs.push_back({ UnicodeOf(font, g.code), g.bytes, g.advance });
-    }
-    if (glyphs.size() > 0xFFFF)
-        return FormatError::In(FormatErrorKind::CannotWrite, "OpenType bitmap font",
-            "it holds at most 65,535 glyphs, not " + GroupedNumber(glyphs.size()));
-    // Windows-1252 codes become Unicode out of order: ids follow the Unicode order, so that
-    // the character map keeps long runs.
-    std::sort(glyphs.begin() + 1, glyphs.end(),
-        [](const Glyph &a, const Glyph &b) { return a.code < b.code; });
-    for (Glyph &g : glyphs)
-        FindInk(g, width, height);
-
-    sfnt::Face face;
-    int unit = 1; // font units per pixel: a power of two making the em at least 1024
-    while (height * unit < 1024)
-        unit *= 2;
-    face.unitsPerEm = height * unit;
-    face.ascender = ascent * unit;
-    face.descender = (ascent - height) * unit;
-    face.lowestPpem = height;
-    face.advances.reserve(glyphs.size());
-    bool inked = false, same = true;
-    for (std::size_t id = 0; id < glyphs.size(); ++id) {
-        const Glyph &g = glyphs[id];
-        face.advances.push_back(static_cast<std::uint16_t>(g.advance * unit));
-        same = same && g.advance == glyphs[0].advance;
-        if (id > 0)
-            face.cmap.emplace_back(g.code, static_cast<std::uint16_t>(id));
-        if (g.Blank())
-            continue;
-        const int xMin = g.x0 * unit, xMax = g.x1 * unit;
-        const int yMax = (ascent - g.y0) * unit, yMin = (ascent - g.y1) * unit;
-        face.xMin = inked ? std::min(face.xMin, xMin) : xMin;
-        face.xMax = inked ? std::max(face.xMax, xMax) : xMax;
-        face.yMin = inked ? std::min(face.yMin, yMin) : yMin;
-        face.yMax = inked ? std::max(face.yMax, yMax) : yMax;
-        inked = true;
-    }
-    face.leftBearings.resize(glyphs.size());
-    face.rightEdges.resize(glyphs.size());
-    for (std::size_t id = 0; id < glyphs.size(); ++id) {
-        face.leftBearings[id] = static_cast<std::int16_t>(glyphs[id].x0 * unit);
-        face.rightEdges[id] = static_cast<std::int16_t>(glyphs[id].x1 * unit);
-    }
-    face.monospaced = same;
-    face.family = Unquoted(PropertyText(font, FamilyProperty));
-    if (face.family.empty())
-        face.family = StemOf(options.fileStem);
-    face.style = Unquoted(PropertyText(font, StyleProperty));
-    if (face.style.empty() || face.style == "Medium")
-        face.style = "Regular";
-    face.version = Unquoted(PropertyText(font, VersionProperty));
-    if (face.version.empty())
-        face.version = "1.0";
-    face.copyright = Unquoted(PropertyText(font, CopyrightProperty));
-
-    Strike strike = WriteStrike(glyphs, width, height, ascent);
+    std::vector<const BitmapFont *> fonts{ &font };
+    for (const BitmapFont &strike : options.strikes)
+        fonts.push_back(&strike);
+    const Result<sfnt::GlyphSet> set = sfnt::CollectGlyphs(fonts, "OpenType bitmap font");
+    if (!set)
+        return set.Error();
+    const sfnt::Face face = sfnt::FaceFor(*set, font, options);
+    sfnt::StrikeTables strikes = sfnt::WriteStrikes(*set);
     std::vector<sfnt::Table> tables;
-    tables.push_back({ { 'E', 'B', 'D', 'T' }, std::move(strike.ebdt) });
-    tables.push_back({ { 'E', 'B', 'L', 'C' }, std::move(strike.eblc) });
+    tables.push_back({ { 'E', 'B', 'D', 'T' }, std::move(strikes.ebdt) });
+    tables.push_back({ { 'E', 'B', 'L', 'C' }, std::move(strikes.eblc) });
     tables.push_back({ { 'O', 'S', '/', '2' }, sfnt::Os2Table(face) });
     tables.push_back({ { 'c', 'm', 'a', 'p' }, sfnt::CmapTable(face) });
     tables.push_back({ { 'h', 'e', 'a', 'd' }, sfnt::HeadTable(face) });
@@ -751,26 +397,15 @@ Result<BitmapFont> ReadOtb(ByteView bytes, const ReadOptions &options)
         };
         set(FamilyProperty, names.family);
         set(StyleProperty, names.style);
-        set(VersionProperty, names.version);
+        set(sfnt::VersionProperty, names.version);
         set(CopyrightProperty, names.copyright);
     }
     return font;
 }
 
-void MoreOtbChecks(const BitmapFont &font, WriteCheck &check)
+void OtbStrikeChecks(const BitmapFont &font, const WriteOptions &options, WriteCheck &check)
 {
-    if (font.Meaning() != CodeMeaning::GlyphIndex)
-        return;
-    check.losses.push_back({ Loss::Kind::Meaning, 0,
-        "what the codes mean: glyph positions without a Unicode table have no characters, so "
-        "position N is written as the private use character U+F000 + N" });
-    std::size_t beyond = 0;
-    for (const char32_t code : font.Codes())
-        beyond += code > LastPosition && HasCode(code) && font.IsDefined(code);
-    if (beyond > 0)
-        check.losses.push_back({ Loss::Kind::Codes, beyond,
-            Counted(beyond, "glyph", "glyphs") + " above position " + HexCode(LastPosition)
-                + ", beyond the private use area" });
+    sfnt::CheckStrikes(font, options, *FindFormat("otb"), check);
 }
 
 } // namespace
@@ -791,9 +426,12 @@ FontFormat OtbFontFormat()
             .halfWidthsAsCells = false,
             .unicodeTable = false,
             .codesByUnicodeTable = true,
-            .meaning = std::nullopt },
-        .moreChecks = MoreOtbChecks,
+            .meaning = std::nullopt,
+            .keptProperties = sfnt::KeptProperties() },
+        .moreChecks = sfnt::CheckPositions,
+        .optionChecks = OtbStrikeChecks,
         .survey = SurveyOtb,
+        .takesStrikes = true,
     };
 }
 

@@ -91,10 +91,16 @@ def windows_sizes(path):
     subprocess.run([program, "convert", CONSOLE_FONTS + "/Lat2-Terminus16.psf.gz", path,
                     "--codepage", "1250", "--lossy", "--strike",
                     CONSOLE_FONTS + "/Lat2-Terminus14.psf.gz"], check=True, capture_output=True)
+def terminus_sizes(path):
+    # Terminus in three sizes as one OpenType bitmap font, made by the program under test.
+    subprocess.run([program, "convert", CONSOLE_FONTS + "/Lat2-Terminus16.psf.gz", path,
+                    "--strike", CONSOLE_FONTS + "/Lat2-Terminus12x6.psf.gz",
+                    "--strike", CONSOLE_FONTS + "/Lat2-Terminus32x16.psf.gz"], check=True)
 
 
 TEST_DATA = {
     "font.vkf": vkf_font,
+    "terminus-sizes.otb": terminus_sizes,
     "font.bdf": bdf_font,
     "ega.cpi": code_page_file,
     "glyphs.hex": unifont_lines,
@@ -102,6 +108,8 @@ TEST_DATA = {
     "Lat2-Terminus16.psf.gz": copy_of(CONSOLE_FONTS + "/Lat2-Terminus16.psf.gz"),
     "Lat2-Terminus14.psf.gz": copy_of(CONSOLE_FONTS + "/Lat2-Terminus14.psf.gz"),
     "sizes.fon": windows_sizes,
+    "Lat2-Terminus12x6.psf.gz": copy_of(CONSOLE_FONTS + "/Lat2-Terminus12x6.psf.gz"),
+    "Lat2-Terminus32x16.psf.gz": copy_of(CONSOLE_FONTS + "/Lat2-Terminus32x16.psf.gz"),
 }
 
 # --- Extraction --------------------------------------------------------------------------------
@@ -149,7 +157,7 @@ def man_examples(path):
 VALUE_OPTIONS = {"--from", "--to", "--width", "--height", "--text", "-t", "-o", "--output",
                  "--scale", "-s", "--layout", "--range", "--size", "--codepage",
                  "--strike"}
-FLAG_OPTIONS = {"--lossy", "--help", "-h", "--version", "-v", "--trim"}
+FLAG_OPTIONS = {"--lossy", "--help", "-h", "--version", "-v", "--trim", "--bitmaps"}
 
 
 def files_of(example):
@@ -178,6 +186,8 @@ def files_of(example):
             if i + 1 >= len(words):
                 return None, None, "option %s without its value" % word
             values[word] = words[i + 1]
+            if word == "--strike":
+                inputs.append(words[i + 1])
             i += 2
             continue
         if word.startswith("-") and word != "-" and word not in FLAG_OPTIONS:
@@ -210,7 +220,7 @@ env = dict(os.environ, PATH=bin_dir + os.pathsep + os.environ["PATH"])
 for name in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"):
     env.pop(name, None)
 
-FONT_EXTENSIONS = (".psf", ".psf.gz", ".bdf", ".hex", ".vkf", ".fnt", ".fon")
+FONT_EXTENSIONS = (".psf", ".psf.gz", ".bdf", ".hex", ".vkf", ".fnt", ".fon", ".otb")
 
 
 def run(example, where):

@@ -40,6 +40,8 @@ private slots:
     void unifont();
     void openTypeBitmap();
     void windowsFonts();
+    void trueType();
+    void severalSizes();
 
 private:
     QString Path(const QString &name) const { return m_dir.filePath(name); }
@@ -246,8 +248,8 @@ void TestCliProgram::statuses_data()
                               << QStringList{ "not a regular file" };
     QTest::newRow("not a font") << QStringList{ "check", Path("notes.txt") } << 2 << none
                                 << QStringList{ "notes.txt: not a font" };
-    QTest::newRow("unknown format") << QStringList{ "convert", clean, "-", "--to", "ttf" } << 2
-                                    << none << QStringList{ "unknown format 'ttf'" };
+    QTest::newRow("unknown format") << QStringList{ "convert", clean, "-", "--to", "woff" } << 2
+                                    << none << QStringList{ "unknown format 'woff'" };
     QTest::newRow("standard output needs --to")
         << QStringList{ "convert", clean, "-" } << 2 << none << QStringList{ "--to" };
     QTest::newRow("output name without a format") << QStringList{ "convert", clean,
@@ -828,9 +830,101 @@ void TestCliProgram::windowsFonts()
     QCOMPARE(ReadBytes(Path("again.fnt")), ReadBytes(Path("fixed18.fnt")));
 
     r = RunProgram({ "convert", Path("clean.vkf"), Path("clean.fnt"), "--strike", fon });
-    QCOMPARE(r.status, 2);
-    QVERIFY2(r.err.contains("--strike is for formats that hold several sizes"), r.err.constData());
-}
+    namespace {
 
-QTEST_GUILESS_MAIN(TestCliProgram)
+    // The sfnt tables' tags of a file.
+    QStringList TableTags(const QByteArray &file)
+    {
+        QStringList tags;
+        if (file.size() < 12)
+            return tags;
+        const int count = (uchar(file[4]) << 8) | uchar(file[5]);
+        for (int i = 0; i < count && 12 + 16 * i + 4 <= file.size(); ++i)
+            tags << QString::fromLatin1(file.mid(12 + 16 * i, 4));
+        return tags;
+    }
+
+    } // namespace
+
+    void TestCliProgram::trueType()
+    {
+        // By the extension, or --to ttf to standard output: outlines, no strike unless asked.
+        const QString out = Path("clean.ttf");
+        ProgramRun r = RunProgram({ "convert", Path("clean.vkf"), out });
+        QCOMPARE(r.status, 0);
+        const QByteArray file = ReadBytes(out);
+        QVERIFY(file.startsWith(QByteArray("\0\1\0\0", 4)));
+        QCOMPARE(TableTags(file),
+            QStringList({ "OS/2", "cmap", "glyf", "head", "hhea", "hmtx", "loca", "maxp", "name",
+                "post" }));
+        r = RunProgram({ "convert", Path("clean.vkf"), "-", "--to", "ttf", "--bitmaps" });
+        QCOMPARE(r.status, 0);
+        QVERIFY(TableTags(r.out).contains("EBLC") && TableTags(r.out).contains("glyf"));
+        r = RunProgram({ "convert", Path("clean.vkf"), Path("clean.otb"), "--bitmaps" });
+        QCOMPARE(r.status, 2);
+        QVERIFY2(r.err.contains("--bitmaps is for TrueType"), r.err.constData());
+        QVERIFY(!QFile::exists(Path("clean.otb")));
+        r = RunProgram({ "convert", "--help" });
+        QVERIFY2(r.out.contains("otb, ttf, fnt"), r.out.constData());
+    }
+
+    // Console fonts of three heights as the sizes of one .otb: info lists them with the options
+    // that read them, each reads back as the file of that size alone does, and a read that does not
+    // name one is refused with the sizes.
+    void TestCliProgram::severalSizes()
+    {
+        const QString fonts = QStringLiteral("/usr/share/consolefonts/");
+        const QString f12 = fonts + "Lat2-Terminus12x6.psf.gz",
+                      f16 = fonts + "Lat2-Terminus16.psf.gz",
+                      f32 = fonts + "Lat2-Terminus32x16.psf.gz";
+        const QString sizes = Path("sizes.otb");
+        ProgramRun r = RunProgram({ "convert", f16, sizes, "--strike", f32, "--strike", f12 });
+        QCOMPARE(r.status, 0);
+        r = RunProgram({ "info", sizes });
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out,
+            QByteArray("format: otb (OpenType bitmap font)\nfonts: 3\n"
+                       "font: 12 pixels (--size 12)\nfont: 16 pixels (--size 16)\n"
+                       "font: 32 pixels (--size 32)\n"));
+        for (const auto &[size, source] :
+            { std::pair{ 12, f12 }, std::pair{ 16, f16 }, std::pair{ 32, f32 } }) {
+            const QString alone = Path(QString("alone%1.otb").arg(size));
+            QCOMPARE(RunProgram({ "convert", source, alone }).status, 0);
+            r = RunProgram({ "info", sizes, "--size", QString::number(size) });
+            QCOMPARE(r.status, 0);
+            // The same but for the family, which each file takes from its name.
+            const QByteArray single = RunProgram({ "info", alone }).out;
+            QCOMPARE(r.out.replace("family: sizes\n", ""),
+                QByteArray(single).replace(QString("family: alone%1\n").arg(size).toUtf8(), ""));
+            QVERIFY(r.out.contains(QString("cell: %1 x %2\n").arg(size / 2).arg(size).toUtf8()));
+            const QStringList text{ "--text", "Hello, Ωμέγα ÅÆØ ▒░", "-o", "-" };
+            r = RunProgram(QStringList{ "render", sizes, "--size", QString::number(size) } + text);
+            QCOMPARE(r.status, 0);
+            QVERIFY(!r.out.isEmpty());
+            QCOMPARE(r.out, RunProgram(QStringList{ "render", alone } + text).out);
+        }
+        r = RunProgram({ "convert", sizes, Path("one.bdf") });
+        QCOMPARE(r.status, 2);
+        QVERIFY2(
+            r.err.contains("12, 16 and 32 pixels") && r.err.contains("--size"), r.err.constData());
+        QVERIFY(!QFile::exists(Path("one.bdf")));
+
+        // A second font of one height is refused, and nothing is written.
+        r = RunProgram({ "convert", f16, Path("twice.otb"), "--strike",
+            fonts + "Lat2-TerminusBold16.psf.gz" });
+        QCOMPARE(r.status, 2);
+        QVERIFY2(r.err.contains("two are 16 pixels high"), r.err.constData());
+        QVERIFY(!QFile::exists(Path("twice.otb")));
+        // TrueType takes them as bitmap strikes beside its outlines, and says so.
+        r = RunProgram({ "convert", f16, Path("sizes.ttf"), "--strike", f12 });
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.err.contains("bitmap strikes"), r.err.constData());
+        QVERIFY(TableTags(ReadBytes(Path("sizes.ttf"))).contains("EBLC"));
+        r = RunProgram({ "convert", f16, Path("sizes.bdf"), "--strike", f12 });
+        QCOMPARE(r.status, 2);
+        QVERIFY2(
+            r.err.contains("--strike is for formats that hold several sizes"), r.err.constData());
+    }
+
+    QTEST_GUILESS_MAIN(TestCliProgram)
 #include "tst_cliprogram.moc"

@@ -95,6 +95,7 @@ private slots:
     void lookingAtCodesAddsNothingToTheFile();
     void saveAsTypeOrExtensionDecides_data();
     void saveAsTypeOrExtensionDecides();
+    void saveAsTrueType();
     void lossesAreAskedAbout_data();
     void lossesAreAskedAbout();
     void notesAreTold_data();
@@ -580,6 +581,38 @@ void TestFileFormats::notesAreTold()
     QVERIFY(f.dialogs.messages.empty());
 }
 
+// Save As offers TrueType, which then is the font's format for Save.
+void TestFileFormats::saveAsTrueType()
+{
+    FormatsFixture f;
+    f.window->NewFontOfSize(8, 16);
+    f.Press(Qt::LeftButton, 1, 1);
+    f.Release(Qt::LeftButton, 1, 1);
+    const std::vector<FileType> types = SaveTypes();
+    const auto ttf = std::find_if(
+        types.begin(), types.end(), [](const FileType &t) { return t.choice.format->id == "ttf"; });
+    QVERIFY(ttf != types.end());
+    QCOMPARE(ttf->description, QStringLiteral("TrueType font (*.ttf)"));
+    const QString path = f.Path("drawn.ttf");
+    f.dialogs.fileAnswers = { path };
+    f.dialogs.filterAnswers = { int(ttf - types.begin()) };
+    f.window->mnuFSaveAs->trigger();
+    QVERIFY(f.dialogs.messages.empty());
+    QVERIFY(!f.window->Dirty());
+    WriteOptions options;
+    options.fileStem = "drawn";
+    const QByteArray written = ReadBytes(path);
+    QCOMPARE(written, Encoded(f.doc.Font(), "ttf", options));
+    QCOMPARE(f.doc.Font().Source().format, std::string("ttf"));
+    f.Press(Qt::LeftButton, 40, 40);
+    f.Release(Qt::LeftButton, 40, 40);
+    QVERIFY(f.window->Dirty());
+    f.window->mnuFSave->trigger();
+    QCOMPARE(f.dialogs.fileRequests.size(), std::size_t(1));
+    QCOMPARE(ReadBytes(path), Encoded(f.doc.Font(), "ttf", options));
+    QVERIFY(ReadBytes(path) != written);
+}
+
 void TestFileFormats::sizeTheFormatCannotHoldIsRefused()
 {
     FormatsFixture f;
@@ -655,6 +688,8 @@ void TestFileFormats::exportWritesCSourcesOnly_data()
                           << "u8x8";
     QTest::newRow("OpenType bitmap") << 3 << "font.otb"
                                      << "otb";
+    QTest::newRow("TrueType") << 4 << "font.ttf"
+                              << "ttf";
 }
 
 void TestFileFormats::exportWritesCSourcesOnly()
@@ -682,7 +717,7 @@ void TestFileFormats::exportWritesCSourcesOnly()
     options.symbolName = "font";
     if (id == "u8x8")
         options.symbolName = "font8";
-    if (id == "otb")
+    if (id == "otb" || id == "ttf")
         options.fileStem = "font"; // the family of a font without one
     // Whatever the write leaves out it leaves out after the question, as a save would.
     QCOMPARE(ReadBytes(path), Encoded(expected, id.toLatin1().constData(), options));

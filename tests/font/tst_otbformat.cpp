@@ -11,6 +11,7 @@
 using namespace vesk;
 
 Q_DECLARE_METATYPE(BitmapFont)
+Q_DECLARE_METATYPE(std::vector<BitmapFont>)
 
 // OpenType bitmap fonts read back: what we write opens as the font it came from, a file of
 // several strikes opens at the size asked for, and what the format cannot say is told.
@@ -21,7 +22,12 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void severalStrikesNeedASize();
+    void otherSizesWrittenAsStrikes();
+    void otherSizesThatCannotJoin_data();
+    void otherSizesThatCannotJoin();
     void lossesAndRefusals();
+    void namesLossSaysWhatIsDropped_data();
+    void namesLossSaysWhatIsDropped();
     void damagedFilesAreRefused();
 };
 
@@ -242,6 +248,98 @@ void TestOtbFormat::severalStrikesNeedASize()
     QCOMPARE(declined.Error().kind, FormatErrorKind::Cancelled);
 }
 
+// The sizes WriteOptions::strikes adds each read back at its size, the font's own too, in
+// whatever order they were given; a console font among them by its Unicode table.
+void TestOtbFormat::otherSizesWrittenAsStrikes()
+{
+    const BitmapFont medium = Fixture(8, 12, 10, true, CodeMeaning::Unicode, 11);
+    const BitmapFont small = Fixture(5, 7, 6, false, CodeMeaning::Unicode, 12);
+    BitmapFont console(16, 32, CodeMeaning::GlyphIndex);
+    Draw(console, 0x41, "#..#|.##.|#..#", 16);
+    Draw(console, 0x42, "####", 16);
+    console.SetUnicodeEntries(0x41, { UnicodeEntry{ U"\u00c5", false } });
+    console.SetUnicodeEntries(0x42, { UnicodeEntry{ U"\u2500", false } });
+    console.SetAscent(28);
+    WriteOptions options;
+    options.strikes = { console, small };
+    const auto bytes = EncodeFont(medium, Otb(), options);
+    QVERIFY2(bytes.Ok(), bytes.Ok() ? "" : bytes.Error().Message().c_str());
+
+    const std::vector<FaceEntry> sizes{ { 7, 0, "7 pixels" }, { 12, 0, "12 pixels" },
+        { 32, 0, "32 pixels" } };
+    QCOMPARE(Otb().survey(*bytes).faces, sizes);
+    const auto refused = DecodeFont(*bytes, "three.otb");
+    QVERIFY(!refused.Ok());
+    QVERIFY2(refused.Error().Message().find("7, 12 and 32") != std::string::npos,
+        refused.Error().Message().c_str());
+    for (const BitmapFont *font : { &medium, &small }) {
+        const auto read = DecodeFont(*bytes, "three.otb", ReadOptions{ .size = font->Height() });
+        QVERIFY2(read.Ok(), read.Ok() ? "" : read.Error().Message().c_str());
+        const QString difference = Difference(*font, *read);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+    const auto big = DecodeFont(*bytes, "three.otb", ReadOptions{ .size = 32 });
+    QVERIFY2(big.Ok(), big.Ok() ? "" : big.Error().Message().c_str());
+    QCOMPARE(big->DefinedCount(), std::size_t(2));
+    QCOMPARE(big->Ascent(), 28);
+    QCOMPARE(Picture(*big, 0xC5), Picture(console, 0x41));
+    QCOMPARE(Picture(*big, 0x2500), Picture(console, 0x42));
+    QCOMPARE(big->Advance(0x2500), 16);
+
+    // The file service asks which, and reads the one chosen.
+    const Result<FontInput> input = ProbeBytes(*bytes, "three.otb");
+    QVERIFY(input.Ok());
+    ReadRequest request;
+    std::vector<FaceEntry> offered;
+    request.askFace = [&](const std::vector<FaceEntry> &faces) -> std::optional<FaceEntry> {
+        offered = faces;
+        return faces.front();
+    };
+    const Result<BitmapFont> chosen = ReadProbedFont(*input, request);
+    QVERIFY(chosen.Ok());
+    QCOMPARE(offered, sizes);
+    QVERIFY(Difference(small, *chosen).isEmpty());
+}
+
+void TestOtbFormat::otherSizesThatCannotJoin_data()
+{
+    QTest::addColumn<BitmapFont>("font");
+    QTest::addColumn<std::vector<BitmapFont>>("strikes");
+    QTest::addColumn<QString>("reason");
+    const BitmapFont font = Fixture(8, 16, 13, false, CodeMeaning::Unicode, 13);
+    const BitmapFont other = Fixture(6, 12, 10, false, CodeMeaning::Unicode, 14);
+    QTest::newRow("the font's own height")
+        << font << std::vector<BitmapFont>{ Fixture(7, 16, 12, false, CodeMeaning::Unicode, 15) }
+        << "two are 16 pixels high";
+    QTest::newRow("two of one height")
+        << font << std::vector<BitmapFont>{ other, other } << "two are 12 pixels high";
+    QTest::newRow("Windows-1252 beside Unicode")
+        << font
+        << std::vector<BitmapFont>{ Fixture(6, 12, 10, false, CodeMeaning::Windows1252, 16) }
+        << "the font's codes are Unicode code points and those of the size of 12 pixels are "
+           "Windows-1252 characters";
+    QTest::newRow("positions beside Unicode")
+        << font << std::vector<BitmapFont>{ BitmapFont(8, 8, CodeMeaning::GlyphIndex) }
+        << "the size of 8 pixels are glyph positions";
+}
+
+// Sizes that are not one family are refused with the reason, and nothing is written.
+void TestOtbFormat::otherSizesThatCannotJoin()
+{
+    QFETCH(BitmapFont, font);
+    QFETCH(std::vector<BitmapFont>, strikes);
+    QFETCH(QString, reason);
+    for (const char *id : { "otb", "ttf" }) {
+        WriteOptions options;
+        options.strikes = strikes;
+        const WriteCheck check = CheckWrite(font, *FindFormat(id), options);
+        QVERIFY(check.refusal);
+        QVERIFY2(QString::fromStdString(check.refusal->Message()).contains(reason),
+            check.refusal->Message().c_str());
+        QVERIFY(!EncodeFont(font, *FindFormat(id), options).Ok());
+    }
+}
+
 // Console positions have no characters: written only at U+F000 + position, and said to be a
 // loss so that the command line asks for --lossy. A table's sequences are a loss too.
 void TestOtbFormat::lossesAndRefusals()
@@ -274,6 +372,55 @@ void TestOtbFormat::lossesAndRefusals()
         check = CheckWrite(font, Otb());
         QVERIFY(!check.refusal);
         QVERIFY(check.losses.empty());
+    }
+}
+
+void TestOtbFormat::namesLossSaysWhatIsDropped_data()
+{
+    QTest::addColumn<QStringList>("properties");
+    QTest::addColumn<int>("comments");
+    QTest::addColumn<bool>("glyphName");
+    QTest::addColumn<QString>("loss"); // empty: none
+    const QStringList kept{ "FAMILY_NAME", "WEIGHT_NAME", "FONT_VERSION", "COPYRIGHT",
+        "FONT_ASCENT", "FONT_DESCENT", "PIXEL_SIZE", "SPACING" };
+    QTest::newRow("only what the tables hold") << kept << 0 << false << QString();
+    QTest::newRow("two others") << kept + QStringList{ "FOUNDRY", "SLANT" } << 0 << false
+                                << "the font's 2 properties (FOUNDRY, SLANT)";
+    QTest::newRow("comments") << kept << 2 << false << "the font's 2 comments";
+    QTest::newRow("a glyph's name")
+        << QStringList{ "FAMILY_NAME" } << 0 << true << "the names of 1 glyph";
+    QTest::newRow("all three") << QStringList{ "FOUNDRY" } << 1 << true
+                               << "the font's 1 property (FOUNDRY), 1 comment and the names "
+                                  "of 1 glyph";
+}
+
+// The names an sfnt keeps (family, style, version, copyright) and the properties its tables
+// hold the meaning of are no loss: only what is really dropped is told.
+void TestOtbFormat::namesLossSaysWhatIsDropped()
+{
+    QFETCH(QStringList, properties);
+    QFETCH(int, comments);
+    QFETCH(bool, glyphName);
+    QFETCH(QString, loss);
+    BitmapFont font = Fixture(8, 16, 12, false, CodeMeaning::Unicode, 17);
+    for (const QString &name : properties)
+        QVERIFY(!SetPropertyText(font, name.toStdString(), "1", true));
+    for (int i = 0; i < comments; ++i)
+        font.Source().comments.push_back("a comment");
+    if (glyphName) {
+        GlyphInfo info;
+        info.name = "alpha";
+        font.SetInfo('A', info);
+    }
+    for (const char *id : { "otb", "ttf" }) {
+        const WriteCheck check = CheckWrite(font, *FindFormat(id));
+        QVERIFY(!check.refusal);
+        QStringList names;
+        for (const Loss &l : check.losses) {
+            QCOMPARE(l.kind, Loss::Kind::Names);
+            names << QString::fromStdString(l.text);
+        }
+        QCOMPARE(names, loss.isEmpty() ? QStringList() : QStringList{ loss });
     }
 }
 

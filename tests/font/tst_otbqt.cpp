@@ -13,16 +13,25 @@ class TestOtbQt : public QObject
 {
     Q_OBJECT
 private slots:
+    void qtLoadsOurFont_data();
     void qtLoadsOurFont();
 };
 
+void TestOtbQt::qtLoadsOurFont_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("OpenType bitmap") << "otb";
+    QTest::newRow("TrueType") << "ttf";
+}
+
 void TestOtbQt::qtLoadsOurFont()
 {
+    QFETCH(QString, format);
     std::mt19937 rng(11);
     BitmapFont font = RandomFont(10, 16, rng, true);
     Draw(font, 0x1F600, "##|##", 9);
     QVERIFY(!SetPropertyText(font, FamilyProperty, "Vesk Qt Probe"));
-    const auto otb = EncodeFont(font, *FindFormat("otb"));
+    const auto otb = EncodeFont(font, *FindFormat(format.toStdString()));
     QVERIFY(otb.Ok());
     const QByteArray data = QBytes(*otb);
 

@@ -257,6 +257,20 @@ Bytes MaxpTable05(const Face &face)
     return w.Take();
 }
 
+Bytes MaxpTable10(const Face &face, int maxPoints, int maxContours)
+{
+    Writer w;
+    w.U32(0x00010000);
+    w.U16(static_cast<unsigned>(face.advances.size()));
+    w.U16(static_cast<unsigned>(maxPoints));
+    w.U16(static_cast<unsigned>(maxContours));
+    w.U16(0); // maxCompositePoints
+    w.U16(0); // maxCompositeContours
+    w.U16(2); // maxZones
+    w.Zeros(2 * 8); // twilight points, storage, definitions, stack, instructions: none
+    return w.Take();
+}
+
 Bytes NameTable(const Face &face)
 {
     const std::string family = face.family.empty() ? "Font" : face.family;

@@ -106,6 +106,8 @@ Bytes HeadTable(const Face &face, int indexToLocFormat = 0);
 Bytes HheaTable(const Face &face);
 Bytes HmtxTable(const Face &face);
 Bytes MaxpTable05(const Face &face);
+// Version 1.0, for glyphs with outlines and no instructions.
+Bytes MaxpTable10(const Face &face, int maxPoints, int maxContours);
 Bytes NameTable(const Face &face);
 Bytes Os2Table(const Face &face);
 Bytes PostTable3(const Face &face);
