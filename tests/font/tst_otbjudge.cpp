@@ -2,6 +2,7 @@
 #include "fontformat.h"
 #include "fontinfo.h"
 #include "formattesting.h"
+#include "freetypejudge.h"
 #include "sfnt/sfntread.h"
 #include "toolrun.h"
 
@@ -11,9 +12,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <ft2build.h>
-#include FT_FREETYPE_H
 
 #include <map>
 
@@ -159,27 +157,20 @@ Verdict Judge(FT_Library library, const BitmapFont &font, const Bytes &otb)
             fault(
                 name + QString(" advances %1/64, not %2").arg(slot->advance.x).arg(source.advance));
         }
-        const FT_Bitmap &map = slot->bitmap;
-        if (slot->format != FT_GLYPH_FORMAT_BITMAP
-            || (map.rows > 0 && map.pixel_mode != FT_PIXEL_MODE_MONO)) {
+        if (!IsMonoBitmap(slot)) {
             ++v.glyphsDiffer;
             fault(name + " is not a 1-bit bitmap");
             continue;
         }
         cell.assign(std::size_t(font.Width() * font.Height()), 0);
         bool outside = false;
-        for (unsigned row = 0; row < map.rows; ++row) {
-            for (unsigned col = 0; col < map.width; ++col) {
-                if (!(map.buffer[row * map.pitch + col / 8] & (0x80 >> (col % 8))))
-                    continue;
-                const int x = slot->bitmap_left + int(col);
-                const int y = ascent - slot->bitmap_top + int(row);
-                if (x < 0 || y < 0 || x >= font.Width() || y >= font.Height())
-                    outside = true;
-                else
-                    cell[std::size_t(y * font.Width() + x)] = 1;
-            }
-        }
+        ForEachInk(slot, [&](int x, int dy) {
+            const int y = ascent + dy;
+            if (x < 0 || y < 0 || x >= font.Width() || y >= font.Height())
+                outside = true;
+            else
+                cell[std::size_t(y * font.Width() + x)] = 1;
+        });
         bool same = !outside;
         for (int y = 0; y < font.Height() && same; ++y) {
             for (int x = 0; x < font.Width() && same; ++x)
