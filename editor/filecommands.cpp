@@ -9,6 +9,7 @@
 #include "filepaths.h"
 #include "fileservice.h"
 #include "fontfiles.h"
+#include "outlinequestion.h"
 #include "surface.h"
 
 #include <QAction>
@@ -405,6 +406,29 @@ std::optional<BitmapFont> frmMain::LoadFont(const QString &path, bool &refused, 
         if (!row || *row < 0 || *row >= int(faces.size()))
             return std::nullopt;
         return faces[std::size_t(*row)];
+    };
+    request.askOutline
+        = [this](const FileSurvey &survey, const ReadOptions &given) -> std::optional<ReadOptions> {
+        const auto problemOf = [](const OutlineForm &form) {
+            QString problem;
+            OutlineOptionsOf(form, &problem);
+            return problem;
+        };
+        const std::optional<OutlineForm> form = m_dialogs.AskOutline(
+            this, { OutlineFontText(survey), RememberedOutlineForm(), problemOf });
+        if (!form)
+            return std::nullopt;
+        QString problem;
+        std::optional<ReadOptions> chosen = OutlineOptionsOf(*form, &problem);
+        if (!chosen) {
+            m_dialogs.Message(this,
+                { problem, QStringLiteral("Unable to Load File"), MessageButtons::Ok,
+                    MessageIcon::Error });
+            return std::nullopt;
+        }
+        RememberOutlineForm(*form);
+        chosen->codepage = given.codepage;
+        return chosen;
     };
     Result<BitmapFont> font = input ? ReadProbedFont(*input, request) : input.Error();
     if (!font) {

@@ -37,6 +37,7 @@ private slots:
     void consoleFonts();
     void unifont();
     void openTypeBitmap();
+    void outlineFonts();
 
 private:
     QString Path(const QString &name) const { return m_dir.filePath(name); }
@@ -736,6 +737,110 @@ void TestCliProgram::openTypeBitmap()
     r = RunProgram({ "convert", Path("clean.vkf"), "-", "--to", "otb" });
     QCOMPARE(r.status, 0);
     QVERIFY(r.out.startsWith(QByteArray("\0\1\0\0", 4)));
+}
+
+// An outline font is described without --size and drawn at the size --size gives, with the
+// characters --range and --text name; render draws those of its text alone.
+void TestCliProgram::outlineFonts()
+{
+    using namespace vesk;
+    const QString sans = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    const QString mono = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
+    const auto read = [](const QString &path, ReadOptions options) {
+        const Result<Bytes> bytes = ReadFileBytes(path.toStdString());
+        return bytes ? DecodeFont(*bytes, path.toStdString(), options)
+                     : Result<BitmapFont>(bytes.Error());
+    };
+
+    Run r = RunProgram({ "info", sans });
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.out.startsWith("format: outline (Outline font)\noutline: drawn at a pixel size "
+                              "(--size N)\nfamily: DejaVu Sans\nstyle: Book\nglyphs: "),
+        r.out.constData());
+    QVERIFY2(r.out.split(' ').last().trimmed().toInt() > 5000, r.out.constData());
+    for (const QString command : { "convert", "check" }) {
+        QStringList args{ command, sans };
+        if (command == "convert")
+            args << Path("sans.bdf");
+        r = RunProgram(args);
+        QCOMPARE(r.status, 2);
+        QVERIFY2(r.err.contains("it is drawn at a pixel size; give one with --size N"),
+            r.err.constData());
+    }
+    QVERIFY(!QFile::exists(Path("sans.bdf")));
+
+    r = RunProgram({ "info", mono, "--size", "16" });
+    QCOMPARE(r.status, 0);
+    const Result<BitmapFont> whole = read(mono, { .size = 16 });
+    QVERIFY(whole);
+    QVERIFY2(r.out.startsWith(QStringLiteral("format: outline (Outline font)\ncell: %1 x %2\n"
+                                             "glyphs: %3\n")
+                                  .arg(whole->Width())
+                                  .arg(whole->Height())
+                                  .arg(whole->DefinedCount())
+                                  .toUtf8()),
+        r.out.constData());
+    QVERIFY2(r.out.contains("family: DejaVu Sans Mono\nstyle: Book\n"), r.out.constData());
+
+    // ASCII alone, in a cell as small as ASCII needs, kept as BDF.
+    r = RunProgram({ "convert", mono, Path("mono.bdf"), "--size", "16", "--range", "0x20-0x7E" });
+    QVERIFY2(r.status == 0, r.err.constData());
+    const Result<BitmapFont> ascii = read(Path("mono.bdf"), {});
+    QVERIFY(ascii);
+    QCOMPARE(ascii->DefinedCount(), std::size_t(95));
+    QCOMPARE(ascii->FirstCode(), std::optional<char32_t>(0x20));
+    QCOMPARE(ascii->LastCode(), std::optional<char32_t>(0x7E));
+    QVERIFY(ascii->Width() < whole->Width());
+    // The same glyphs from the same origin: the cells' left edges lie where each font says.
+    QVERIFY(ascii->Source().bdf && whole->Source().bdf);
+    const int left = ascii->Source().bdf->xOffset, wholeLeft = whole->Source().bdf->xOffset;
+    for (char32_t c = 0x20; c <= 0x7E; ++c) {
+        QCOMPARE(ascii->Advance(c) + left, whole->Advance(c) + wholeLeft);
+        for (int y = 0; y < ascii->Height(); ++y) {
+            for (int x = 0; x < ascii->Width(); ++x)
+                QCOMPARE(ascii->PixelIsSet(c, x, y),
+                    whole->PixelIsSet(
+                        c, x + left - wholeLeft, y + whole->Ascent() - ascii->Ascent()));
+        }
+    }
+    // --text picks the characters for any output, and still narrows a C array.
+    r = RunProgram(
+        { "convert", mono, "-", "--to", "c", "--size", "12", "--text", "Hi", "--lossy" });
+    QVERIFY2(r.status == 0, r.err.constData());
+    QVERIFY2(r.out.contains("#define FONT_COUNT 2\n") && r.out.contains("/* 0x48 'H' */")
+            && r.out.contains("/* 0x69 'i' */"),
+        r.out.constData());
+    r = RunProgram({ "convert", mono, Path("mono.bdf"), "--size", "12", "--layout", "rows-lsb" });
+    QCOMPARE(r.status, 2);
+    QVERIFY2(r.err.contains("--layout and --trim are for the plain C array (--to c), not X11 BDF "
+                            "font"),
+        r.err.constData());
+
+    // The check reads it at the size given: DejaVu Sans Mono's accents reach past its cell.
+    r = RunProgram({ "check", mono, "--size", "16" });
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.out.contains("0x10F: ink beyond the advance width of"), r.out.constData());
+
+    // Drawn with the characters of the text alone: lines as high as they need, not the font.
+    const QString text = QStringLiteral("Hi,\nfi\u00e9!");
+    r = RunProgram({ "render", sans, "--size", "20", "-t", text, "-o", "-" });
+    QVERIFY2(r.status == 0, r.err.constData());
+    const Result<BitmapFont> drawn = read(sans, { .size = 20, .text = U"Hi,\nfi\u00e9!" });
+    QVERIFY(drawn);
+    QVERIFY(drawn->Height() < read(sans, { .size = 20, .ranges = { { 0, 0x24F } } })->Height());
+    const GlyphSource glyphOf = [&](char32_t ch) -> std::optional<TestGlyph> {
+        if (!drawn->IsDefined(ch))
+            return std::nullopt;
+        TestGlyph glyph{ drawn->Advance(ch), {} };
+        for (int y = 0; y < drawn->Height(); ++y) {
+            QString row;
+            for (int x = 0; x < drawn->Width(); ++x)
+                row += drawn->PixelIsSet(ch, x, y) ? '#' : '.';
+            glyph.rows << row;
+        }
+        return glyph;
+    };
+    CompareImage(r.out, Expected(glyphOf, drawn->Width(), drawn->Height(), "Hi,\nfi\u00e9!", 1));
 }
 
 QTEST_GUILESS_MAIN(TestCliProgram)

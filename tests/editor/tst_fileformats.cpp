@@ -5,6 +5,7 @@
 #include "fileservice.h"
 #include "fontfiles.h"
 #include "formatchoice.h"
+#include "outlinequestion.h"
 
 #include <QAction>
 #include <QFile>
@@ -103,6 +104,9 @@ private slots:
     void exportAsksTheCArrayOptions();
     void cExportPreview_data();
     void cExportPreview();
+    void outlineFontAsksSizeAndCharactersAndRemembers();
+    void outlineAnswersThatOpenNothing_data();
+    void outlineAnswersThatOpenNothing();
 };
 
 void TestFileFormats::openOffersEveryFormat()
@@ -120,7 +124,7 @@ void TestFileFormats::openOffersEveryFormat()
         QVERIFY(parts.contains(type.description));
     }
     QCOMPARE(parts.mid(parts.size() - 2), (QStringList{ "All Files (*)", "*" }));
-    for (const char *id : { "psf", "bdf", "hex", "vkf", "raw", "png", "c" })
+    for (const char *id : { "psf", "bdf", "hex", "vkf", "raw", "png", "c", "outline" })
         QVERIFY2(std::any_of(types.begin(), types.end(),
                      [id](const FileType &t) { return t.choice.format->id == id; }),
             id);
@@ -704,6 +708,108 @@ void TestFileFormats::cExportPreview()
     QCOMPARE(preview.size, size);
     QCOMPARE(preview.firstGlyph.left(firstGlyph.size()), firstGlyph);
     QCOMPARE(preview.ok, ok);
+}
+
+namespace {
+
+const QString Boxes = QStringLiteral(VESK_OUTLINE_FIXTURES "/boxes.ttf");
+
+QString DefinedCodes(const BitmapFont &font)
+{
+    QStringList codes;
+    for (const char32_t code : font.Codes()) {
+        if (font.IsDefined(code))
+            codes << QString::fromStdString(HexCode(code));
+    }
+    return codes.join(' ');
+}
+
+} // namespace
+
+void TestFileFormats::outlineFontAsksSizeAndCharactersAndRemembers()
+{
+    FormatsFixture f;
+    QSettings().remove(QStringLiteral("OutlineFont"));
+    f.dialogs.outlineAnswers = { [](OutlineForm &form) {
+        form.size = 10;
+        form.characters = OutlineForm::Characters::Codes;
+        form.codes = QStringLiteral("0x41-0x57");
+    } };
+    QCOMPARE(f.window->OpenPath(Boxes), OpenOutcome::Opened);
+    QVERIFY(f.dialogs.messages.empty());
+    QCOMPARE(f.dialogs.outlineRequests.size(), std::size_t(1));
+    QCOMPARE(f.dialogs.outlineRequests[0].form, OutlineForm{}); // 16 pixels, every character
+    QCOMPARE(f.dialogs.outlineRequests[0].font,
+        QStringLiteral("Boxes Regular, 7 characters: draw it at"));
+    QCOMPARE(f.dialogs.outlineProblems, std::vector<QString>{ QString() });
+    QCOMPARE(DefinedCodes(f.doc.Font()), QStringLiteral("0x41 0x57"));
+    QCOMPARE(f.doc.Font().Width(), 10);
+    QCOMPARE(f.doc.Font().Source().format, std::string("outline"));
+    QCOMPARE(f.window->FontFileName(), Boxes);
+    QVERIFY(!f.window->Dirty());
+
+    // The last answers are offered next time, in this session and the next.
+    const OutlineForm last{ 10, OutlineForm::Characters::Codes, "0x41-0x57", {} };
+    f.dialogs.outlineAnswers = { [](OutlineForm &form) {
+        form.characters = OutlineForm::Characters::Text;
+        form.text = QStringLiteral("gé");
+    } };
+    QCOMPARE(f.window->OpenPath(Boxes), OpenOutcome::Opened);
+    QCOMPARE(f.dialogs.outlineRequests.at(1).form, last);
+    QCOMPARE(DefinedCodes(f.doc.Font()), QStringLiteral("0x67"));
+    QCOMPARE(RememberedOutlineForm(),
+        (OutlineForm{ 10, OutlineForm::Characters::Text, "0x41-0x57", QStringLiteral("gé") }));
+}
+
+void TestFileFormats::outlineAnswersThatOpenNothing_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<QString>("codes");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<OpenOutcome>("outcome");
+    QTest::addColumn<QString>("message"); // after the question about the modified font
+    QTest::newRow("cancelled") << true << QString() << 16 << OpenOutcome::Cancelled << QString();
+    QTest::newRow("codes that are no codes")
+        << false << "0x41-0x5A,0x7E-0x61" << 16 << OpenOutcome::Cancelled
+        << "Codes: '0x7E-0x61' ends before it starts.";
+    QTest::newRow("a cell too large for the model")
+        << false << QString() << 60 << OpenOutcome::Refused
+        << "Unable to load this file.\nOutline font: at 60 pixels its glyphs take a cell of ";
+}
+
+void TestFileFormats::outlineAnswersThatOpenNothing()
+{
+    QFETCH(bool, cancel);
+    QFETCH(QString, codes);
+    QFETCH(int, size);
+    QFETCH(OpenOutcome, outcome);
+    QFETCH(QString, message);
+    FormatsFixture f;
+    const BitmapFont before = f.ModifiedFont();
+    f.doc.SetFileName(f.Path("mine.vkf"));
+    QSettings().remove(QStringLiteral("OutlineFont"));
+    f.dialogs.messageAnswers = { MessageAnswer::No }; // do not save the modified font
+    if (cancel) {
+        f.dialogs.outlineAnswers = { nullptr };
+    } else {
+        f.dialogs.outlineAnswers = { [codes, size](OutlineForm &form) {
+            form.size = size;
+            if (!codes.isEmpty()) {
+                form.characters = OutlineForm::Characters::Codes;
+                form.codes = codes;
+            }
+        } };
+    }
+    QCOMPARE(f.window->OpenPath(Boxes), outcome);
+    QCOMPARE(f.dialogs.outlineRequests.size(), std::size_t(1));
+    QCOMPARE(f.dialogs.messages.size(), std::size_t(message.isEmpty() ? 1 : 2));
+    if (!message.isEmpty())
+        QVERIFY2(
+            f.dialogs.messages[1].text.startsWith(message), qPrintable(f.dialogs.messages[1].text));
+    // The open font is exactly as it was.
+    QVERIFY(f.doc.Font() == before);
+    QCOMPARE(f.window->FontFileName(), f.Path("mine.vkf"));
+    QVERIFY(f.window->Dirty());
 }
 
 QTEST_MAIN(TestFileFormats)
