@@ -175,7 +175,7 @@ int RunConvert(const QStringList &args, Console &console)
         argument = ProbeFontArgument(inPath, parser, input, console);
         if (!argument)
             return Failure;
-        outline = IsOutlineFont(*argument);
+        outline = cOptions && IsOutlineFont(*argument);
     }
     if (outline) {
         argument->request.options.text = options.c.text;

@@ -223,6 +223,7 @@ struct Drawn
     int x = 0; // the bitmap's first column from the origin
     int top = 0; // the first row of ink, from the baseline up
     int rows = 0; // rows of ink; 0: blank
+    int inkLeft = 0, inkRight = -1; // columns of ink from the origin
     std::uint32_t firstRow = 0; // into the rows of all glyphs
 };
 
@@ -310,7 +311,9 @@ std::optional<FormatError> Draw(FT_Face face, FT_UInt index, char32_t code, Draw
     drawn.top = slot->bitmap_top - 1 - inkTop;
     drawn.rows = inkBottom - inkTop + 1;
     drawn.firstRow = std::uint32_t(first);
-    ink.AddColumns(drawn.x + std::countl_zero(columns), drawn.x + 63 - std::countr_zero(columns));
+    drawn.inkLeft = drawn.x + std::countl_zero(columns);
+    drawn.inkRight = drawn.x + 63 - std::countr_zero(columns);
+    ink.AddColumns(drawn.inkLeft, drawn.inkRight);
     ink.AddRows(drawn.top - drawn.rows + 1, drawn.top);
     return std::nullopt;
 }
@@ -486,6 +489,10 @@ Result<BitmapFont> ReadOutlineFont(ByteView bytes, const ReadOptions &options)
     BitmapFont font(width, height, CodeMeaning::Unicode);
     {
         GlyphLoader loader(font, codes.size());
+        // Each glyph's box of ink, which a BDF written from the font repeats while the glyph is
+        // as drawn.
+        std::vector<BitmapFont::CodedInfo> infos;
+        infos.reserve(codes.size());
         std::vector<std::uint8_t> bytes(std::size_t(font.BytesPerChar()));
         const int rowBytes = font.RowBytes();
         for (const Coded &coded : codes) {
@@ -502,8 +509,16 @@ Result<BitmapFont> ReadOutlineFont(ByteView bytes, const ReadOptions &options)
                         = static_cast<std::uint8_t>(row >> (56 - 8 * b));
             }
             loader.Add(coded.code, bytes, d.advance - cell.left, true);
+            GlyphInfo info;
+            info.box = d.rows == 0
+                ? GlyphBox{}
+                : GlyphBox{ std::int16_t(d.inkRight - d.inkLeft + 1), std::int16_t(d.rows),
+                      std::int16_t(d.inkLeft), std::int16_t(d.top - d.rows + 1) };
+            infos.push_back({ coded.code, std::move(info) });
         }
+        loader.AddInfos(std::move(infos));
     }
+    font.StampReadMetrics();
     font.SetAscent(cell.top + 1);
     SourceInfo &source = font.Source();
     // Written as BDF, the cell keeps its place around the origin and the size it was drawn at.

@@ -312,10 +312,13 @@ void TestOutlineFont::writtenAsBdfKeepsTheOriginAndSize()
     const Result<Bytes> bdf = EncodeFont(*font, *FindFormat("bdf"));
     QVERIFY(bdf);
     const QByteArray text = QBytes(*bdf);
-    // The cell around the origin, the size drawn at; the acute advances 0 from its origin, W 10.
+    // The cell around the origin, the size drawn at; each glyph's box of ink and its advance
+    // from its origin.
     QVERIFY2(text.contains("\nSIZE 10 72 72\nFONTBOUNDINGBOX 13 13 -3 -3\n"), text.constData());
-    QVERIFY(text.contains("STARTCHAR uni0301\nENCODING 769\nSWIDTH 0 0\nDWIDTH 0 0\n"));
-    QVERIFY(text.contains("ENCODING 87\nSWIDTH 1000 0\nDWIDTH 10 0\n"));
+    QVERIFY(text.contains("ENCODING 769\nSWIDTH 0 0\nDWIDTH 0 0\nBBX 2 2 -3 8\n"));
+    QVERIFY(text.contains("ENCODING 87\nSWIDTH 1000 0\nDWIDTH 10 0\nBBX 9 7 0 0\n"));
+    QVERIFY(text.contains("ENCODING 103\nSWIDTH 500 0\nDWIDTH 5 0\nBBX 3 7 1 -3\n"));
+    QVERIFY(text.contains("ENCODING 32\nSWIDTH 500 0\nDWIDTH 5 0\nBBX 0 0 0 0\n"));
     QVERIFY(text.contains("FAMILY_NAME \"Boxes\"\n"));
     const Result<BitmapFont> back = DecodeFontAs(*FindFormat("bdf"), *bdf);
     QVERIFY(back);
