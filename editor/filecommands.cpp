@@ -107,17 +107,28 @@ SaveOutcome frmMain::SaveFont(bool AskName, std::string *reason)
     QString path = FontFileName();
     FormatChoice choice;
     bool named = false;
-    if (FontFileName().isEmpty() || AskName) {
+    // A font from a file this program only reads (an outline font drawn at a size) is never
+    // written over that file unasked: Save asks a name as Save As does, offering one beside it
+    // with the extension of the type offered.
+    const FontFormat *source = FindFormat(Font().Source().format);
+    const bool readOnlySource = source && !source->write && !FontFileName().isEmpty();
+    if (FontFileName().isEmpty() || AskName || readOnlySource) {
         int chosenType = DefaultTypeIndex(types, Font());
+        QString initial = FontFileName();
+        if (readOnlySource) {
+            const QFileInfo info(FontFileName());
+            initial = info.dir().filePath(info.completeBaseName().section(QLatin1Char('.'), 0, 0)
+                + QLatin1Char('.')
+                + types[std::size_t(chosenType)].patterns.section(QLatin1Char(' '), 0, 0).mid(2));
+        }
         const std::optional<QString> chosen
-            = AskSaveName(QStringLiteral("Save VESK Font File"), types, FontFileName(), chosenType);
+            = AskSaveName(QStringLiteral("Save VESK Font File"), types, initial, chosenType);
         if (!chosen)
             return SaveOutcome::Cancelled;
         path = *chosen;
         choice = ChoiceForPath(types, path, chosenType);
         named = true;
-    } else if (const FontFormat *source = FindFormat(Font().Source().format);
-               source && source->read && source->write) {
+    } else if (source && source->read && source->write) {
         // Back in the format it came in, with the same choices.
         choice = { source, std::nullopt };
     } else {

@@ -107,6 +107,7 @@ private slots:
     void outlineFontAsksSizeAndCharactersAndRemembers();
     void outlineAnswersThatOpenNothing_data();
     void outlineAnswersThatOpenNothing();
+    void outlineFontIsNeverSavedOverItsFile();
 };
 
 void TestFileFormats::openOffersEveryFormat()
@@ -810,6 +811,43 @@ void TestFileFormats::outlineAnswersThatOpenNothing()
     QVERIFY(f.doc.Font() == before);
     QCOMPARE(f.window->FontFileName(), f.Path("mine.vkf"));
     QVERIFY(f.window->Dirty());
+}
+
+void TestFileFormats::outlineFontIsNeverSavedOverItsFile()
+{
+    // Save asks a name beside the outline font, in the type a new font is offered as.
+    FormatsFixture f;
+    const QString ttf = f.Path("boxes.ttf");
+    QVERIFY(QFile::copy(Boxes, ttf));
+    const QByteArray original = ReadBytes(ttf);
+    f.dialogs.outlineAnswers = { [](OutlineForm &form) { form.size = 10; } };
+    QCOMPARE(f.window->OpenPath(ttf), OpenOutcome::Opened);
+    const std::vector<FileType> types = SaveTypes();
+    const QString extension
+        = types[std::size_t(DefaultTypeIndex(types, f.doc.Font()))].patterns.section(' ', 0, 0).mid(
+            2);
+    f.doc.StrokePixel(U'A', 0, 0, true);
+    f.doc.EndStroke();
+    f.dialogs.fileAnswers = { std::nullopt };
+    f.window->mnuFSave->trigger();
+    QCOMPARE(f.dialogs.fileRequests.size(), std::size_t(1));
+    QCOMPARE(f.dialogs.fileRequests[0].initialName, f.Path("boxes." + extension));
+    QVERIFY(f.window->Dirty());
+    // Saved where it was asked, in that format; from then on Save writes there.
+    f.dialogs.fileAnswers = { f.Path("boxes." + extension) };
+    f.window->mnuFSave->trigger();
+    QVERIFY(!f.window->Dirty());
+    QCOMPARE(f.window->FontFileName(), f.Path("boxes." + extension));
+    QCOMPARE(ReadBytes(ttf), original);
+    const Result<BitmapFont> back = DecodeFont(
+        ViewOf(ReadBytes(f.Path("boxes." + extension))), ("boxes." + extension).toStdString());
+    QVERIFY(back);
+    QVERIFY(back->PixelIsSet(U'A', 0, 0));
+    f.doc.StrokePixel(U'A', 1, 0, true);
+    f.doc.EndStroke();
+    f.window->mnuFSave->trigger();
+    QCOMPARE(f.dialogs.fileRequests.size(), std::size_t(2));
+    QVERIFY(!f.window->Dirty());
 }
 
 QTEST_MAIN(TestFileFormats)
