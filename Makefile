@@ -64,7 +64,7 @@ deb: deps
 # reproducers go under $(FUZZ_DIR).
 FUZZ_FLAGS := -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -Ifont -Ifont/formats \
 	-I/usr/include/freetype2
-FONT_SOURCES := $(wildcard font/*.cpp font/formats/*.cpp)
+FONT_SOURCES := $(wildcard font/*.cpp font/formats/*.cpp font/formats/sfnt/*.cpp)
 FONT_LIBS := -lz -licuuc -lpng16 -lfreetype
 # any: reads any format and writes every format (fuzz/anyreader_fuzz.cpp).
 REWRITE_FUZZERS := bdf raw png c psf hex outline any

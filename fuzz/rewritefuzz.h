@@ -94,8 +94,13 @@ inline const char *CheckOutline(vesk::ByteView data)
     const auto written = EncodeFont(*font, bdf);
     if (!written)
         return "what was read does not write as BDF";
+    // A million glyphs (every code point mapped) write more BDF than any file may be to be read.
     const auto back = DecodeFontAs(bdf, *written);
-    if (!back || !SameGlyphs(*back, *font))
+    if (!back)
+        return back.Error().kind == FormatErrorKind::TooLarge
+            ? nullptr
+            : "what was read as BDF does not read";
+    if (!SameGlyphs(*back, *font))
         return "what was read writes as BDF to another font";
     return nullptr;
 }
