@@ -30,6 +30,7 @@ private slots:
     void surveyDescribesWithoutDrawing();
     void askedForASizeByTheFileService();
     void writtenAsBdfKeepsTheOriginAndSize();
+    void bitmapFontsFreeTypeOpensReadByTheirStrike();
 };
 
 namespace {
@@ -325,6 +326,37 @@ void TestOutlineFont::writtenAsBdfKeepsTheOriginAndSize()
     QCOMPARE(Codes(*back), Codes(*font));
     for (const char32_t code : font->Codes())
         QCOMPARE(Picture(*back, code), Picture(*font, code));
+}
+
+void TestOutlineFont::bitmapFontsFreeTypeOpensReadByTheirStrike()
+{
+    // An OpenType bitmap font named as an outline font: FreeType reads its one strike.
+    std::mt19937 rng(12);
+    const BitmapFont source = RandomFont(6, 12, rng, true);
+    const Result<Bytes> otb = EncodeFont(source, *FindFormat("otb"));
+    QVERIFY(otb);
+    const FileSurvey survey = SurveyOutlineFont(*otb);
+    QVERIFY(!survey.outline);
+    QCOMPARE(survey.faces, (std::vector<FaceEntry>{ { 12, 0, "12 pixels" } }));
+    const Result<BitmapFont> wrong = DecodeFontAs(OutlineFontFormat(), *otb, { .size = 9 });
+    QVERIFY(!wrong);
+    QCOMPARE(wrong.Error().Message(),
+        std::string("Outline font: it has no outlines, and strikes of 12 pixels only"));
+    for (const int size : { 0, 12 }) {
+        const Result<BitmapFont> font = DecodeFontAs(OutlineFontFormat(), *otb, { .size = size });
+        QVERIFY2(font, font ? "" : font.Error().Message().c_str());
+        QCOMPARE(Codes(*font), Codes(source));
+        // The same ink from the same origin on the same baseline, the same advances.
+        const int left = -font->Source().bdf->xOffset;
+        for (const char32_t code : source.Codes()) {
+            QCOMPARE(font->Advance(code) - left, source.Advance(code));
+            for (int y = 0; y < font->Height(); ++y) {
+                for (int x = 0; x < font->Width(); ++x)
+                    QCOMPARE(font->PixelIsSet(code, x, y),
+                        source.PixelIsSet(code, x - left, y - font->Ascent() + source.Ascent()));
+            }
+        }
+    }
 }
 
 QTEST_APPLESS_MAIN(TestOutlineFont)
