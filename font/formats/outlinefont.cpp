@@ -320,10 +320,6 @@ std::optional<FormatError> Draw(FT_Face face, FT_UInt index, char32_t code, Draw
 
 FormatError CellTooLarge(int size, const Extent &cell)
 {
-    if (cell.Width() == 0)
-        return Refusal(FormatErrorKind::Unsupported,
-            "at " + std::to_string(size) + " pixels its ascent and descent take "
-                + std::to_string(cell.Height()) + " rows, more than 64: choose a smaller size");
     return Refusal(FormatErrorKind::Unsupported,
         "at " + std::to_string(size) + " pixels its glyphs take a cell of "
             + std::to_string(cell.Width()) + " x " + std::to_string(cell.Height())
@@ -415,11 +411,17 @@ Result<BitmapFont> ReadOutlineFont(ByteView bytes, const ReadOptions &options)
     const FT_Size_Metrics &metrics = face->size->metrics;
     const int ascent = int((metrics.ascender + 32) >> 6);
     const int descent = -int((metrics.descender + 32) >> 6);
+    // It holds the glyph origin and the rows beside the baseline whatever the metrics say, so
+    // that no ink far from them fits in it.
     Extent cell;
+    cell.AddColumns(0, 0);
+    cell.AddRows(0, 0);
     if (ascent + descent > 0)
         cell.AddRows(-descent, ascent - 1);
     if (cell.Height() > MaxCellSize)
-        return CellTooLarge(size, cell);
+        return Refusal(FormatErrorKind::Unsupported,
+            "at " + std::to_string(size) + " pixels its ascent and descent take "
+                + std::to_string(cell.Height()) + " rows, more than 64: choose a smaller size");
 
     const Asked asked(options);
     std::vector<std::int32_t> drawnOf(
@@ -479,11 +481,6 @@ Result<BitmapFont> ReadOutlineFont(ByteView bytes, const ReadOptions &options)
         return Refusal(FormatErrorKind::Unsupported,
             asked.All() ? "FreeType draws none of its characters"
                         : "it has none of the characters asked for");
-    if (cell.Width() == 0)
-        cell.AddColumns(0, 0);
-    if (cell.Height() == 0)
-        cell.AddRows(0, 0);
-
     const int width = cell.Width();
     const int height = cell.Height();
     BitmapFont font(width, height, CodeMeaning::Unicode);
