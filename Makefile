@@ -62,11 +62,12 @@ deb: deps
 # Fuzzes each font reader and the recovery copy reader with libFuzzer for FUZZ_SECONDS, starting
 # from the committed seeds in fuzz/corpus (.vkf) and fuzz/corpus-<format>; new inputs and crash
 # reproducers go under $(FUZZ_DIR).
-FUZZ_FLAGS := -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -Ifont -Ifont/formats
+FUZZ_FLAGS := -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -Ifont -Ifont/formats \
+	-I/usr/include/freetype2
 FONT_SOURCES := $(wildcard font/*.cpp font/formats/*.cpp font/formats/*/*.cpp)
-FONT_LIBS := -lz -licuuc -lpng16
+FONT_LIBS := -lz -licuuc -lpng16 -lfreetype
 # any: reads any format and writes every format (fuzz/anyreader_fuzz.cpp); fnt: .fnt and .fon.
-REWRITE_FUZZERS := bdf raw png c psf hex cpi fnt any
+REWRITE_FUZZERS := bdf raw png c psf hex cpi fnt outline any
 fuzz:
 	@scripts/install-deps.sh clang
 	mkdir -p $(FUZZ_DIR)/corpus

@@ -83,6 +83,10 @@ struct FontArgument
 // gives nothing when it cannot.
 std::optional<FontArgument> ProbeFontArgument(const QString &path, const QCommandLineParser &parser,
     const FontInputOptions &options, Console &console);
+// The probed file is an outline font, drawn at the pixel size --size gives; its characters may be
+// narrowed by the read options' text and ranges.
+bool IsOutlineFont(const FontArgument &argument);
+
 // Reads the probed font; complains and gives nothing when it cannot.
 std::optional<BitmapFont> ReadFontArgument(const FontArgument &argument, Console &console);
 

@@ -12,8 +12,8 @@ namespace vesk::cli {
 
 namespace {
 
-constexpr std::array<const char *, 15> KnownIds{ "vkf", "psf1", "psf2", "bdf", "otb", "ttf", "fnt",
-    "fon", "cpi", "hex", "raw", "png", "c", "gfx", "u8x8" };
+constexpr std::array<const char *, 16> KnownIds{ "vkf", "psf1", "psf2", "bdf", "otb", "ttf", "fnt",
+    "fon", "cpi", "hex", "raw", "png", "c", "gfx", "u8x8", "outline" };
 
 QString Text(const std::string &text) { return QString::fromStdString(text); }
 
@@ -96,7 +96,8 @@ FontInputOptions::FontInputOptions()
           QStringLiteral("H"))
     , size(QStringLiteral("size"),
           QStringLiteral("The font to read of a file holding several (the strike of an OpenType "
-                         "bitmap font, the font of a Windows .fon): its size in pixels."),
+                         "bitmap font, the font of a Windows .fon): its size in pixels. An outline "
+                         "font (.ttf, .otf, .pfb, .woff and the like) is drawn at N pixels."),
           QStringLiteral("N"))
     , codepage(QStringLiteral("codepage"),
           QStringLiteral("The code page to read of a file holding several. Also the code page "
@@ -232,6 +233,12 @@ std::optional<FontArgument> ProbeFontArgument(const QString &path, const QComman
     argument.request.as = from ? from->format : nullptr;
     argument.request.options = readOptions;
     return argument;
+}
+
+bool IsOutlineFont(const FontArgument &argument)
+{
+    const FontFormat *format = argument.request.as ? argument.request.as : argument.input.format;
+    return format && format->read && format->survey && format->survey(argument.input.bytes).outline;
 }
 
 std::optional<BitmapFont> ReadFontArgument(const FontArgument &argument, Console &console)

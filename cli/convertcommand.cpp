@@ -50,11 +50,13 @@ int RunConvert(const QStringList &args, Console &console)
         QStringLiteral("LAYOUT"));
     const QCommandLineOption text(QStringLiteral("text"),
         QStringLiteral("C array: only the characters of TEXT, with a table of their codes and a "
-                       "lookup function NAME_index."),
+                       "lookup function NAME_index. An outline font IN: only these characters "
+                       "are drawn."),
         QStringLiteral("TEXT"));
     const QCommandLineOption range(QStringLiteral("range"),
         QStringLiteral("C array: only these codes, such as 0x20-0x7E,0xA0-0xFF; with --text, "
-                       "both. May be given more than once."),
+                       "both. May be given more than once. An outline font IN: only these "
+                       "codes are drawn."),
         QStringLiteral("CODES"));
     const QCommandLineOption trim(QStringLiteral("trim"),
         QStringLiteral("C array: each glyph cut to its ink, with tables of boxes (NAME_OFFSETS) "
@@ -108,12 +110,25 @@ int RunConvert(const QStringList &args, Console &console)
     }
 
     WriteOptions options;
+    const bool cOutput = choice->format->id == "c";
     const bool cOptions
         = parser.isSet(layout) || parser.isSet(text) || parser.isSet(range) || parser.isSet(trim);
-    if (cOptions && choice->format->id != "c") {
+    // --text and --range also pick the characters an outline font is drawn with, whatever the
+    // output; the input is looked at only when that decides.
+    std::optional<FontArgument> argument;
+    bool outline = false;
+    if (cOptions && !cOutput) {
+        argument = ProbeFontArgument(inPath, parser, input, console);
+        if (!argument)
+            return Failure;
+        outline = IsOutlineFont(*argument);
+    }
+    if (cOptions && !cOutput && (!outline || parser.isSet(layout) || parser.isSet(trim))) {
         Complain(console,
-            QStringLiteral("--layout, --text, --range and --trim are for the plain C array "
-                           "(--to c), not %1")
+            (outline ? QStringLiteral("--layout and --trim are for the plain C array (--to c), "
+                                      "not %1")
+                     : QStringLiteral("--layout, --text, --range and --trim are for the plain C "
+                                      "array (--to c), not %1"))
                 .arg(QString::fromUtf8(choice->format->name)));
         return Failure;
     }
@@ -168,7 +183,17 @@ int RunConvert(const QStringList &args, Console &console)
         options.strikes.push_back(std::move(*more));
     }
 
-    std::optional<BitmapFont> font = ReadFontArgument(inPath, parser, input, console);
+    if (!argument) {
+        argument = ProbeFontArgument(inPath, parser, input, console);
+        if (!argument)
+            return Failure;
+        outline = cOptions && IsOutlineFont(*argument);
+    }
+    if (outline) {
+        argument->request.options.text = options.c.text;
+        argument->request.options.ranges = options.c.ranges;
+    }
+    std::optional<BitmapFont> font = ReadFontArgument(*argument, console);
     if (!font)
         return Failure;
 

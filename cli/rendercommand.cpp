@@ -41,7 +41,8 @@ int RunRender(const QStringList &args, Console &console)
     parser.setApplicationDescription(QStringLiteral(
         "Draws TEXT with the font FONT into a PNG image: black ink on white, each character its "
         "glyph's advance width wide, lines one cell high. A character the font has no glyph for "
-        "draws as an empty box the size of a cell."));
+        "draws as an empty box the size of a cell. An outline font is drawn at the pixel size "
+        "--size gives, with the characters of TEXT alone."));
     parser.addPositionalArgument(QStringLiteral("FONT"),
         QStringLiteral("The font to draw with; - for standard input."),
         QStringLiteral("render FONT"));
@@ -87,11 +88,22 @@ int RunRender(const QStringList &args, Console &console)
         return Failure;
     }
 
-    const std::optional<BitmapFont> font
-        = ReadFontArgument(parser.positionalArguments().at(1), parser, input, console);
-    if (!font)
+    std::optional<FontArgument> argument
+        = ProbeFontArgument(parser.positionalArguments().at(1), parser, input, console);
+    if (!argument)
         return Failure;
     const QList<uint> drawn = Unescape(parser.value(text)).toUcs4();
+    // An outline font is drawn with the characters of the text alone: quicker, and a cell no
+    // larger than they need.
+    if (IsOutlineFont(*argument)) {
+        for (const uint ch : drawn) {
+            if (ch != '\n')
+                argument->request.options.text.push_back(char32_t(ch));
+        }
+    }
+    const std::optional<BitmapFont> font = ReadFontArgument(*argument, console);
+    if (!font)
+        return Failure;
     const TextLayout layout = LayOutText(*font, std::u32string(drawn.begin(), drawn.end()));
     if (layout.width == 0) {
         Complain(console, QStringLiteral("the text has no character to draw"));

@@ -100,7 +100,7 @@ std::vector<FileType> SaveTypes()
     for (const FontFormat &format : FontFormats()) {
         // Formats written only (Adafruit-GFX, u8x8) are Export's; TrueType is a font file like
         // the others, though it reads back as an outline font does.
-        if (!format.write || (!format.read && format.id != "ttf"))
+        if (!format.write || !format.read)
             continue;
         if (format.id == "psf") {
             types.push_back(TypeOf(format, QStringLiteral("Linux console font, PSF2"), 2));

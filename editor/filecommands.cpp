@@ -9,6 +9,7 @@
 #include "filepaths.h"
 #include "fileservice.h"
 #include "fontfiles.h"
+#include "outlinequestion.h"
 #include "surface.h"
 
 #include <QAction>
@@ -106,17 +107,30 @@ SaveOutcome frmMain::SaveFont(bool AskName, std::string *reason)
     QString path = FontFileName();
     FormatChoice choice;
     bool named = false;
-    if (FontFileName().isEmpty() || AskName) {
+    // A font from a file this program only reads (an outline font drawn at a size) is never
+    // written over that file unasked: Save asks a name as Save As does, offering one beside it
+    // with the extension of the type offered.
+    const FontFormat *source = FindFormat(Font().Source().format);
+    // A TrueType file is read as outlines drawn at a size: the pixels drawn are no copy of it.
+    const bool readOnlySource
+        = source && (!source->write || source->id == "ttf") && !FontFileName().isEmpty();
+    if (FontFileName().isEmpty() || AskName || readOnlySource) {
         int chosenType = DefaultTypeIndex(types, Font());
+        QString initial = FontFileName();
+        if (readOnlySource) {
+            const QFileInfo info(FontFileName());
+            initial = info.dir().filePath(info.completeBaseName().section(QLatin1Char('.'), 0, 0)
+                + QLatin1Char('.')
+                + types[std::size_t(chosenType)].patterns.section(QLatin1Char(' '), 0, 0).mid(2));
+        }
         const std::optional<QString> chosen
-            = AskSaveName(QStringLiteral("Save VESK Font File"), types, FontFileName(), chosenType);
+            = AskSaveName(QStringLiteral("Save VESK Font File"), types, initial, chosenType);
         if (!chosen)
             return SaveOutcome::Cancelled;
         path = *chosen;
         choice = ChoiceForPath(types, path, chosenType);
         named = true;
-    } else if (const FontFormat *source = FindFormat(Font().Source().format);
-               source && source->read && source->write) {
+    } else if (source && source->read && source->write) {
         // Back in the format it came in, with the same choices.
         choice = { source, std::nullopt };
     } else {
@@ -423,6 +437,29 @@ std::optional<BitmapFont> frmMain::LoadFont(
         if (!row || *row < 0 || *row >= int(faces.size()))
             return std::nullopt;
         return faces[std::size_t(*row)];
+    };
+    request.askOutline
+        = [this](const FileSurvey &survey, const ReadOptions &given) -> std::optional<ReadOptions> {
+        const auto problemOf = [](const OutlineForm &form) {
+            QString problem;
+            OutlineOptionsOf(form, &problem);
+            return problem;
+        };
+        const std::optional<OutlineForm> form = m_dialogs.AskOutline(
+            this, { OutlineFontText(survey), RememberedOutlineForm(), problemOf });
+        if (!form)
+            return std::nullopt;
+        QString problem;
+        std::optional<ReadOptions> chosen = OutlineOptionsOf(*form, &problem);
+        if (!chosen) {
+            m_dialogs.Message(this,
+                { problem, QStringLiteral("Unable to Load File"), MessageButtons::Ok,
+                    MessageIcon::Error });
+            return std::nullopt;
+        }
+        RememberOutlineForm(*form);
+        chosen->codepage = given.codepage;
+        return chosen;
     };
     Result<BitmapFont> font = input ? ReadProbedFont(*input, request) : input.Error();
     if (!font) {

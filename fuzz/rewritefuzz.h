@@ -95,6 +95,36 @@ inline const char *CheckRewriteSized(const char *id, vesk::ByteView data)
     return CheckRewrite(id, data.subspan(2), { .width = data[0], .height = data[1] });
 }
 
+// For outline fonts: the input's first byte gives the pixel size the reader is told (its value
+// modulo 64, plus one), the rest is the file. Whatever reads is a font of the model's bounds that
+// writes as BDF, which reads back to the same glyphs.
+inline const char *CheckOutline(vesk::ByteView data)
+{
+    using namespace vesk;
+    if (data.empty())
+        return nullptr;
+    const auto font
+        = DecodeFontAs(*FindFormat("outline"), data.subspan(1), { .size = 1 + data[0] % 64 });
+    if (!font)
+        return font.Error().Message().empty() ? "a refusal without a message" : nullptr;
+    if (!BitmapFont::IsValidSize(font->Width(), font->Height()) || font->DefinedCount() == 0
+        || font->LastCode().value_or(0) > MaxCode)
+        return "what was read is no font of the model";
+    const FontFormat &bdf = *FindFormat("bdf");
+    const auto written = EncodeFont(*font, bdf);
+    if (!written)
+        return "what was read does not write as BDF";
+    // A million glyphs (every code point mapped) write more BDF than any file may be to be read.
+    const auto back = DecodeFontAs(bdf, *written);
+    if (!back)
+        return back.Error().kind == FormatErrorKind::TooLarge
+            ? nullptr
+            : "what was read as BDF does not read";
+    if (!SameGlyphs(*back, *font))
+        return "what was read writes as BDF to another font";
+    return nullptr;
+}
+
 // For "read any format, write every format, read back": the input's first byte picks the format
 // read (among those that read), the next two give the cell size it is told (0: guess), the rest is
 // the file. Whatever reads is written in every format that takes it; each writes, reads back in

@@ -1,6 +1,7 @@
 #include "dialogs.h"
 
 #include "cexportdialog.h"
+#include "outlinedialog.h"
 #include "propertiesdialog.h"
 
 #include <QDialog>
@@ -226,6 +227,14 @@ std::optional<CExportForm> QtDialogs::AskCExport(QWidget *parent, const CExportR
     return dialog.Form();
 }
 
+std::optional<OutlineForm> QtDialogs::AskOutline(QWidget *parent, const OutlineRequest &request)
+{
+    OutlineDialog dialog(parent, request);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.Form();
+}
+
 std::optional<char32_t> QtDialogs::AskCharacter(QWidget *parent, const CharacterRequest &request)
 {
     QDialog dialog(parent);
@@ -398,6 +407,22 @@ std::optional<CExportForm> ScriptedDialogs::AskCExport(QWidget *, const CExportR
     }
     if (request.preview)
         cExportPreviews.push_back(request.preview(answer));
+    return answer;
+}
+
+std::optional<OutlineForm> ScriptedDialogs::AskOutline(QWidget *, const OutlineRequest &request)
+{
+    outlineRequests.push_back(request);
+    OutlineForm answer = request.form;
+    if (!outlineAnswers.empty()) {
+        const std::function<void(OutlineForm &)> change = std::move(outlineAnswers.front());
+        outlineAnswers.pop_front();
+        if (!change)
+            return std::nullopt;
+        change(answer);
+    }
+    if (request.problem)
+        outlineProblems.push_back(request.problem(answer));
     return answer;
 }
 

@@ -114,6 +114,29 @@ struct CExportRequest
     std::function<CExportPreview(const CExportForm &)> preview;
 };
 
+// File > Open's question for an outline font: the pixel size to draw it at and the characters
+// to draw.
+struct OutlineForm
+{
+    enum class Characters { All, Codes, Text };
+
+    int size = 16;
+    Characters characters = Characters::All;
+    QString codes; // "0x20-0x7E,0xA0-0xFF", for Characters::Codes
+    QString text; // its characters, for Characters::Text
+
+    friend bool operator==(const OutlineForm &, const OutlineForm &) = default;
+};
+
+struct OutlineRequest
+{
+    QString font; // what the file is: "DejaVu Sans Book, 5,918 characters"
+    OutlineForm form;
+    // What keeps the form as it stands from being read, empty when nothing does; shown while
+    // the form changes.
+    std::function<QString(const OutlineForm &)> problem;
+};
+
 // One character of Go to Character's list: its code, a line of text and its glyph.
 struct CharacterRow
 {
@@ -189,6 +212,9 @@ public:
     virtual std::optional<ReferenceAnswer> AskReference(
         QWidget *parent, const ReferenceRequest &request)
         = 0;
+    // The size and characters as the user left them, or nothing when the user cancelled.
+    virtual std::optional<OutlineForm> AskOutline(QWidget *parent, const OutlineRequest &request)
+        = 0;
 };
 
 class QtDialogs final : public Dialogs
@@ -207,6 +233,7 @@ public:
     std::optional<ReferenceAnswer> AskReference(
         QWidget *parent, const ReferenceRequest &request) override;
     std::optional<CExportForm> AskCExport(QWidget *parent, const CExportRequest &request) override;
+    std::optional<OutlineForm> AskOutline(QWidget *parent, const OutlineRequest &request) override;
 };
 
 // Answers from queues and records every request; a request with an empty queue answers
@@ -255,6 +282,13 @@ public:
     std::vector<CExportRequest> cExportRequests;
     // What the dialog showed for the form answered.
     std::vector<CExportPreview> cExportPreviews;
+    // As for the C export: a change made to the form shown, an empty one cancels, and with the
+    // queue empty the form is taken as shown.
+    std::optional<OutlineForm> AskOutline(QWidget *parent, const OutlineRequest &request) override;
+    std::deque<std::function<void(OutlineForm &)>> outlineAnswers;
+    std::vector<OutlineRequest> outlineRequests;
+    // The problem the dialog showed for each form answered.
+    std::vector<QString> outlineProblems;
 };
 
 // path with ".ext" added when its file name has no extension; ext is given without the dot.

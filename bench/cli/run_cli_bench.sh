@@ -3,7 +3,8 @@
 # converting Unifont's hex file to BDF against Unifont's own hex2bdf (goal: at most 0.1 x), to an
 # OpenType bitmap font against Unifont's own hex2otf format=bitmap (goal: at most 1.5 x, peak
 # memory at most 64 MB), to a TrueType font against hex2otf format=truetype (goal: at most 1 x, peak
-# memory at most 128 MB), and
+# memory at most 128 MB), drawing every character of DejaVu Sans at 16 pixels into BDF against
+# otf2bdf -p 16 -r 72 (goal: at most 1 x), and
 # `info` of a .vkf font against a bare QCoreApplication program (goal: at most 2 x), and `render`
 # of a short line of text against the same (goal: at most 1.2 x: it loads no more than Qt Core).
 # Usage: run_cli_bench.sh BENCH_BUILD_DIR
@@ -12,10 +13,12 @@ build=${1:?usage: run_cli_bench.sh BENCH_BUILD_DIR}
 program="$build/app/vesk-font-editor"
 bare="$build/bench/cli/vesk-bare-qcore"
 unifont=/usr/share/unifont/unifont.hex
-for tool in hyperfine hex2bdf hex2otf python3; do
+dejavu=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+for tool in hyperfine hex2bdf hex2otf otf2bdf python3; do
     command -v "$tool" >/dev/null || { echo "run_cli_bench.sh: $tool is missing" >&2; exit 2; }
 done
 [ -r "$unifont" ] || { echo "run_cli_bench.sh: $unifont is missing" >&2; exit 2; }
+[ -r "$dejavu" ] || { echo "run_cli_bench.sh: $dejavu is missing" >&2; exit 2; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -93,6 +96,16 @@ print(f"convert unifont.hex out.ttf: peak memory {ours / 1024:.1f} MB vs hex2otf
 PY
 else
     echo "convert unifont.hex out.ttf: cannot run yet: $(cat "$work/err")"
+# The same work both ways: every character of an outline font drawn by FreeType at 16 pixels
+# and written as BDF, to standard output (which hyperfine throws away). otf2bdf exits with 8
+# even when it has written the font, so failures are ignored once ours is seen to work.
+if "$program" convert "$dejavu" - --to bdf --size 16 >/dev/null 2>"$work/err"; then
+    hyperfine --style basic -N -i --warmup 2 --runs 20 --export-json "$work/outline.json" \
+        "'$program' convert '$dejavu' - --to bdf --size 16" \
+        "otf2bdf -p 16 -r 72 '$dejavu'" >/dev/null
+    report "$work/outline.json" "convert DejaVuSans.ttf --size 16 to BDF vs otf2bdf -p 16 -r 72" 1
+else
+    echo "convert DejaVuSans.ttf --size 16: cannot run yet: $(cat "$work/err")"
 fi
 
 hyperfine --style basic -N --warmup 5 --runs 100 --export-json "$work/info.json" \

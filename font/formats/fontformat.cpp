@@ -143,6 +143,8 @@ std::span<const FontFormat> FontFormats()
         CFontFormat(),
         GfxFontFormat(),
         U8x8FontFormat(),
+        // After the OpenType bitmap font, which claims the sfnt files that hold bitmaps alone.
+        OutlineFontFormat(),
     };
     return formats;
 }

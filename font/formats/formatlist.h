@@ -19,5 +19,6 @@ FontFormat PngFontFormat();
 FontFormat CFontFormat();
 FontFormat GfxFontFormat();
 FontFormat U8x8FontFormat();
+FontFormat OutlineFontFormat();
 
 } // namespace vesk

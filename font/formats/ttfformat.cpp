@@ -6,8 +6,10 @@
 
 #include "fontformat.h"
 #include "formatlist.h"
+#include "outlinefont.h"
 #include "sfnt/pixeloutline.h"
 #include "sfnt/sfntfonts.h"
+#include "sfnt/sfntread.h"
 #include "sfnt/sfntstrike.h"
 #include "sfnt/sfntwrite.h"
 
@@ -122,14 +124,26 @@ void TtfStrikeChecks(const BitmapFont &font, const WriteOptions &options, WriteC
 
 } // namespace
 
+namespace {
+
+// TrueType outlines: an sfnt with a glyf table. Read as any outline font, at a pixel size.
+bool RecogniseTrueType(ByteView bytes)
+{
+    std::string why;
+    const std::optional<sfnt::Tables> tables = sfnt::ReadDirectory(bytes, why);
+    return tables && tables->Find("glyf").has_value();
+}
+
+} // namespace
+
 FontFormat TtfFontFormat()
 {
     return FontFormat{
         .id = "ttf",
         .name = TtfName,
         .extensions = { "ttf" },
-        .recognise = nullptr,
-        .read = nullptr,
+        .recognise = RecogniseTrueType,
+        .read = ReadOutlineFont,
         .write = WriteTtf,
         .holds = { .sizeFits = nullptr,
             .sizes = {},
@@ -142,6 +156,7 @@ FontFormat TtfFontFormat()
             .keptProperties = sfnt::KeptProperties() },
         .moreChecks = sfnt::CheckPositions,
         .optionChecks = TtfStrikeChecks,
+        .survey = SurveyOutlineFont,
         .takesStrikes = true,
     };
 }

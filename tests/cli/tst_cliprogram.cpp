@@ -42,6 +42,7 @@ private slots:
     void windowsFonts();
     void trueType();
     void severalSizes();
+    void outlineFonts();
 
 private:
     QString Path(const QString &name) const { return m_dir.filePath(name); }
@@ -830,101 +831,206 @@ void TestCliProgram::windowsFonts()
     QCOMPARE(ReadBytes(Path("again.fnt")), ReadBytes(Path("fixed18.fnt")));
 
     r = RunProgram({ "convert", Path("clean.vkf"), Path("clean.fnt"), "--strike", fon });
-    namespace {
+    QCOMPARE(r.status, 2);
+    QVERIFY2(r.err.contains("--strike is for formats that hold several sizes"), r.err.constData());
+}
 
-    // The sfnt tables' tags of a file.
-    QStringList TableTags(const QByteArray &file)
-    {
-        QStringList tags;
-        if (file.size() < 12)
-            return tags;
-        const int count = (uchar(file[4]) << 8) | uchar(file[5]);
-        for (int i = 0; i < count && 12 + 16 * i + 4 <= file.size(); ++i)
-            tags << QString::fromLatin1(file.mid(12 + 16 * i, 4));
+namespace {
+
+// The sfnt tables' tags of a file.
+QStringList TableTags(const QByteArray &file)
+{
+    QStringList tags;
+    if (file.size() < 12)
         return tags;
+    const int count = (uchar(file[4]) << 8) | uchar(file[5]);
+    for (int i = 0; i < count && 12 + 16 * i + 4 <= file.size(); ++i)
+        tags << QString::fromLatin1(file.mid(12 + 16 * i, 4));
+    return tags;
+}
+
+} // namespace
+
+void TestCliProgram::trueType()
+{
+    // By the extension, or --to ttf to standard output: outlines, no strike unless asked.
+    const QString out = Path("clean.ttf");
+    ProgramRun r = RunProgram({ "convert", Path("clean.vkf"), out });
+    QCOMPARE(r.status, 0);
+    const QByteArray file = ReadBytes(out);
+    QVERIFY(file.startsWith(QByteArray("\0\1\0\0", 4)));
+    QCOMPARE(TableTags(file),
+        QStringList(
+            { "OS/2", "cmap", "glyf", "head", "hhea", "hmtx", "loca", "maxp", "name", "post" }));
+    r = RunProgram({ "convert", Path("clean.vkf"), "-", "--to", "ttf", "--bitmaps" });
+    QCOMPARE(r.status, 0);
+    QVERIFY(TableTags(r.out).contains("EBLC") && TableTags(r.out).contains("glyf"));
+    r = RunProgram({ "convert", Path("clean.vkf"), Path("clean.otb"), "--bitmaps" });
+    QCOMPARE(r.status, 2);
+    QVERIFY2(r.err.contains("--bitmaps is for TrueType"), r.err.constData());
+    QVERIFY(!QFile::exists(Path("clean.otb")));
+    r = RunProgram({ "convert", "--help" });
+    QVERIFY2(r.out.contains("otb, ttf, fnt"), r.out.constData());
+}
+
+// Console fonts of three heights as the sizes of one .otb: info lists them with the options
+// that read them, each reads back as the file of that size alone does, and a read that does not
+// name one is refused with the sizes.
+void TestCliProgram::severalSizes()
+{
+    const QString fonts = QStringLiteral("/usr/share/consolefonts/");
+    const QString f12 = fonts + "Lat2-Terminus12x6.psf.gz", f16 = fonts + "Lat2-Terminus16.psf.gz",
+                  f32 = fonts + "Lat2-Terminus32x16.psf.gz";
+    const QString sizes = Path("sizes.otb");
+    ProgramRun r = RunProgram({ "convert", f16, sizes, "--strike", f32, "--strike", f12 });
+    QCOMPARE(r.status, 0);
+    r = RunProgram({ "info", sizes });
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out,
+        QByteArray("format: otb (OpenType bitmap font)\nfonts: 3\n"
+                   "font: 12 pixels (--size 12)\nfont: 16 pixels (--size 16)\n"
+                   "font: 32 pixels (--size 32)\n"));
+    for (const auto &[size, source] :
+        { std::pair{ 12, f12 }, std::pair{ 16, f16 }, std::pair{ 32, f32 } }) {
+        const QString alone = Path(QString("alone%1.otb").arg(size));
+        QCOMPARE(RunProgram({ "convert", source, alone }).status, 0);
+        r = RunProgram({ "info", sizes, "--size", QString::number(size) });
+        QCOMPARE(r.status, 0);
+        // The same but for the family, which each file takes from its name.
+        const QByteArray single = RunProgram({ "info", alone }).out;
+        QCOMPARE(r.out.replace("family: sizes\n", ""),
+            QByteArray(single).replace(QString("family: alone%1\n").arg(size).toUtf8(), ""));
+        QVERIFY(r.out.contains(QString("cell: %1 x %2\n").arg(size / 2).arg(size).toUtf8()));
+        const QStringList text{ "--text", "Hello, Ωμέγα ÅÆØ ▒░", "-o", "-" };
+        r = RunProgram(QStringList{ "render", sizes, "--size", QString::number(size) } + text);
+        QCOMPARE(r.status, 0);
+        QVERIFY(!r.out.isEmpty());
+        QCOMPARE(r.out, RunProgram(QStringList{ "render", alone } + text).out);
     }
+    r = RunProgram({ "convert", sizes, Path("one.bdf") });
+    QCOMPARE(r.status, 2);
+    QVERIFY2(r.err.contains("12, 16 and 32 pixels") && r.err.contains("--size"), r.err.constData());
+    QVERIFY(!QFile::exists(Path("one.bdf")));
 
-    } // namespace
+    // A second font of one height is refused, and nothing is written.
+    r = RunProgram(
+        { "convert", f16, Path("twice.otb"), "--strike", fonts + "Lat2-TerminusBold16.psf.gz" });
+    QCOMPARE(r.status, 2);
+    QVERIFY2(r.err.contains("two are 16 pixels high"), r.err.constData());
+    QVERIFY(!QFile::exists(Path("twice.otb")));
+    // TrueType takes them as bitmap strikes beside its outlines, and says so.
+    r = RunProgram({ "convert", f16, Path("sizes.ttf"), "--strike", f12 });
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.err.contains("bitmap strikes"), r.err.constData());
+    QVERIFY(TableTags(ReadBytes(Path("sizes.ttf"))).contains("EBLC"));
+    r = RunProgram({ "convert", f16, Path("sizes.bdf"), "--strike", f12 });
+    QCOMPARE(r.status, 2);
+    QVERIFY2(r.err.contains("--strike is for formats that hold several sizes"), r.err.constData());
+}
 
-    void TestCliProgram::trueType()
-    {
-        // By the extension, or --to ttf to standard output: outlines, no strike unless asked.
-        const QString out = Path("clean.ttf");
-        ProgramRun r = RunProgram({ "convert", Path("clean.vkf"), out });
-        QCOMPARE(r.status, 0);
-        const QByteArray file = ReadBytes(out);
-        QVERIFY(file.startsWith(QByteArray("\0\1\0\0", 4)));
-        QCOMPARE(TableTags(file),
-            QStringList({ "OS/2", "cmap", "glyf", "head", "hhea", "hmtx", "loca", "maxp", "name",
-                "post" }));
-        r = RunProgram({ "convert", Path("clean.vkf"), "-", "--to", "ttf", "--bitmaps" });
-        QCOMPARE(r.status, 0);
-        QVERIFY(TableTags(r.out).contains("EBLC") && TableTags(r.out).contains("glyf"));
-        r = RunProgram({ "convert", Path("clean.vkf"), Path("clean.otb"), "--bitmaps" });
+// An outline font is described without --size and drawn at the size --size gives, with the
+// characters --range and --text name; render draws those of its text alone.
+void TestCliProgram::outlineFonts()
+{
+    using namespace vesk;
+    const QString sans = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    const QString mono = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
+    const auto read = [](const QString &path, ReadOptions options) {
+        const Result<Bytes> bytes = ReadFileBytes(path.toStdString());
+        return bytes ? DecodeFont(*bytes, path.toStdString(), options)
+                     : Result<BitmapFont>(bytes.Error());
+    };
+
+    Run r = RunProgram({ "info", sans });
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.out.startsWith("format: outline (Outline font)\noutline: drawn at a pixel size "
+                              "(--size N)\nfamily: DejaVu Sans\nstyle: Book\nglyphs: "),
+        r.out.constData());
+    QVERIFY2(r.out.split(' ').last().trimmed().toInt() > 5000, r.out.constData());
+    for (const QString command : { "convert", "check" }) {
+        QStringList args{ command, sans };
+        if (command == "convert")
+            args << Path("sans.bdf");
+        r = RunProgram(args);
         QCOMPARE(r.status, 2);
-        QVERIFY2(r.err.contains("--bitmaps is for TrueType"), r.err.constData());
-        QVERIFY(!QFile::exists(Path("clean.otb")));
-        r = RunProgram({ "convert", "--help" });
-        QVERIFY2(r.out.contains("otb, ttf, fnt"), r.out.constData());
+        QVERIFY2(r.err.contains("it is drawn at a pixel size; give one with --size N"),
+            r.err.constData());
     }
+    QVERIFY(!QFile::exists(Path("sans.bdf")));
 
-    // Console fonts of three heights as the sizes of one .otb: info lists them with the options
-    // that read them, each reads back as the file of that size alone does, and a read that does not
-    // name one is refused with the sizes.
-    void TestCliProgram::severalSizes()
-    {
-        const QString fonts = QStringLiteral("/usr/share/consolefonts/");
-        const QString f12 = fonts + "Lat2-Terminus12x6.psf.gz",
-                      f16 = fonts + "Lat2-Terminus16.psf.gz",
-                      f32 = fonts + "Lat2-Terminus32x16.psf.gz";
-        const QString sizes = Path("sizes.otb");
-        ProgramRun r = RunProgram({ "convert", f16, sizes, "--strike", f32, "--strike", f12 });
-        QCOMPARE(r.status, 0);
-        r = RunProgram({ "info", sizes });
-        QCOMPARE(r.status, 0);
-        QCOMPARE(r.out,
-            QByteArray("format: otb (OpenType bitmap font)\nfonts: 3\n"
-                       "font: 12 pixels (--size 12)\nfont: 16 pixels (--size 16)\n"
-                       "font: 32 pixels (--size 32)\n"));
-        for (const auto &[size, source] :
-            { std::pair{ 12, f12 }, std::pair{ 16, f16 }, std::pair{ 32, f32 } }) {
-            const QString alone = Path(QString("alone%1.otb").arg(size));
-            QCOMPARE(RunProgram({ "convert", source, alone }).status, 0);
-            r = RunProgram({ "info", sizes, "--size", QString::number(size) });
-            QCOMPARE(r.status, 0);
-            // The same but for the family, which each file takes from its name.
-            const QByteArray single = RunProgram({ "info", alone }).out;
-            QCOMPARE(r.out.replace("family: sizes\n", ""),
-                QByteArray(single).replace(QString("family: alone%1\n").arg(size).toUtf8(), ""));
-            QVERIFY(r.out.contains(QString("cell: %1 x %2\n").arg(size / 2).arg(size).toUtf8()));
-            const QStringList text{ "--text", "Hello, Ωμέγα ÅÆØ ▒░", "-o", "-" };
-            r = RunProgram(QStringList{ "render", sizes, "--size", QString::number(size) } + text);
-            QCOMPARE(r.status, 0);
-            QVERIFY(!r.out.isEmpty());
-            QCOMPARE(r.out, RunProgram(QStringList{ "render", alone } + text).out);
+    r = RunProgram({ "info", mono, "--size", "16" });
+    QCOMPARE(r.status, 0);
+    const Result<BitmapFont> whole = read(mono, { .size = 16 });
+    QVERIFY(whole);
+    QVERIFY2(r.out.startsWith(QStringLiteral("format: outline (Outline font)\ncell: %1 x %2\n"
+                                             "glyphs: %3\n")
+                                  .arg(whole->Width())
+                                  .arg(whole->Height())
+                                  .arg(whole->DefinedCount())
+                                  .toUtf8()),
+        r.out.constData());
+    QVERIFY2(r.out.contains("family: DejaVu Sans Mono\nstyle: Book\n"), r.out.constData());
+
+    // ASCII alone, in a cell as small as ASCII needs, kept as BDF.
+    r = RunProgram({ "convert", mono, Path("mono.bdf"), "--size", "16", "--range", "0x20-0x7E" });
+    QVERIFY2(r.status == 0, r.err.constData());
+    const Result<BitmapFont> ascii = read(Path("mono.bdf"), {});
+    QVERIFY(ascii);
+    QCOMPARE(ascii->DefinedCount(), std::size_t(95));
+    QCOMPARE(ascii->FirstCode(), std::optional<char32_t>(0x20));
+    QCOMPARE(ascii->LastCode(), std::optional<char32_t>(0x7E));
+    QVERIFY(ascii->Width() < whole->Width());
+    // The same glyphs from the same origin: the cells' left edges lie where each font says.
+    QVERIFY(ascii->Source().bdf && whole->Source().bdf);
+    const int left = ascii->Source().bdf->xOffset, wholeLeft = whole->Source().bdf->xOffset;
+    for (char32_t c = 0x20; c <= 0x7E; ++c) {
+        QCOMPARE(ascii->Advance(c) + left, whole->Advance(c) + wholeLeft);
+        for (int y = 0; y < ascii->Height(); ++y) {
+            for (int x = 0; x < ascii->Width(); ++x)
+                QCOMPARE(ascii->PixelIsSet(c, x, y),
+                    whole->PixelIsSet(
+                        c, x + left - wholeLeft, y + whole->Ascent() - ascii->Ascent()));
         }
-        r = RunProgram({ "convert", sizes, Path("one.bdf") });
-        QCOMPARE(r.status, 2);
-        QVERIFY2(
-            r.err.contains("12, 16 and 32 pixels") && r.err.contains("--size"), r.err.constData());
-        QVERIFY(!QFile::exists(Path("one.bdf")));
-
-        // A second font of one height is refused, and nothing is written.
-        r = RunProgram({ "convert", f16, Path("twice.otb"), "--strike",
-            fonts + "Lat2-TerminusBold16.psf.gz" });
-        QCOMPARE(r.status, 2);
-        QVERIFY2(r.err.contains("two are 16 pixels high"), r.err.constData());
-        QVERIFY(!QFile::exists(Path("twice.otb")));
-        // TrueType takes them as bitmap strikes beside its outlines, and says so.
-        r = RunProgram({ "convert", f16, Path("sizes.ttf"), "--strike", f12 });
-        QCOMPARE(r.status, 0);
-        QVERIFY2(r.err.contains("bitmap strikes"), r.err.constData());
-        QVERIFY(TableTags(ReadBytes(Path("sizes.ttf"))).contains("EBLC"));
-        r = RunProgram({ "convert", f16, Path("sizes.bdf"), "--strike", f12 });
-        QCOMPARE(r.status, 2);
-        QVERIFY2(
-            r.err.contains("--strike is for formats that hold several sizes"), r.err.constData());
     }
+    // --text picks the characters for any output, and still narrows a C array.
+    r = RunProgram(
+        { "convert", mono, "-", "--to", "c", "--size", "12", "--text", "Hi", "--lossy" });
+    QVERIFY2(r.status == 0, r.err.constData());
+    QVERIFY2(r.out.contains("#define FONT_COUNT 2\n") && r.out.contains("/* 0x48 'H' */")
+            && r.out.contains("/* 0x69 'i' */"),
+        r.out.constData());
+    r = RunProgram({ "convert", mono, Path("mono.bdf"), "--size", "12", "--layout", "rows-lsb" });
+    QCOMPARE(r.status, 2);
+    QVERIFY2(r.err.contains("--layout and --trim are for the plain C array (--to c), not X11 BDF "
+                            "font"),
+        r.err.constData());
 
-    QTEST_GUILESS_MAIN(TestCliProgram)
+    // The check reads it at the size given: DejaVu Sans Mono's accents reach past its cell.
+    r = RunProgram({ "check", mono, "--size", "16" });
+    QCOMPARE(r.status, 1);
+    QVERIFY2(r.out.contains("0x10F: ink beyond the advance width of"), r.out.constData());
+
+    // Drawn with the characters of the text alone: lines as high as they need, not the font.
+    const QString text = QStringLiteral("Hi,\nfi\u00e9!");
+    r = RunProgram({ "render", sans, "--size", "20", "-t", text, "-o", "-" });
+    QVERIFY2(r.status == 0, r.err.constData());
+    const Result<BitmapFont> drawn = read(sans, { .size = 20, .text = U"Hi,\nfi\u00e9!" });
+    QVERIFY(drawn);
+    QVERIFY(drawn->Height() < read(sans, { .size = 20, .ranges = { { 0, 0x24F } } })->Height());
+    const GlyphSource glyphOf = [&](char32_t ch) -> std::optional<TestGlyph> {
+        if (!drawn->IsDefined(ch))
+            return std::nullopt;
+        TestGlyph glyph{ drawn->Advance(ch), {} };
+        for (int y = 0; y < drawn->Height(); ++y) {
+            QString row;
+            for (int x = 0; x < drawn->Width(); ++x)
+                row += drawn->PixelIsSet(ch, x, y) ? '#' : '.';
+            glyph.rows << row;
+        }
+        return glyph;
+    };
+    CompareImage(r.out, Expected(glyphOf, drawn->Width(), drawn->Height(), "Hi,\nfi\u00e9!", 1));
+}
+
+QTEST_GUILESS_MAIN(TestCliProgram)
 #include "tst_cliprogram.moc"

@@ -6,6 +6,7 @@
 #include "fileservice.h"
 #include "fontfiles.h"
 #include "formatchoice.h"
+#include "outlinequestion.h"
 
 #include <QAction>
 #include <QFile>
@@ -108,6 +109,10 @@ private slots:
     void exportAsksTheCArrayOptions();
     void cExportPreview_data();
     void cExportPreview();
+    void outlineFontAsksSizeAndCharactersAndRemembers();
+    void outlineAnswersThatOpenNothing_data();
+    void outlineAnswersThatOpenNothing();
+    void outlineFontIsNeverSavedOverItsFile();
 };
 
 void TestFileFormats::openOffersEveryFormat()
@@ -125,7 +130,7 @@ void TestFileFormats::openOffersEveryFormat()
         QVERIFY(parts.contains(type.description));
     }
     QCOMPARE(parts.mid(parts.size() - 2), (QStringList{ "All Files (*)", "*" }));
-    for (const char *id : { "psf", "bdf", "hex", "vkf", "raw", "png", "c" })
+    for (const char *id : { "psf", "bdf", "hex", "vkf", "raw", "png", "c", "outline" })
         QVERIFY2(std::any_of(types.begin(), types.end(),
                      [id](const FileType &t) { return t.choice.format->id == id; }),
             id);
@@ -813,6 +818,145 @@ void TestFileFormats::cExportPreview()
     QCOMPARE(preview.size, size);
     QCOMPARE(preview.firstGlyph.left(firstGlyph.size()), firstGlyph);
     QCOMPARE(preview.ok, ok);
+}
+
+namespace {
+
+const QString Boxes = QStringLiteral(VESK_OUTLINE_FIXTURES "/boxes.ttf");
+
+QString DefinedCodes(const BitmapFont &font)
+{
+    QStringList codes;
+    for (const char32_t code : font.Codes()) {
+        if (font.IsDefined(code))
+            codes << QString::fromStdString(HexCode(code));
+    }
+    return codes.join(' ');
+}
+
+} // namespace
+
+void TestFileFormats::outlineFontAsksSizeAndCharactersAndRemembers()
+{
+    FormatsFixture f;
+    QSettings().remove(QStringLiteral("OutlineFont"));
+    f.dialogs.outlineAnswers = { [](OutlineForm &form) {
+        form.size = 10;
+        form.characters = OutlineForm::Characters::Codes;
+        form.codes = QStringLiteral("0x41-0x57");
+    } };
+    QCOMPARE(f.window->OpenPath(Boxes), OpenOutcome::Opened);
+    QVERIFY(f.dialogs.messages.empty());
+    QCOMPARE(f.dialogs.outlineRequests.size(), std::size_t(1));
+    QCOMPARE(f.dialogs.outlineRequests[0].form, OutlineForm{}); // 16 pixels, every character
+    QCOMPARE(f.dialogs.outlineRequests[0].font,
+        QStringLiteral("Boxes Regular, 7 characters: draw it at"));
+    QCOMPARE(f.dialogs.outlineProblems, std::vector<QString>{ QString() });
+    QCOMPARE(DefinedCodes(f.doc.Font()), QStringLiteral("0x41 0x57"));
+    QCOMPARE(f.doc.Font().Width(), 10);
+    QCOMPARE(f.doc.Font().Source().format, std::string("outline"));
+    QCOMPARE(f.window->FontFileName(), Boxes);
+    QVERIFY(!f.window->Dirty());
+
+    // The last answers are offered next time, in this session and the next.
+    const OutlineForm last{ 10, OutlineForm::Characters::Codes, "0x41-0x57", {} };
+    f.dialogs.outlineAnswers = { [](OutlineForm &form) {
+        form.characters = OutlineForm::Characters::Text;
+        form.text = QStringLiteral("gé");
+    } };
+    QCOMPARE(f.window->OpenPath(Boxes), OpenOutcome::Opened);
+    QCOMPARE(f.dialogs.outlineRequests.at(1).form, last);
+    QCOMPARE(DefinedCodes(f.doc.Font()), QStringLiteral("0x67"));
+    QCOMPARE(RememberedOutlineForm(),
+        (OutlineForm{ 10, OutlineForm::Characters::Text, "0x41-0x57", QStringLiteral("gé") }));
+}
+
+void TestFileFormats::outlineAnswersThatOpenNothing_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<QString>("codes");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<OpenOutcome>("outcome");
+    QTest::addColumn<QString>("message"); // after the question about the modified font
+    QTest::newRow("cancelled") << true << QString() << 16 << OpenOutcome::Cancelled << QString();
+    QTest::newRow("codes that are no codes")
+        << false << "0x41-0x5A,0x7E-0x61" << 16 << OpenOutcome::Cancelled
+        << "Codes: '0x7E-0x61' ends before it starts.";
+    QTest::newRow("a cell too large for the model")
+        << false << QString() << 60 << OpenOutcome::Refused
+        << "Unable to load this file.\nOutline font: at 60 pixels its glyphs take a cell of ";
+}
+
+void TestFileFormats::outlineAnswersThatOpenNothing()
+{
+    QFETCH(bool, cancel);
+    QFETCH(QString, codes);
+    QFETCH(int, size);
+    QFETCH(OpenOutcome, outcome);
+    QFETCH(QString, message);
+    FormatsFixture f;
+    const BitmapFont before = f.ModifiedFont();
+    f.doc.SetFileName(f.Path("mine.vkf"));
+    QSettings().remove(QStringLiteral("OutlineFont"));
+    f.dialogs.messageAnswers = { MessageAnswer::No }; // do not save the modified font
+    if (cancel) {
+        f.dialogs.outlineAnswers = { nullptr };
+    } else {
+        f.dialogs.outlineAnswers = { [codes, size](OutlineForm &form) {
+            form.size = size;
+            if (!codes.isEmpty()) {
+                form.characters = OutlineForm::Characters::Codes;
+                form.codes = codes;
+            }
+        } };
+    }
+    QCOMPARE(f.window->OpenPath(Boxes), outcome);
+    QCOMPARE(f.dialogs.outlineRequests.size(), std::size_t(1));
+    QCOMPARE(f.dialogs.messages.size(), std::size_t(message.isEmpty() ? 1 : 2));
+    if (!message.isEmpty())
+        QVERIFY2(
+            f.dialogs.messages[1].text.startsWith(message), qPrintable(f.dialogs.messages[1].text));
+    // The open font is exactly as it was.
+    QVERIFY(f.doc.Font() == before);
+    QCOMPARE(f.window->FontFileName(), f.Path("mine.vkf"));
+    QVERIFY(f.window->Dirty());
+}
+
+void TestFileFormats::outlineFontIsNeverSavedOverItsFile()
+{
+    // Save asks a name beside the outline font, in the type a new font is offered as.
+    FormatsFixture f;
+    const QString ttf = f.Path("boxes.ttf");
+    QVERIFY(QFile::copy(Boxes, ttf));
+    const QByteArray original = ReadBytes(ttf);
+    f.dialogs.outlineAnswers = { [](OutlineForm &form) { form.size = 10; } };
+    QCOMPARE(f.window->OpenPath(ttf), OpenOutcome::Opened);
+    const std::vector<FileType> types = SaveTypes();
+    const QString extension
+        = types[std::size_t(DefaultTypeIndex(types, f.doc.Font()))].patterns.section(' ', 0, 0).mid(
+            2);
+    f.doc.StrokePixel(U'A', 0, 0, true);
+    f.doc.EndStroke();
+    f.dialogs.fileAnswers = { std::nullopt };
+    f.window->mnuFSave->trigger();
+    QCOMPARE(f.dialogs.fileRequests.size(), std::size_t(1));
+    QCOMPARE(f.dialogs.fileRequests[0].initialName, f.Path("boxes." + extension));
+    QVERIFY(f.window->Dirty());
+    // Saved where it was asked, in that format; from then on Save writes there.
+    f.dialogs.fileAnswers = { f.Path("boxes." + extension) };
+    f.window->mnuFSave->trigger();
+    QVERIFY(!f.window->Dirty());
+    QCOMPARE(f.window->FontFileName(), f.Path("boxes." + extension));
+    QCOMPARE(ReadBytes(ttf), original);
+    const Result<BitmapFont> back = DecodeFont(
+        ViewOf(ReadBytes(f.Path("boxes." + extension))), ("boxes." + extension).toStdString());
+    QVERIFY(back);
+    QVERIFY(back->PixelIsSet(U'A', 0, 0));
+    f.doc.StrokePixel(U'A', 1, 0, true);
+    f.doc.EndStroke();
+    f.window->mnuFSave->trigger();
+    QCOMPARE(f.dialogs.fileRequests.size(), std::size_t(2));
+    QVERIFY(!f.window->Dirty());
 }
 
 QTEST_MAIN(TestFileFormats)

@@ -26,6 +26,28 @@ inline vesk::Result<vesk::BitmapFont> ReadPath(const QString &path)
     return vesk::DecodeFont(*bytes, path.toStdString());
 }
 
+// The glyph slot holds a 1-bit bitmap, or none at all (a blank glyph).
+inline bool IsMonoBitmap(FT_GlyphSlot slot)
+{
+    return slot->format == FT_GLYPH_FORMAT_BITMAP
+        && (slot->bitmap.rows == 0 || slot->bitmap.pixel_mode == FT_PIXEL_MODE_MONO);
+}
+
+// Calls ink(x, y) for each set pixel of the slot's 1-bit bitmap, placed by bitmap_left and
+// bitmap_top: x to the right of the glyph origin, y down from the baseline (the row just above
+// it is -1, the row just below it 0), so that in a cell of ascent A the pixel is in row A + y.
+template <class Ink> void ForEachInk(FT_GlyphSlot slot, Ink &&ink)
+{
+    const FT_Bitmap &map = slot->bitmap;
+    for (unsigned row = 0; row < map.rows; ++row) {
+        const unsigned char *bits = map.buffer + std::ptrdiff_t(row) * map.pitch;
+        for (unsigned col = 0; col < map.width; ++col) {
+            if (bits[col / 8] & (0x80 >> (col % 8)))
+                ink(slot->bitmap_left + int(col), int(row) - slot->bitmap_top);
+        }
+    }
+}
+
 struct SlotVerdict
 {
     bool advanceDiffers = false;
@@ -46,9 +68,7 @@ inline SlotVerdict CompareSlot(
         v.advanceDiffers = true;
         v.fault = QString(" advances %1/64, not %2").arg(slot->advance.x).arg(advance);
     }
-    const FT_Bitmap &map = slot->bitmap;
-    if (slot->format != FT_GLYPH_FORMAT_BITMAP
-        || (map.rows > 0 && map.pixel_mode != FT_PIXEL_MODE_MONO)) {
+    if (!IsMonoBitmap(slot)) {
         v.glyphDiffers = true;
         v.fault = " is not a 1-bit bitmap";
         return v;
@@ -56,18 +76,13 @@ inline SlotVerdict CompareSlot(
     const int width = font.Width(), height = font.Height(), ascent = font.Ascent();
     std::vector<std::uint8_t> cell(std::size_t(width * height), 0);
     bool outside = false;
-    for (unsigned row = 0; row < map.rows; ++row) {
-        for (unsigned col = 0; col < map.width; ++col) {
-            if (!(map.buffer[row * unsigned(map.pitch) + col / 8] & (0x80 >> (col % 8))))
-                continue;
-            const int x = slot->bitmap_left + int(col);
-            const int y = ascent - slot->bitmap_top + int(row);
-            if (x < 0 || y < 0 || x >= width || y >= height)
-                outside = true;
-            else
-                cell[std::size_t(y * width + x)] = 1;
-        }
-    }
+    ForEachInk(slot, [&](int x, int dy) {
+        const int y = ascent + dy;
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            outside = true;
+        else
+            cell[std::size_t(y * width + x)] = 1;
+    });
     bool same = !outside;
     for (int y = 0; y < height && same; ++y) {
         for (int x = 0; x < width && same; ++x) {

@@ -21,7 +21,8 @@ void TestFormatCorpus::corpus_data()
 {
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("path");
-    for (const char *id : { "psf", "hex", "bdf", "raw", "png", "c", "cpi", "fnt", "any" }) {
+    for (const char *id :
+        { "psf", "hex", "bdf", "raw", "png", "c", "cpi", "fnt", "outline", "any" }) {
         const QDir dir(QString(VESK_FUZZ_DIR) + "/corpus-" + id);
         const QStringList names = dir.entryList(QDir::Files, QDir::Name);
         if (names.isEmpty())
@@ -43,6 +44,8 @@ void TestFormatCorpus::corpus()
     const char *fault = nullptr;
     if (id == "any")
         fault = CheckEveryFormat(data);
+    else if (id == "outline") // the first byte gives the pixel size
+        fault = CheckOutline(data);
     else if (id == "raw"
         || id == "png") // their inputs start with the cell size the reader is given
         fault = CheckRewriteSized(qPrintable(id), data);

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTimer>
@@ -32,6 +33,7 @@ private slots:
     void propertiesDialogEditsTheForm();
     void askedTextAndPropertiesComeBackOnEnter();
     void cExportDialogShowsEachChange();
+    void outlineDialogTakesWhatIsTyped();
 };
 
 void TestDialogs::defaultExtension_data()
@@ -256,6 +258,40 @@ void TestDialogs::cExportDialogShowsEachChange()
     QVERIFY(enter.pressed);
     QCOMPARE(answer, std::optional<CExportForm>(CExportForm{ 3, "09:", "0x20", true }));
     QCOMPARE(asked.back(), *answer);
+}
+
+void TestDialogs::outlineDialogTakesWhatIsTyped()
+{
+    // Typing in a line chooses it; a form that cannot be read says why and leaves OK greyed.
+    const OutlineRequest request{ QStringLiteral("Boxes Regular, 7 characters: draw it at"),
+        OutlineForm{ 12, OutlineForm::Characters::Text, "0x41", "abc" },
+        [](const OutlineForm &form) {
+            return form.characters == OutlineForm::Characters::Codes && form.codes.endsWith('-')
+                ? QStringLiteral("Codes: no.")
+                : QString();
+        } };
+    QtDialogs dialogs;
+    const EnterOnDialog enter([&](QWidget &dialog) {
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Open Outline Font"));
+        QVERIFY(dialog.findChild<QRadioButton *>(QStringLiteral("optText"))->isChecked());
+        auto *problem = dialog.findChild<QLabel *>(QStringLiteral("lblProblem"));
+        auto *ok = dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+        auto *codes = dialog.findChild<QLineEdit *>(QStringLiteral("txtCodes"));
+        QTest::keyClicks(codes, QStringLiteral("-"));
+        QVERIFY(dialog.findChild<QRadioButton *>(QStringLiteral("optCodes"))->isChecked());
+        QCOMPARE(problem->text(), QStringLiteral("Codes: no."));
+        QVERIFY(!ok->isEnabled());
+        QTest::keyClicks(codes, QStringLiteral("0x5A"));
+        QVERIFY(problem->text().isEmpty());
+        QVERIFY(ok->isEnabled());
+        dialog.findChild<QSpinBox *>(QStringLiteral("spnSize"))->setValue(20);
+        codes->setFocus();
+    });
+    const auto answer = dialogs.AskOutline(nullptr, request);
+    QVERIFY(enter.pressed);
+    QCOMPARE(answer,
+        std::optional<OutlineForm>(
+            OutlineForm{ 20, OutlineForm::Characters::Codes, "0x41-0x5A", "abc" }));
 }
 
 QTEST_MAIN(TestDialogs)
