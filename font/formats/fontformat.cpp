@@ -137,6 +137,7 @@ std::span<const FontFormat> FontFormats()
         RawFontFormat(),
         PngFontFormat(),
         CFontFormat(),
+        PcfFontFormat(),
         GfxFontFormat(),
         U8x8FontFormat(),
     };

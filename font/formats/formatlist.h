@@ -10,6 +10,7 @@ FontFormat HexFontFormat();
 FontFormat VkfFontFormat();
 FontFormat BdfFontFormat();
 FontFormat OtbFontFormat();
+FontFormat PcfFontFormat();
 FontFormat RawFontFormat();
 FontFormat PngFontFormat();
 FontFormat CFontFormat();
