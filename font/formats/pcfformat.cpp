@@ -213,8 +213,10 @@ TableEntry &EntryOf(TableList &tables, std::uint32_t table)
 // The table of contents; of a table listed twice, the first.
 std::optional<FormatError> ReadToc(ByteView bytes, TableList &tables)
 {
-    if (bytes.size() < 8 || std::memcmp(bytes.data(), Magic.data(), 4) != 0)
+    if (bytes.size() < 4 || std::memcmp(bytes.data(), Magic.data(), 4) != 0)
         return Bad(FormatErrorKind::BadHeader, "not a PCF font");
+    if (bytes.size() < 8)
+        return Bad(FormatErrorKind::Truncated, "its table of contents is cut short");
     Cursor in(bytes);
     in.Format();
     const std::uint32_t count = in.U32();
@@ -1228,9 +1230,9 @@ void MorePcfChecks(const BitmapFont &font, WriteCheck &check)
         check.losses.push_back(
             { Loss::Kind::Names, 0, "the font's " + Counted(comments, "comment", "comments") });
     if (without > 0)
-        check.notes.push_back(Counted(without, "glyph", "glyphs")
-            + " without a code are kept by their names, where no character reaches them (and "
-              "pcf2bdf leaves them out)");
+        check.notes.push_back("glyphs without a code (" + GroupedNumber(without)
+            + ") are kept by their names only: no character reaches them, and pcf2bdf leaves "
+              "them out");
 }
 
 bool RecognisePcf(ByteView bytes)
