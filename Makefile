@@ -63,10 +63,10 @@ deb: deps
 # from the committed seeds in fuzz/corpus (.vkf) and fuzz/corpus-<format>; new inputs and crash
 # reproducers go under $(FUZZ_DIR).
 FUZZ_FLAGS := -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -Ifont -Ifont/formats
-FONT_SOURCES := $(wildcard font/*.cpp font/formats/*.cpp)
+FONT_SOURCES := $(wildcard font/*.cpp font/formats/*.cpp font/formats/sfnt/*.cpp)
 FONT_LIBS := -lz -licuuc -lpng16
 # any: reads any format and writes every format (fuzz/anyreader_fuzz.cpp).
-REWRITE_FUZZERS := bdf raw png c psf hex any
+REWRITE_FUZZERS := bdf pcf raw png c psf hex any
 fuzz:
 	@scripts/install-deps.sh clang
 	mkdir -p $(FUZZ_DIR)/corpus

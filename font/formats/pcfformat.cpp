@@ -877,6 +877,13 @@ std::optional<std::int32_t> PropertyNumber(std::string_view value)
     return static_cast<std::int32_t>(v);
 }
 
+// The first property of the name is a whole number, as written.
+bool PropertyHolds(const std::vector<FontProperty> &properties, std::string_view name)
+{
+    const FontProperty *p = xfont::FindProperty(properties, name);
+    return p && PropertyNumber(p->value);
+}
+
 // A glyph as written: where it lies, its box, the box of its ink, and its scalable width.
 struct OutGlyph
 {
@@ -950,10 +957,16 @@ Result<Bytes> WritePcf(const BitmapFont &font, const WriteOptions &)
         return Bad(FormatErrorKind::CannotWrite, "the cell lies beyond 16-bit metrics");
 
     std::vector<OutGlyph> glyphs;
-    glyphs.reserve(layout->glyphs.size());
+    // Room for those written alone: a font may hold a million codes beyond two bytes.
+    const std::size_t written = static_cast<std::size_t>(
+        std::count_if(layout->glyphs.begin(), layout->glyphs.end(), [&](const auto &w) {
+            const char32_t code = font.GlyphAt(w.index).code;
+            return code <= 0xFFFF || !HasCode(code);
+        }));
+    glyphs.reserve(written);
     std::size_t coded = 0;
     Bytes bitmaps;
-    bitmaps.reserve(layout->glyphs.size() * PaddedRow(width, WrittenPad) * std::size_t(height));
+    bitmaps.reserve(written * PaddedRow(width, WrittenPad) * std::size_t(height));
     std::array<std::uint32_t, 4> bitmapSizes{};
     const int rowBytes = font.RowBytes();
     const std::uint64_t inCell = ~std::uint64_t{ 0 } << (64 - width);
@@ -1051,8 +1064,12 @@ Result<Bytes> WritePcf(const BitmapFont &font, const WriteOptions &)
             return at;
         };
         stored.emplace_back(addString("FONT"), true, addString(layout->fontName));
+        // RESOLUTION gives way to RESOLUTION_X and RESOLUTION_Y when read, as in pcf2bdf: it is
+        // not written beside them, so that what is written reads back whole.
+        const bool resolutions = PropertyHolds(layout->properties, "RESOLUTION_X")
+            && PropertyHolds(layout->properties, "RESOLUTION_Y");
         for (const FontProperty &p : layout->properties) {
-            if (p.name == "FONT")
+            if (p.name == "FONT" || (p.name == "RESOLUTION" && resolutions))
                 continue;
             const std::uint32_t name = addString(p.name);
             if (const auto number = PropertyNumber(p.value)) {
@@ -1225,6 +1242,11 @@ void MorePcfChecks(const BitmapFont &font, WriteCheck &check)
     if (coded > NoGlyph)
         check.losses.push_back({ Loss::Kind::Codes, coded - NoGlyph,
             "the glyph of code 0xFFFF: a PCF font gives at most 65,535 glyphs a code" });
+    const auto &properties = font.Source().properties;
+    if (xfont::FindProperty(properties, "RESOLUTION") && PropertyHolds(properties, "RESOLUTION_X")
+        && PropertyHolds(properties, "RESOLUTION_Y"))
+        check.losses.push_back({ Loss::Kind::Names, 1,
+            "the property RESOLUTION, which RESOLUTION_X and RESOLUTION_Y stand for" });
     // Properties and names it keeps; comments, which BDF has, it has no place for.
     if (const std::size_t comments = font.Source().comments.size(); comments > 0)
         check.losses.push_back(
