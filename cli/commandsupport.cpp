@@ -12,8 +12,8 @@ namespace vesk::cli {
 
 namespace {
 
-constexpr std::array<const char *, 11> KnownIds{ "vkf", "psf1", "psf2", "bdf", "otb", "hex", "raw",
-    "png", "c", "gfx", "u8x8" };
+constexpr std::array<const char *, 12> KnownIds{ "vkf", "psf1", "psf2", "bdf", "otb", "pcf", "hex",
+    "raw", "png", "c", "gfx", "u8x8" };
 
 QString Text(const std::string &text) { return QString::fromStdString(text); }
 

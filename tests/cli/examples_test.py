@@ -169,7 +169,7 @@ env = dict(os.environ, PATH=bin_dir + os.pathsep + os.environ["PATH"])
 for name in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"):
     env.pop(name, None)
 
-FONT_EXTENSIONS = (".psf", ".psf.gz", ".bdf", ".hex", ".vkf")
+FONT_EXTENSIONS = (".psf", ".psf.gz", ".bdf", ".hex", ".vkf", ".pcf", ".pcf.gz")
 
 
 def run(example, where):

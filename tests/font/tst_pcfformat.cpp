@@ -387,8 +387,9 @@ void TestPcfFormat::roundTrip()
 }
 
 // What PCF cannot hold is told: codes past two bytes, the one code of 65,536 that the encodings
-// cannot name a glyph for, comments, a cell too far from the origin for 16-bit metrics. Glyphs
-// without a code are kept, with a note that few programs see them.
+// cannot name a glyph for, comments, RESOLUTION beside RESOLUTION_X and RESOLUTION_Y, a cell too
+// far from the origin for 16-bit metrics. Glyphs without a code are kept, with a note that few
+// programs see them.
 void TestPcfFormat::lossesAndNotes()
 {
     BitmapFont font(8, 8, CodeMeaning::Unicode);
@@ -412,6 +413,22 @@ void TestPcfFormat::lossesAndNotes()
     QCOMPARE(check.losses, (std::vector<Loss>{ { Loss::Kind::Names, 0, "the font's 1 comment" } }));
     QCOMPARE(check.notes.size(), std::size_t(1));
     QVERIFY2(check.notes[0].find("glyphs without a code (1)") == 0, check.notes[0].c_str());
+
+    // Read, RESOLUTION gives way to RESOLUTION_X and RESOLUTION_Y, as in pcf2bdf.
+    const BitmapFont resolutions = FromBdf("STARTFONT 2.1\nFONT x\nSIZE 8 75 75\n"
+                                           "FONTBOUNDINGBOX 8 8 0 0\nSTARTPROPERTIES 3\n"
+                                           "RESOLUTION 104\nRESOLUTION_X 75\nRESOLUTION_Y 75\n"
+                                           "ENDPROPERTIES\nCHARS 0\nENDFONT\n");
+    check = CheckWrite(resolutions, Pcf());
+    QCOMPARE(check.losses,
+        (std::vector<Loss>{ { Loss::Kind::Names, 1,
+            "the property RESOLUTION, which RESOLUTION_X and RESOLUTION_Y stand for" } }));
+    const Result<Bytes> withoutResolution = EncodeFont(resolutions, Pcf());
+    QVERIFY(withoutResolution);
+    const Result<BitmapFont> resolutionsBack = DecodeFont(*withoutResolution, "r.pcf");
+    QVERIFY(resolutionsBack);
+    QCOMPARE(PropertyText(*resolutionsBack, "RESOLUTION"), std::string());
+    QCOMPARE(PropertyText(*resolutionsBack, "RESOLUTION_X"), std::string("75"));
 
     BitmapFont every(1, 1, CodeMeaning::Unicode);
     {
