@@ -107,14 +107,19 @@ public:
     // The format word, always least significant byte first; it sets the order of what follows.
     std::uint32_t Format()
     {
+        const std::uint32_t format = Lsb32();
+        m_msb = (format & MsbByteFirst) != 0;
+        return format;
+    }
+    // The table of contents' numbers, least significant byte first whatever the tables say.
+    std::uint32_t Lsb32()
+    {
         if (!Need(4))
             return 0;
         const std::uint8_t *p = m_bytes.data() + m_at;
         m_at += 4;
-        const std::uint32_t format = std::uint32_t{ p[0] } | std::uint32_t{ p[1] } << 8
-            | std::uint32_t{ p[2] } << 16 | std::uint32_t{ p[3] } << 24;
-        m_msb = (format & MsbByteFirst) != 0;
-        return format;
+        return std::uint32_t{ p[0] } | std::uint32_t{ p[1] } << 8 | std::uint32_t{ p[2] } << 16
+            | std::uint32_t{ p[3] } << 24;
     }
     std::uint32_t U32()
     {
@@ -179,8 +184,8 @@ struct Metric
     int left = 0, right = 0, width = 0, ascent = 0, descent = 0;
 
     int BoxWidth() const { return right - left; }
-    std::array<int, 5> Values() const { return { left, right, width, ascent, descent }; }
     int BoxHeight() const { return ascent + descent; }
+    std::array<int, 5> Values() const { return { left, right, width, ascent, descent }; }
     friend bool operator==(const Metric &, const Metric &) = default;
 };
 
@@ -218,16 +223,16 @@ std::optional<FormatError> ReadToc(ByteView bytes, TableList &tables)
     if (bytes.size() < 8)
         return Bad(FormatErrorKind::Truncated, "its table of contents is cut short");
     Cursor in(bytes);
-    in.Format();
-    const std::uint32_t count = in.U32();
+    in.Skip(4);
+    const std::uint32_t count = in.Lsb32();
     if (count > (bytes.size() - 8) / 16)
         return Bad(FormatErrorKind::Truncated,
             "its table of contents of " + GroupedNumber(count) + " tables is cut short");
     for (std::uint32_t i = 0; i < count; ++i) {
-        const std::uint32_t type = in.U32();
-        in.U32(); // the format, repeated at the table's start
-        const std::uint32_t size = in.U32();
-        const std::uint32_t offset = in.U32();
+        const std::uint32_t type = in.Lsb32();
+        in.Lsb32(); // the format, repeated at the table's start
+        const std::uint32_t size = in.Lsb32();
+        const std::uint32_t offset = in.Lsb32();
         if (!std::has_single_bit(type) || std::countr_zero(type) >= TableCount)
             continue; // a table of a kind no reader knows: skipped, as X skips it
         TableEntry &entry = EntryOf(tables, type);
@@ -251,17 +256,42 @@ struct StoredProperty
     std::int32_t number = 0;
 };
 
-// The string starting at `offset` in a table's strings, up to its NUL or the end of them.
-std::optional<std::string> StringAt(ByteView strings, std::int32_t offset)
+// The strings of a table, taken by offset. Each runs to its NUL or the end of them. Strings may
+// share bytes, but what is taken in all may not run far past what the table holds, so that a
+// small file whose names all start at one long string cannot ask for gigabytes.
+class Strings
 {
-    if (offset < 0 || static_cast<std::size_t>(offset) >= strings.size())
-        return std::nullopt;
-    const auto *begin = reinterpret_cast<const char *>(strings.data()) + offset;
-    const std::size_t left = strings.size() - static_cast<std::size_t>(offset);
-    const void *nul = std::memchr(begin, 0, left);
-    return std::string(
-        begin, nul ? static_cast<std::size_t>(static_cast<const char *>(nul) - begin) : left);
-}
+public:
+    explicit Strings(ByteView bytes)
+        : m_bytes(bytes)
+        , m_budget(bytes.size() + SharedBytes)
+    {
+    }
+    // Nothing for an offset outside them; `overdrawn` when the budget is spent.
+    std::optional<std::string_view> At(std::int32_t offset)
+    {
+        if (offset < 0 || static_cast<std::size_t>(offset) >= m_bytes.size())
+            return std::nullopt;
+        const auto *begin = reinterpret_cast<const char *>(m_bytes.data()) + offset;
+        const std::size_t left = m_bytes.size() - static_cast<std::size_t>(offset);
+        const void *nul = std::memchr(begin, 0, left);
+        const std::size_t size
+            = nul ? static_cast<std::size_t>(static_cast<const char *>(nul) - begin) : left;
+        m_overdrawn = m_overdrawn || size > m_budget;
+        m_budget -= std::min(size, m_budget);
+        return std::string_view(begin, size);
+    }
+    bool Overdrawn() const { return m_overdrawn; }
+
+private:
+    static constexpr std::size_t SharedBytes = 1 << 20;
+    ByteView m_bytes;
+    std::size_t m_budget;
+    bool m_overdrawn = false;
+};
+
+// Fonts have a few dozen properties.
+constexpr std::size_t MostProperties = 0x10000;
 
 std::optional<FormatError> ReadProperties(ByteView table, std::vector<StoredProperty> &out)
 {
@@ -272,6 +302,10 @@ std::optional<FormatError> ReadProperties(ByteView table, std::vector<StoredProp
     // Each takes nine bytes: a count beyond the table is refused before anything is kept.
     if (count < 0 || static_cast<std::size_t>(count) > in.Left() / 9)
         return CutShort(Properties);
+    if (static_cast<std::size_t>(count) > MostProperties)
+        return BadTable(Properties, FormatErrorKind::Unsupported,
+            GroupedNumber(static_cast<std::size_t>(count)) + " properties, more than the "
+                + GroupedNumber(MostProperties) + " a font may have");
     struct Raw
     {
         std::int32_t name;
@@ -286,27 +320,30 @@ std::optional<FormatError> ReadProperties(ByteView table, std::vector<StoredProp
     }
     in.Skip((4 - static_cast<std::size_t>(count) % 4) % 4);
     const std::int32_t stringSize = in.S32();
-    const ByteView strings = in.Take(static_cast<std::size_t>(std::max(stringSize, 0)));
+    Strings strings(in.Take(static_cast<std::size_t>(std::max(stringSize, 0))));
     if (!in.Ok() || stringSize < 0)
         return CutShort(Properties);
     out.reserve(raw.size());
     for (const Raw &r : raw) {
         StoredProperty p;
-        auto name = StringAt(strings, r.name);
+        const auto name = strings.At(r.name);
         if (!name)
             return BadTable(Properties, FormatErrorKind::BadData,
                 "a property's name lies beyond the table's strings");
-        p.name = std::move(*name);
+        p.name = *name;
         p.isString = r.isString;
         if (r.isString) {
-            auto text = StringAt(strings, r.value);
+            const auto text = strings.At(r.value);
             if (!text)
                 return BadTable(Properties, FormatErrorKind::BadData,
                     "the value of " + p.name.substr(0, 40) + " lies beyond the table's strings");
-            p.text = std::move(*text);
+            p.text = *text;
         } else {
             p.number = r.value;
         }
+        if (strings.Overdrawn())
+            return BadTable(Properties, FormatErrorKind::BadData,
+                "its properties share their strings far beyond what the table holds");
         out.push_back(std::move(p));
     }
     return std::nullopt;
@@ -366,8 +403,6 @@ std::optional<FormatError> ReadMetricsTable(
     return std::nullopt;
 }
 
-// The glyph images, each from its offset into `data` in rows padded to `pad` bytes, the bits
-// most significant first.
 // Each byte with its bits in the other order.
 constexpr std::array<std::uint8_t, 256> Reversed = [] {
     std::array<std::uint8_t, 256> t{};
@@ -380,6 +415,8 @@ constexpr std::array<std::uint8_t, 256> Reversed = [] {
     return t;
 }();
 
+// The glyph images, each from its offset into `data` in rows padded to `pad` bytes, the bits
+// most significant first.
 struct BitmapTable
 {
     std::vector<std::uint32_t> offsets;
@@ -525,16 +562,19 @@ std::optional<FormatError> ReadGlyphNames(
     for (std::int32_t &offset : offsets)
         offset = in.S32();
     const std::int32_t stringSize = in.S32();
-    const ByteView strings = in.Take(static_cast<std::size_t>(std::max(stringSize, 0)));
+    Strings strings(in.Take(static_cast<std::size_t>(std::max(stringSize, 0))));
     if (!in.Ok() || stringSize < 0)
         return CutShort(GlyphNames);
     out.resize(glyphs);
     for (std::size_t i = 0; i < glyphs; ++i) {
-        auto name = StringAt(strings, offsets[i]);
+        const auto name = strings.At(offsets[i]);
         if (!name)
             return BadTable(GlyphNames, FormatErrorKind::BadData,
                 "the name of glyph " + std::to_string(i) + " lies beyond the table's strings");
-        out[i] = std::move(*name);
+        if (strings.Overdrawn())
+            return BadTable(GlyphNames, FormatErrorKind::BadData,
+                "its names share their strings far beyond what the table holds");
+        out[i] = *name;
     }
     return std::nullopt;
 }

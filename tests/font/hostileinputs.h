@@ -178,7 +178,8 @@ inline Bytes Pcf(const std::vector<std::pair<std::uint32_t, Bytes>> &tables)
 
 // `glyphs` boxes of side x side at the origin, every code of two bytes naming the first: one
 // bitmap serves them all.
-inline Bytes PcfEveryCode(int side, std::uint32_t glyphs)
+inline std::vector<std::pair<std::uint32_t, Bytes>> PcfEveryCodeTables(
+    int side, std::uint32_t glyphs)
 {
     Bytes accelerators = PcfTable(0);
     accelerators.resize(accelerators.size() + 8, 0);
@@ -204,15 +205,30 @@ inline Bytes PcfEveryCode(int side, std::uint32_t glyphs)
         PutBig(encodings, v, 2);
     for (std::uint32_t code = 0; code <= 0xFFFF; ++code)
         PutBig(encodings, 0, 2);
-    return Pcf({ { 2, accelerators }, { 4, metrics }, { 8, bitmaps }, { 32, encodings } });
+    return { { 2, accelerators }, { 4, metrics }, { 8, bitmaps }, { 32, encodings } };
 }
-inline Bytes PcfEveryCode64() { return PcfEveryCode(64, 2); }
-inline Bytes PcfEveryCode8() { return PcfEveryCode(8, 1); }
+inline Bytes PcfEveryCode64() { return Pcf(PcfEveryCodeTables(64, 2)); }
+inline Bytes PcfEveryCode8() { return Pcf(PcfEveryCodeTables(8, 1)); }
+
+// 65,535 glyph names, every one the same string of 60 MB without an end, packed.
+inline Bytes PcfSharedNames()
+{
+    constexpr std::uint32_t glyphs = 0xFFFF;
+    auto tables = PcfEveryCodeTables(8, glyphs);
+    Bytes names = PcfTable(0);
+    PutBig(names, glyphs, 4);
+    names.resize(names.size() + 4 * glyphs, 0);
+    constexpr std::uint32_t size = 60u << 20;
+    PutBig(names, size, 4);
+    names.resize(names.size() + size, 'A');
+    tables.emplace_back(128, std::move(names));
+    return vesk::Gzip(Pcf(tables));
+}
 
 // A metrics table that says 2^31 glyphs, in a file of a few hundred bytes.
 inline Bytes PcfBillionsOfGlyphs()
 {
-    Bytes b = PcfEveryCode(8, 1);
+    Bytes b = PcfEveryCode8();
     const std::size_t metrics = 8 + 4 * 16 + 48; // after the accelerators, 48 bytes
     b[metrics] = 0x0E; // uncompressed: the count is 32 bits
     b[metrics + 4] = 0x7F;
@@ -250,6 +266,9 @@ inline const std::vector<Input> &Inputs()
             "read: 65,536 glyphs of 8 x 8" },
         { "pcf 2^31 glyphs", "billions.pcf", PcfBillionsOfGlyphs,
             "refused: PCF metrics table: cut short" },
+        { "pcf names sharing 60 MB", "names.pcf.gz", PcfSharedNames,
+            "refused: PCF glyph names table: its names share their strings far beyond what the "
+            "table holds" },
     };
     return inputs;
 }

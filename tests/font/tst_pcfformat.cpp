@@ -548,6 +548,26 @@ void TestPcfFormat::damagedFilesAreRefused_data()
     Put32(b, properties.offset + 8, 0x7FFFFFFF, true);
     row("a property's name past its strings", b, FormatErrorKind::BadData,
         "PCF properties table: a property's name lies beyond the table's strings");
+    // A properties table of its own at the end: `count` properties, all named by the string at
+    // 0 of `strings` bytes without an end.
+    const auto ownProperties = [&](std::uint32_t count, std::uint32_t strings) {
+        QByteArray f = good;
+        Put32(f, properties.at + 12, std::uint32_t(f.size()), false);
+        QByteArray t(8 + 9 * qsizetype(count), '\0');
+        Put32(t, 0, 0x0E, false);
+        Put32(t, 4, count, true);
+        t.resize((t.size() + 3) / 4 * 4, '\0');
+        t += QByteArray(4, '\0');
+        Put32(t, t.size() - 4, strings, true);
+        t += QByteArray(qsizetype(strings), 'A');
+        Put32(f, properties.at + 8, std::uint32_t(t.size()), false);
+        return f + t;
+    };
+    row("70,000 properties", ownProperties(70000, 1), FormatErrorKind::Unsupported,
+        "PCF properties table: 70,000 properties, more than the 65,536 a font may have");
+    row("properties sharing a long name", ownProperties(60000, 1 << 20), FormatErrorKind::BadData,
+        "PCF properties table: its properties share their strings far beyond what the table "
+        "holds");
     b = good;
     Put32(b, names.offset + 4 + 4, 0xFFFF, true);
     row("a glyph name past its strings", b, FormatErrorKind::BadData,
