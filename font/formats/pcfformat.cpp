@@ -1025,7 +1025,8 @@ Result<Bytes> WritePcf(const BitmapFont &font, const WriteOptions &)
             // As read: its box, and the widths it came with.
             const GlyphBox b = *w.info->box;
             const Metric read{ b.x, b.x + b.width, out.box.width, b.y + b.height, -b.y };
-            if (Fits16(read))
+            const auto inCellSize = [](int v) { return v >= 0 && v <= MaxCellSize; };
+            if (Fits16(read) && inCellSize(b.width) && inCellSize(b.height))
                 out.box = read;
             if (w.info->deviceWidth && Fits16((*w.info->deviceWidth)[0]))
                 out.box.width = (*w.info->deviceWidth)[0];
