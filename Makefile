@@ -67,7 +67,7 @@ FUZZ_FLAGS := -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -Ifont -Ifon
 FONT_SOURCES := $(wildcard font/*.cpp font/formats/*.cpp font/formats/*/*.cpp)
 FONT_LIBS := -lz -licuuc -lpng16 -lfreetype
 # any: reads any format and writes every format (fuzz/anyreader_fuzz.cpp); fnt: .fnt and .fon.
-REWRITE_FUZZERS := bdf raw png c psf hex cpi fnt outline any
+REWRITE_FUZZERS := bdf pcf raw png c psf hex cpi fnt outline any
 fuzz:
 	@scripts/install-deps.sh clang
 	mkdir -p $(FUZZ_DIR)/corpus

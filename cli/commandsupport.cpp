@@ -12,8 +12,8 @@ namespace vesk::cli {
 
 namespace {
 
-constexpr std::array<const char *, 16> KnownIds{ "vkf", "psf1", "psf2", "bdf", "otb", "ttf", "fnt",
-    "fon", "cpi", "hex", "raw", "png", "c", "gfx", "u8x8", "outline" };
+constexpr std::array<const char *, 17> KnownIds{ "vkf", "psf1", "psf2", "bdf", "otb", "ttf", "fnt",
+    "fon", "pcf", "cpi", "hex", "raw", "png", "c", "gfx", "u8x8", "outline" };
 
 QString Text(const std::string &text) { return QString::fromStdString(text); }
 

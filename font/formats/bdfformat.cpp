@@ -2,6 +2,7 @@
 #include "fontinfo.h"
 #include "formatlist.h"
 #include "textlines.h"
+#include "xfont.h"
 
 #include <algorithm>
 #include <array>
@@ -18,7 +19,6 @@ namespace vesk {
 
 namespace {
 
-constexpr int DefaultResolution = 72;
 constexpr int NoAdvance = INT_MIN;
 
 FormatError At(const TextLines &lines, FormatErrorKind kind, std::string detail)
@@ -41,42 +41,6 @@ std::string Hex(char32_t code)
     for (char &c : digits)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return "0x" + std::string(digits.size() < 2 ? 2 - digits.size() : 0, '0') + digits;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x))
-            == std::tolower(static_cast<unsigned char>(y));
-    });
-}
-
-const FontProperty *FindProperty(const std::vector<FontProperty> &properties, std::string_view name)
-{
-    for (const FontProperty &p : properties) {
-        if (p.name == name)
-            return &p;
-    }
-    return nullptr;
-}
-
-// What the codes stand for, by the font's character set: Unicode for ISO 10646 and for
-// ISO 8859-1 (whose codes are the first 256 code points), and for a font that names none, as
-// most fonts made today are Unicode; Windows-1252 for microsoft-cp1252; any other set keeps its
-// codes as positions of its own.
-CodeMeaning MeaningOf(const std::vector<FontProperty> &properties)
-{
-    const FontProperty *registry = FindProperty(properties, "CHARSET_REGISTRY");
-    const FontProperty *encoding = FindProperty(properties, "CHARSET_ENCODING");
-    if (!registry)
-        return CodeMeaning::Unicode;
-    const std::string r = Unquoted(registry->value);
-    const std::string e = encoding ? Unquoted(encoding->value) : std::string();
-    if (EqualNoCase(r, "ISO10646") || (EqualNoCase(r, "ISO8859") && e == "1"))
-        return CodeMeaning::Unicode;
-    if (EqualNoCase(r, "microsoft") && EqualNoCase(e, "cp1252"))
-        return CodeMeaning::Windows1252;
-    return CodeMeaning::GlyphIndex;
 }
 
 // A glyph as its box holds it, before the cell is known.
@@ -452,7 +416,7 @@ Result<BitmapFont> ReadBdf(ByteView bytes, const ReadOptions &)
     if (glyphs.size() * static_cast<std::size_t>(GlyphByteCount(width, height)) > MaxGlyphStorage)
         return tooLarge(glyphs.size(), width, height);
 
-    BitmapFont font(width, height, MeaningOf(h.properties));
+    BitmapFont font(width, height, xfont::MeaningOf(h.properties));
     SourceInfo &source = font.Source();
     {
         GlyphLoader loader(font, glyphs.size());
@@ -531,86 +495,6 @@ std::string WrittenValue(std::string_view value)
     return Quoted(quoted ? Unquoted(value) : value);
 }
 
-bool IsOneLine(std::string_view s)
-{
-    return !s.empty() && s.find_first_of(std::string_view("\n\r\0", 3)) == std::string_view::npos
-        && TextLines::Trim(s) == s;
-}
-
-bool IsInteger(std::string_view s)
-{
-    int v[1];
-    return TextLines::Integers(s, v) == 1;
-}
-
-// The properties the written font carries: those read, in their order, where each one that
-// describes the glyphs or the cell follows the font as it is now; then those the tools need that
-// the font did not have.
-Result<std::vector<FontProperty>> PropertiesToWrite(const BitmapFont &font, bool sameCell,
-    bool asRead, int ascent, int descent, const int size[3], std::string_view spacing,
-    long long averageWidth)
-{
-    struct Computed
-    {
-        std::string_view name;
-        std::string value;
-        bool always; // also replaces a value read for a cell of the same size
-    };
-    std::string_view registry = "\"ISO10646\"", encoding = "\"1\"";
-    if (font.Meaning() == CodeMeaning::Windows1252) {
-        registry = "\"microsoft\"";
-        encoding = "\"cp1252\"";
-    } else if (font.Meaning() == CodeMeaning::GlyphIndex) {
-        registry = "\"FontSpecific\"";
-        encoding = "\"0\"";
-    }
-    const auto &read = font.Source().properties;
-    // The character set read stays while it still says what the codes mean.
-    const bool keepCharset
-        = FindProperty(read, "CHARSET_REGISTRY") && MeaningOf(read) == font.Meaning();
-    const std::vector<Computed> computed{
-        { "FONT_ASCENT", std::to_string(ascent), false },
-        { "FONT_DESCENT", std::to_string(descent), false },
-        { "PIXEL_SIZE", std::to_string(font.Height()), false },
-        { "POINT_SIZE", std::to_string(size[0] * 10), false },
-        { "RESOLUTION_X", std::to_string(size[1]), false },
-        { "RESOLUTION_Y", std::to_string(size[2]), false },
-        { "SPACING", Quoted(spacing), true },
-        { "AVERAGE_WIDTH", std::to_string(averageWidth), true },
-        { "CHARSET_REGISTRY", std::string(registry), !keepCharset },
-        { "CHARSET_ENCODING", std::string(encoding), !keepCharset },
-    };
-    std::vector<FontProperty> out;
-    std::vector<bool> present(computed.size());
-    for (const FontProperty &p : read) {
-        if (const auto problem = PropertyProblem(p))
-            return FormatError::In(FormatErrorKind::CannotWrite, "BDF", *problem);
-        const auto it = std::find_if(
-            computed.begin(), computed.end(), [&](const Computed &c) { return c.name == p.name; });
-        if (it == computed.end()) {
-            out.push_back(p);
-            continue;
-        }
-        present[static_cast<std::size_t>(it - computed.begin())] = true;
-        const bool numeric = it->value.front() != '"';
-        const bool keep = (!it->always || asRead) && (sameCell || it->name.starts_with("CHARSET"))
-            && (!numeric || IsInteger(p.value));
-        out.push_back({ p.name, keep ? p.value : it->value });
-    }
-    for (std::size_t i = 0; i < computed.size() && !asRead; ++i) {
-        if (!present[i])
-            out.push_back({ std::string(computed[i].name), computed[i].value });
-    }
-    return out;
-}
-
-// A name STARTCHAR can carry: one word of printable ASCII.
-bool IsGlyphName(std::string_view name)
-{
-    return !name.empty() && name.size() <= 64
-        && std::all_of(name.begin(), name.end(), [](char c) { return c > ' ' && c < 127; });
-}
-
 // The lines of a glyph whose metrics are as read, from SWIDTH to ENDCHAR: the read box holds
 // every pixel of it, since the pixels are as read. `computed` gives the SWIDTH and DWIDTH lines
 // of a glyph that lacked them. `top` is the cell's top row above the baseline.
@@ -679,85 +563,30 @@ void PutReadGlyph(Bytes &out, const GlyphInfo &info, const BitmapFont::GlyphView
     out.resize(used + static_cast<std::size_t>(p - start));
 }
 
-// Writes the glyph's name at p ("uni0041", "u1F600", "char65"); returns the end.
-char *PutGlyphName(char *p, CodeMeaning meaning, char32_t code)
-{
-    if (meaning != CodeMeaning::Unicode) {
-        std::memcpy(p, "char", 4);
-        return std::to_chars(p + 4, p + 16, std::uint32_t(code)).ptr;
-    }
-    int digits = 4;
-    while (digits < 8 && code >> (4 * digits) != 0)
-        ++digits;
-    if (code > 0xFFFF) {
-        *p++ = 'u';
-    } else {
-        std::memcpy(p, "uni", 3);
-        p += 3;
-    }
-    for (int i = digits - 1; i >= 0; --i)
-        *p++ = HexDigits[code >> (4 * i) & 15];
-    return p;
-}
-
 Result<Bytes> WriteBdf(const BitmapFont &font, const WriteOptions &)
 {
     const int width = font.Width();
     const int height = font.Height();
     const SourceInfo &source = font.Source();
-    // The cell as read: the same size, and the baseline where it was.
-    const bool sameCell = source.bdf && source.bdf->width == width && source.bdf->height == height
-        && font.Ascent() == std::clamp(height + source.bdf->yOffset, 0, height);
-    const int xOffset = sameCell ? source.bdf->xOffset : 0;
-    const int yOffset = sameCell ? source.bdf->yOffset : -font.Descent();
-    int size[3] = { height, DefaultResolution, DefaultResolution };
-    if (sameCell && source.bdf->pointSize > 0 && source.bdf->xResolution > 0
-        && source.bdf->yResolution > 0)
-        size[0] = source.bdf->pointSize, size[1] = source.bdf->xResolution,
-        size[2] = source.bdf->yResolution;
+    const auto layout = xfont::LayOut(font, "BDF");
+    if (!layout)
+        return layout.Error();
+    const bool sameCell = layout->cell.sameCell;
+    const int xOffset = layout->cell.xOffset;
+    const int yOffset = layout->cell.yOffset;
+    const int *size = layout->cell.size;
+    const auto &glyphs = layout->glyphs;
+    const auto count = static_cast<long long>(glyphs.size());
 
-    // The defined glyphs by their place in the font, walked without a search for each, with
-    // their names and metrics, and whether those are still as read.
-    struct Written
-    {
-        std::size_t index;
-        const GlyphInfo *info;
-        bool asRead;
-    };
-    std::vector<Written> glyphs;
-    glyphs.reserve(font.GlyphCount());
-    long long advanceSum = 0;
-    bool allFull = true, allEqual = true;
-    // Every glyph as read: the spacing and average width read still describe them.
-    bool asRead = sameCell;
     // The file's size, near enough: a glyph's lines and its rows, as many as its box has.
     const int rowBytes = font.RowBytes();
     std::size_t textSize = 4096;
-    for (std::size_t i = 0; i < font.GlyphCount(); ++i) {
-        const BitmapFont::GlyphView g = font.GlyphAt(i);
-        if (!g.defined)
-            continue;
-        const GlyphInfo *info = font.InfoOf(g.code);
-        const bool glyphAsRead = info && info->box && font.MetricsAsRead(*info, g);
-        asRead = asRead && glyphAsRead;
-        const GlyphBox box = glyphAsRead ? *info->box : GlyphBox{};
+    for (const xfont::Layout::Glyph &w : glyphs) {
+        const GlyphBox box = w.asRead ? *w.info->box : GlyphBox{};
         textSize += 110
-            + (glyphAsRead ? std::size_t(box.height) * std::size_t((box.width + 7) / 8 * 2 + 1)
-                           : std::size_t(height * (rowBytes * 2 + 1)));
-        allFull = allFull && g.advance == width;
-        allEqual
-            = allEqual && (glyphs.empty() || g.advance == font.GlyphAt(glyphs[0].index).advance);
-        advanceSum += g.advance + xOffset;
-        glyphs.push_back({ i, info, glyphAsRead });
+            + (w.asRead ? std::size_t(box.height) * std::size_t((box.width + 7) / 8 * 2 + 1)
+                        : std::size_t(height * (rowBytes * 2 + 1)));
     }
-    const std::string_view spacing = allFull && xOffset == 0 ? "C" : allEqual ? "M" : "P";
-    const auto count = static_cast<long long>(glyphs.size());
-    const long long averageWidth
-        = count == 0 ? 10LL * width : (advanceSum * 20 + count) / (2 * count);
-    const auto properties = PropertiesToWrite(
-        font, sameCell, asRead, height + yOffset, -yOffset, size, spacing, averageWidth);
-    if (!properties)
-        return properties.Error();
 
     Text t(textSize);
     t << "STARTFONT 2.1\n";
@@ -767,20 +596,11 @@ Result<Bytes> WriteBdf(const BitmapFont &font, const WriteOptions &)
                 FormatErrorKind::CannotWrite, "BDF", "a comment holds a line break");
         t << "COMMENT " << comment << '\n';
     }
-    t << "FONT ";
-    if (IsOneLine(source.fontName)) {
-        t << source.fontName;
-    } else {
-        const std::string_view charset = font.Meaning() == CodeMeaning::Unicode ? "ISO10646-1"
-            : font.Meaning() == CodeMeaning::Windows1252                        ? "microsoft-cp1252"
-                                                                                : "FontSpecific-0";
-        t << "-misc-untitled-medium-r-normal--" << height << '-' << size[0] * 10 << '-' << size[1]
-          << '-' << size[2] << '-' << spacing << '-' << averageWidth << '-' << charset;
-    }
+    t << "FONT " << layout->fontName;
     t << "\nSIZE " << size[0] << ' ' << size[1] << ' ' << size[2] << "\nFONTBOUNDINGBOX " << width
       << ' ' << height << ' ' << xOffset << ' ' << yOffset << "\nSTARTPROPERTIES "
-      << static_cast<long long>(properties->size()) << '\n';
-    for (const FontProperty &p : *properties)
+      << static_cast<long long>(layout->properties.size()) << '\n';
+    for (const FontProperty &p : layout->properties)
         t << p.name << ' ' << WrittenValue(p.value) << '\n';
     t << "ENDPROPERTIES\nCHARS " << count << '\n';
 
@@ -790,16 +610,13 @@ Result<Bytes> WriteBdf(const BitmapFont &font, const WriteOptions &)
         + std::to_string(xOffset) + ' ' + std::to_string(yOffset) + "\nBITMAP\n";
     // The last byte of a row keeps only the bits inside the cell.
     const auto lastMask = static_cast<std::uint8_t>(0xFF << (7 - (width - 1) % 8));
-    for (const Written &w : glyphs) {
+    for (const xfont::Layout::Glyph &w : glyphs) {
         const BitmapFont::GlyphView g = font.GlyphAt(w.index);
         std::string &m = metrics[static_cast<std::size_t>(g.advance)];
         if (m.empty()) {
             const long long d = g.advance + xOffset;
-            const long long scale = static_cast<long long>(size[0]) * size[1];
-            const long long s = d * 72000;
-            const long long swidth = (s >= 0 ? 2 * s + scale : 2 * s - scale) / (2 * scale);
-            m = "SWIDTH " + std::to_string(swidth) + " 0\nDWIDTH " + std::to_string(d) + " 0\n"
-                + box;
+            m = "SWIDTH " + std::to_string(xfont::ScalableWidth(d, size)) + " 0\nDWIDTH "
+                + std::to_string(d) + " 0\n" + box;
         }
         // Straight into the buffer: this loop is most of the time of a large font's save.
         Bytes &out = t.Out();
@@ -813,10 +630,10 @@ Result<Bytes> WriteBdf(const BitmapFont &font, const WriteOptions &)
         };
         put("STARTCHAR ");
         const std::string_view name = w.info ? std::string_view(w.info->name) : std::string_view();
-        if (IsGlyphName(name))
+        if (xfont::IsGlyphName(name))
             put(name);
         else
-            p = PutGlyphName(p, font.Meaning(), g.code);
+            p = xfont::PutGlyphName(p, font.Meaning(), g.code);
         put("\nENCODING ");
         if (HasCode(g.code))
             p = std::to_chars(p, p + 12, static_cast<std::uint32_t>(g.code)).ptr;

@@ -141,6 +141,7 @@ std::span<const FontFormat> FontFormats()
         RawFontFormat(),
         PngFontFormat(),
         CFontFormat(),
+        PcfFontFormat(),
         GfxFontFormat(),
         U8x8FontFormat(),
         // After the OpenType bitmap font, which claims the sfnt files that hold bitmaps alone.

@@ -14,6 +14,7 @@ FontFormat CpiFontFormat();
 FontFormat FntFontFormat();
 FontFormat FonFontFormat();
 FontFormat TtfFontFormat();
+FontFormat PcfFontFormat();
 FontFormat RawFontFormat();
 FontFormat PngFontFormat();
 FontFormat CFontFormat();

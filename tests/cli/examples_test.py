@@ -220,7 +220,8 @@ env = dict(os.environ, PATH=bin_dir + os.pathsep + os.environ["PATH"])
 for name in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"):
     env.pop(name, None)
 
-FONT_EXTENSIONS = (".psf", ".psf.gz", ".bdf", ".hex", ".vkf", ".fnt", ".fon", ".otb")
+FONT_EXTENSIONS = (".psf", ".psf.gz", ".bdf", ".hex", ".vkf", ".fnt", ".fon", ".otb", ".pcf",
+                   ".pcf.gz")
 
 
 def run(example, where):

@@ -126,3 +126,84 @@ inline QString GlyphDifference(const vesk::BitmapFont &a, const vesk::BitmapFont
     }
     return QString();
 }
+
+// The first thing in which two fonts differ, glyphs and all they carry (names, metrics as read,
+// properties, the font's name, the cell as read), or an empty string; where the fonts came from
+// (format, gzip) aside.
+inline QString WholeFontDifference(const vesk::BitmapFont &a, const vesk::BitmapFont &b)
+{
+    using namespace vesk;
+    // Glyph by glyph in the stores first: pixel by pixel only to tell where they differ.
+    bool sameGlyphs
+        = a.Width() == b.Width() && a.Height() == b.Height() && a.GlyphCount() == b.GlyphCount();
+    for (std::size_t i = 0; sameGlyphs && i < a.GlyphCount(); ++i) {
+        const BitmapFont::GlyphView ga = a.GlyphAt(i), gb = b.GlyphAt(i);
+        sameGlyphs = ga.code == gb.code && ga.defined == gb.defined && ga.advance == gb.advance
+            && std::equal(ga.bytes.begin(), ga.bytes.end(), gb.bytes.begin(), gb.bytes.end());
+    }
+    if (!sameGlyphs) {
+        const QString glyphs = GlyphDifference(a, b);
+        return glyphs.isEmpty() ? QString("stored glyphs differ") : glyphs;
+    }
+    if (a.Ascent() != b.Ascent())
+        return QString("ascent %1 vs %2").arg(a.Ascent()).arg(b.Ascent());
+    if (a.Meaning() != b.Meaning())
+        return QString("meaning %1 vs %2").arg(int(a.Meaning())).arg(int(b.Meaning()));
+    const SourceInfo &sa = a.Source(), &sb = b.Source();
+    if (sa.fontName != sb.fontName)
+        return QString("font name %1 vs %2")
+            .arg(QString::fromStdString(sa.fontName), QString::fromStdString(sb.fontName));
+    const auto propertyText = [](const std::vector<FontProperty> &properties) {
+        QStringList lines;
+        for (const FontProperty &p : properties)
+            lines << QString::fromStdString(p.name + ' ' + p.value);
+        return lines;
+    };
+    const QStringList pa = propertyText(sa.properties), pb = propertyText(sb.properties);
+    for (qsizetype i = 0; i < std::max(pa.size(), pb.size()); ++i) {
+        if (pa.value(i) != pb.value(i))
+            return QString("property %1: %2 vs %3").arg(i).arg(pa.value(i), pb.value(i));
+    }
+    if (sa.bdf != sb.bdf) {
+        const auto cell = [](const std::optional<BdfSource> &s) {
+            return s ? QString("%1 x %2 at %3, %4, size %5 %6 %7")
+                           .arg(s->width)
+                           .arg(s->height)
+                           .arg(s->xOffset)
+                           .arg(s->yOffset)
+                           .arg(s->pointSize)
+                           .arg(s->xResolution)
+                           .arg(s->yResolution)
+                     : QString("none");
+        };
+        return "cell as read " + cell(sa.bdf) + " vs " + cell(sb.bdf);
+    }
+    if (sa.comments != sb.comments)
+        return "comments";
+    const auto ia = a.Infos(), ib = b.Infos();
+    for (std::size_t i = 0; i < std::max(ia.size(), ib.size()); ++i) {
+        if (i >= ia.size() || i >= ib.size() || !(ia[i] == ib[i])) {
+            const auto describe = [](std::span<const BitmapFont::CodedInfo> infos, std::size_t i) {
+                if (i >= infos.size())
+                    return QString("nothing");
+                const GlyphInfo &g = infos[i].info;
+                QString text = QString("0x%1 '%2'")
+                                   .arg(uint(infos[i].code), 0, 16)
+                                   .arg(QString::fromStdString(g.name));
+                if (g.box)
+                    text += QString(" box %1 %2 %3 %4")
+                                .arg(g.box->width)
+                                .arg(g.box->height)
+                                .arg(g.box->x)
+                                .arg(g.box->y);
+                if (g.scalableWidth)
+                    text += QString(" swidth %1").arg((*g.scalableWidth)[0]);
+                if (g.deviceWidth)
+                    text += QString(" dwidth %1").arg((*g.deviceWidth)[0]);
+                return text;
+            };
+            return "glyph info " + describe(ia, i) + " vs " + describe(ib, i);
+        }
+    }
+    return QString();
+}

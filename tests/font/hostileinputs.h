@@ -143,6 +143,99 @@ inline Bytes ManyDefines()
     return b;
 }
 
+// PCF tables as bdftopcf lays them out: a format word least significant byte first, then numbers
+// most significant byte first, rows padded to 4 bytes.
+inline Bytes PcfTable(std::uint32_t layout)
+{
+    Bytes b;
+    PutU32(b, layout | 0x0E);
+    return b;
+}
+
+inline void PutBig(Bytes &out, std::uint32_t v, int bytes)
+{
+    for (int i = bytes - 1; i >= 0; --i)
+        out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+// The file: its table of contents, then the tables (type, bytes) in that order.
+inline Bytes Pcf(const std::vector<std::pair<std::uint32_t, Bytes>> &tables)
+{
+    Bytes b{ 1, 'f', 'c', 'p' };
+    PutU32(b, static_cast<std::uint32_t>(tables.size()));
+    std::uint32_t offset = 8 + 16 * static_cast<std::uint32_t>(tables.size());
+    for (const auto &[type, bytes] : tables) {
+        PutU32(b, type);
+        PutU32(b, bytes[0]);
+        PutU32(b, static_cast<std::uint32_t>(bytes.size()));
+        PutU32(b, offset);
+        offset += static_cast<std::uint32_t>(bytes.size());
+    }
+    for (const auto &[type, bytes] : tables)
+        b.insert(b.end(), bytes.begin(), bytes.end());
+    return b;
+}
+
+// `glyphs` boxes of side x side at the origin, every code of two bytes naming the first: one
+// bitmap serves them all.
+inline std::vector<std::pair<std::uint32_t, Bytes>> PcfEveryCodeTables(
+    int side, std::uint32_t glyphs)
+{
+    Bytes accelerators = PcfTable(0);
+    accelerators.resize(accelerators.size() + 8, 0);
+    PutBig(accelerators, static_cast<std::uint32_t>(side), 4);
+    accelerators.resize(accelerators.size() + 8 + 24, 0);
+    Bytes metrics = PcfTable(0x100); // compressed
+    PutBig(metrics, glyphs, 2);
+    for (std::uint32_t g = 0; g < glyphs; ++g) {
+        for (const int v : { 0, side, side, side, 0 })
+            metrics.push_back(static_cast<std::uint8_t>(v + 0x80));
+    }
+    metrics.resize((metrics.size() + 3) / 4 * 4, 0);
+    const std::uint32_t rows = static_cast<std::uint32_t>(side * ((side + 31) / 32 * 4));
+    Bytes bitmaps = PcfTable(0);
+    PutBig(bitmaps, glyphs, 4);
+    for (std::uint32_t g = 0; g < glyphs; ++g)
+        PutBig(bitmaps, 0, 4);
+    for (int pad = 0; pad < 4; ++pad)
+        PutBig(bitmaps, pad == 2 ? rows : 0, 4);
+    bitmaps.resize(bitmaps.size() + rows, 0xFF);
+    Bytes encodings = PcfTable(0);
+    for (const std::uint32_t v : { 0u, 255u, 0u, 255u, 0xFFFFu })
+        PutBig(encodings, v, 2);
+    for (std::uint32_t code = 0; code <= 0xFFFF; ++code)
+        PutBig(encodings, 0, 2);
+    return { { 2, accelerators }, { 4, metrics }, { 8, bitmaps }, { 32, encodings } };
+}
+inline Bytes PcfEveryCode64() { return Pcf(PcfEveryCodeTables(64, 2)); }
+inline Bytes PcfEveryCode8() { return Pcf(PcfEveryCodeTables(8, 1)); }
+
+// 65,535 glyph names, every one the same string of 60 MB without an end, packed.
+inline Bytes PcfSharedNames()
+{
+    constexpr std::uint32_t glyphs = 0xFFFF;
+    auto tables = PcfEveryCodeTables(8, glyphs);
+    Bytes names = PcfTable(0);
+    PutBig(names, glyphs, 4);
+    names.resize(names.size() + 4 * glyphs, 0);
+    constexpr std::uint32_t size = 60u << 20;
+    PutBig(names, size, 4);
+    names.resize(names.size() + size, 'A');
+    tables.emplace_back(128, std::move(names));
+    return vesk::Gzip(Pcf(tables));
+}
+
+// A metrics table that says 2^31 glyphs, in a file of a few hundred bytes.
+inline Bytes PcfBillionsOfGlyphs()
+{
+    Bytes b = PcfEveryCode8();
+    const std::size_t metrics = 8 + 4 * 16 + 48; // after the accelerators, 48 bytes
+    b[metrics] = 0x0E; // uncompressed: the count is 32 bits
+    b[metrics + 4] = 0x7F;
+    b[metrics + 5] = b[metrics + 6] = b[metrics + 7] = 0xFF;
+    return b;
+}
+
 inline const std::vector<Input> &Inputs()
 {
     static const std::vector<Input> inputs{
@@ -166,6 +259,16 @@ inline const std::vector<Input> &Inputs()
         { "bdf empty boxes of 8 x 8", "boxes8.bdf.gz", EmptyBoxes8,
             "read: 1,114,112 glyphs of 8 x 8" },
         { "c millions of defines", "defines.c", ManyDefines, "read: 1 glyph of 8 x 8" },
+        { "pcf every code one glyph of 64 x 64", "every64.pcf", PcfEveryCode64,
+            "refused: PCF: 65,537 glyphs of 64 x 64 pixels take more than the 33,554,432 bytes "
+            "a font may take" },
+        { "pcf every code one glyph of 8 x 8", "every8.pcf", PcfEveryCode8,
+            "read: 65,536 glyphs of 8 x 8" },
+        { "pcf 2^31 glyphs", "billions.pcf", PcfBillionsOfGlyphs,
+            "refused: PCF metrics table: cut short" },
+        { "pcf names sharing 60 MB", "names.pcf.gz", PcfSharedNames,
+            "refused: PCF glyph names table: its names share their strings far beyond what the "
+            "table holds" },
     };
     return inputs;
 }

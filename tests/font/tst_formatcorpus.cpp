@@ -22,7 +22,7 @@ void TestFormatCorpus::corpus_data()
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("path");
     for (const char *id :
-        { "psf", "hex", "bdf", "raw", "png", "c", "cpi", "fnt", "outline", "any" }) {
+        { "psf", "hex", "bdf", "pcf", "raw", "png", "c", "cpi", "fnt", "outline", "any" }) {
         const QDir dir(QString(VESK_FUZZ_DIR) + "/corpus-" + id);
         const QStringList names = dir.entryList(QDir::Files, QDir::Name);
         if (names.isEmpty())
