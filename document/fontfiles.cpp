@@ -134,7 +134,8 @@ int DefaultTypeIndex(const std::vector<FileType> &types, const BitmapFont &font)
 {
     const SourceInfo &source = font.Source();
     const int version = source.psf ? source.psf->version : 2;
-    for (std::size_t i = 0; i < types.size(); ++i) {
+    // Glyphs drawn from outlines are offered as a new font is, never as the outline file's type.
+    for (std::size_t i = 0; i < types.size() && !source.drawn; ++i) {
         const FormatChoice &c = types[i].choice;
         if (c.format->id == source.format && (!c.psfVersion || *c.psfVersion == version)
             && Holds(*c.format, font))

@@ -111,9 +111,8 @@ SaveOutcome frmMain::SaveFont(bool AskName, std::string *reason)
     // written over that file unasked: Save asks a name as Save As does, offering one beside it
     // with the extension of the type offered.
     const FontFormat *source = FindFormat(Font().Source().format);
-    // A TrueType file is read as outlines drawn at a size: the pixels drawn are no copy of it.
     const bool readOnlySource
-        = source && (!source->write || source->id == "ttf") && !FontFileName().isEmpty();
+        = source && (!source->write || Font().Source().drawn) && !FontFileName().isEmpty();
     if (FontFileName().isEmpty() || AskName || readOnlySource) {
         int chosenType = DefaultTypeIndex(types, Font());
         QString initial = FontFileName();

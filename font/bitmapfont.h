@@ -141,6 +141,9 @@ struct SourceInfo
     std::vector<std::string> comments; // free text the file held (BDF COMMENT lines), in order
     // What the reader passed over in a damaged file, one sentence each; a write leaves it behind.
     std::vector<std::string> warnings;
+    // Drawn from outlines at a pixel size: the file is no copy of the glyphs, so nothing is
+    // written over it unasked. A write leaves it behind.
+    bool drawn = false;
 
     friend bool operator==(const SourceInfo &, const SourceInfo &) = default;
 };

@@ -88,6 +88,7 @@ SourceInfo WritePlan::Written() const
 {
     SourceInfo written = font.Source();
     written.warnings.clear();
+    written.drawn = false;
     if (choice.format)
         written.format = std::string(choice.format->id);
     written.gzip = options.gzip.value_or(font.Source().gzip);

@@ -58,8 +58,15 @@ inline const char *CheckRecoveredFont(const vesk::RecoveryCopy &copy, vesk::Byte
         }
         if (!format.read)
             continue;
-        const ReadOptions options{ copy.font.Width(), copy.font.Height() };
-        if (!DecodeFontAs(format, *written, format.asksCellSize ? options : ReadOptions{}))
+        // Outlines are drawn back, not read: FreeType judges them (tst_otbjudge), and a font
+        // without a character has nothing to draw.
+        if (format.survey && format.survey(*written).outline)
+            continue;
+        // A format of several sizes is read at the cell height, the size it was written at.
+        const ReadOptions options{ .width = format.asksCellSize ? copy.font.Width() : 0,
+            .height = format.asksCellSize ? copy.font.Height() : 0,
+            .size = copy.font.Height() };
+        if (!DecodeFontAs(format, *written, options))
             return "a format's reader refuses what its writer wrote of a recovered font";
     }
     return nullptr;

@@ -161,7 +161,14 @@ inline const char *CheckEveryFormat(vesk::ByteView data)
             return "a write that was not refused failed";
         if (!to.read)
             continue;
-        const ReadOptions cell{ .width = font->Width(), .height = font->Height() };
+        // A format of several sizes is read at the cell height, the size it was written at.
+        const ReadOptions cell{
+            .width = font->Width(), .height = font->Height(), .size = font->Height()
+        };
+        // Outlines are drawn back, not read: FreeType judges them (tst_otbjudge), and a font
+        // without a character has nothing to draw.
+        if (to.survey && to.survey(*written).outline)
+            continue;
         const auto back = DecodeFontAs(to, *written, cell);
         if (!back)
             return "what was written does not read";

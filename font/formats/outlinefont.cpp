@@ -520,6 +520,7 @@ Result<BitmapFont> ReadOutlineFont(ByteView bytes, const ReadOptions &options)
     SourceInfo &source = font.Source();
     // Written as BDF, the cell keeps its place around the origin and the size it was drawn at.
     source.bdf = BdfSource{ width, height, cell.left, cell.bottom, size, 72, 72 };
+    source.drawn = true;
     for (const auto &[property, name] : { std::pair{ FamilyProperty, face->family_name },
              std::pair{ StyleProperty, face->style_name } }) {
         if (name)

@@ -943,7 +943,7 @@ void TestCliProgram::outlineFonts()
 
     Run r = RunProgram({ "info", sans });
     QCOMPARE(r.status, 0);
-    QVERIFY2(r.out.startsWith("format: outline (Outline font)\noutline: drawn at a pixel size "
+    QVERIFY2(r.out.startsWith("format: ttf (TrueType font)\noutline: drawn at a pixel size "
                               "(--size N)\nfamily: DejaVu Sans\nstyle: Book\nglyphs: "),
         r.out.constData());
     QVERIFY2(r.out.split(' ').last().trimmed().toInt() > 5000, r.out.constData());
@@ -962,7 +962,7 @@ void TestCliProgram::outlineFonts()
     QCOMPARE(r.status, 0);
     const Result<BitmapFont> whole = read(mono, { .size = 16 });
     QVERIFY(whole);
-    QVERIFY2(r.out.startsWith(QStringLiteral("format: outline (Outline font)\ncell: %1 x %2\n"
+    QVERIFY2(r.out.startsWith(QStringLiteral("format: ttf (TrueType font)\ncell: %1 x %2\n"
                                              "glyphs: %3\n")
                                   .arg(whole->Width())
                                   .arg(whole->Height())

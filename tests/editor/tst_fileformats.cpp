@@ -854,7 +854,7 @@ void TestFileFormats::outlineFontAsksSizeAndCharactersAndRemembers()
     QCOMPARE(f.dialogs.outlineProblems, std::vector<QString>{ QString() });
     QCOMPARE(DefinedCodes(f.doc.Font()), QStringLiteral("0x41 0x57"));
     QCOMPARE(f.doc.Font().Width(), 10);
-    QCOMPARE(f.doc.Font().Source().format, std::string("outline"));
+    QCOMPARE(f.doc.Font().Source().format, std::string("ttf"));
     QCOMPARE(f.window->FontFileName(), Boxes);
     QVERIFY(!f.window->Dirty());
 

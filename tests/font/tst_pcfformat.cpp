@@ -2,6 +2,7 @@
 #include "fontformat.h"
 #include "fontinfo.h"
 #include "formattesting.h"
+#include "pcftesting.h"
 #include "toolrun.h"
 
 #include <QTemporaryDir>
@@ -183,25 +184,6 @@ QByteArray Relayout(const QByteArray &pcf, int pad, int unit, bool msbBit, bool 
         out += bytes;
     }
     return out;
-}
-
-// pcf2bdf's BDF of the file, as our BDF reader takes it.
-Result<BitmapFont> ThroughPcf2bdf(const QString &path)
-{
-    const ToolRun run = RunTool("pcf2bdf", { path });
-    if (run.exitCode != 0)
-        return FormatError::In(FormatErrorKind::Io, "pcf2bdf", run.err.toStdString());
-    return DecodeFontAs(Bdf(), ViewOf(run.out));
-}
-
-BitmapFont WithCodesOnly(BitmapFont font)
-{
-    const auto codes = font.Codes();
-    const std::vector<char32_t> without(
-        std::lower_bound(codes.begin(), codes.end(), FirstWithoutCode), codes.end());
-    for (const char32_t code : without)
-        font.Remove(code);
-    return font;
 }
 
 BitmapFont FromBdf(const QByteArray &bdf)

@@ -1,6 +1,7 @@
 #include "fontfixtures.h"
 #include "fontformat.h"
 #include "formattesting.h"
+#include "pcftesting.h"
 #include "toolrun.h"
 
 #include <QDir>
@@ -50,28 +51,6 @@ Result<BitmapFont> ReadPath(const QString &path)
     return DecodeFont(*bytes, path.toStdString());
 }
 
-// pcf2bdf's BDF of the file, as our BDF reader takes it.
-Result<BitmapFont> ThroughPcf2bdf(const QString &path, QString &why)
-{
-    const ToolRun run = RunTool("pcf2bdf", { path });
-    if (run.exitCode != 0) {
-        why = "pcf2bdf: exit " + QString::number(run.exitCode) + ": " + run.err;
-        return FormatError::In(FormatErrorKind::Io, "pcf2bdf", why.toStdString());
-    }
-    return DecodeFontAs(*FindFormat("bdf"), ViewOf(run.out));
-}
-
-// pcf2bdf prints only the glyphs a code reaches.
-BitmapFont WithCodesOnly(BitmapFont font)
-{
-    const auto codes = font.Codes();
-    const std::vector<char32_t> without(
-        std::lower_bound(codes.begin(), codes.end(), FirstWithoutCode), codes.end());
-    for (const char32_t code : without)
-        font.Remove(code);
-    return font;
-}
-
 // The lines of ftdump's report that describe the face: names, glyph count, sizes, character maps.
 QStringList FaceLines(const QByteArray &report)
 {
@@ -103,7 +82,7 @@ void TestPcfJudge::readsAsPcf2bdfPrintsIt()
     QVERIFY2(!path.isEmpty(), "no X11 misc fonts: is xfonts-base installed?");
     const Result<BitmapFont> ours = ReadPath(path);
     QString why;
-    const Result<BitmapFont> judged = ThroughPcf2bdf(path, why);
+    const Result<BitmapFont> judged = ThroughPcf2bdf(path, &why);
     QVERIFY2(why.isEmpty(), qPrintable(why));
     if (!ours) {
         // A font beyond the model (olgl19 has a glyph 65 high) is refused as its BDF is.
@@ -145,7 +124,7 @@ void TestPcfJudge::writesWhatPcf2bdfAndFreetypeTakeBack()
     QVERIFY2(difference.isEmpty(), qPrintable("read back: " + difference));
 
     QString why;
-    const Result<BitmapFont> judged = ThroughPcf2bdf(out, why);
+    const Result<BitmapFont> judged = ThroughPcf2bdf(out, &why);
     QVERIFY2(judged, judged ? "" : judged.Error().Message().c_str());
     difference = WholeFontDifference(*judged, WithCodesOnly(*font));
     QVERIFY2(difference.isEmpty(), qPrintable("through pcf2bdf: " + difference));

@@ -261,7 +261,7 @@ Bytes HandMade(Flaw flaw, std::uint32_t version = RecoveryVersion)
         l.U32(1);
         l.U32(0x40);
     }
-    l.Str(flaw == Flaw::UnknownFormat ? "ttf" : "vkf");
+    l.Str(flaw == Flaw::UnknownFormat ? "woff" : "vkf");
     l.U8(0); // gzip
     const bool psf
         = flaw == Flaw::PsfVersion3 || flaw == Flaw::Psf1Mode6 || flaw == Flaw::Psf2Version1;
