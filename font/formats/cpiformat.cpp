@@ -222,27 +222,25 @@ std::string FaceText(const ScreenFont &font)
         + std::to_string(font.height);
 }
 
+// The fonts as the question lists them: by code page, smallest first.
+std::vector<FaceEntry> FacesOf(const std::vector<ScreenFont> &fonts)
+{
+    std::vector<FaceEntry> faces;
+    for (const ScreenFont &font : fonts)
+        faces.push_back({ font.height, font.codepage, FaceText(font) });
+    std::stable_sort(faces.begin(), faces.end(), [](const FaceEntry &a, const FaceEntry &c) {
+        return std::pair(a.codepage, a.size) < std::pair(c.codepage, c.size);
+    });
+    return faces;
+}
+
 FileSurvey SurveyCpi(ByteView b)
 {
     FileSurvey survey;
-    const auto fonts = ReadFonts(b);
-    if (!fonts)
-        return survey;
-    for (const ScreenFont &font : *fonts)
-        survey.faces.push_back({ font.height, font.codepage, FaceText(font) });
-    std::stable_sort(
-        survey.faces.begin(), survey.faces.end(), [](const FaceEntry &a, const FaceEntry &c) {
-            return std::pair(a.codepage, a.size) < std::pair(c.codepage, c.size);
-        });
+    if (const auto fonts = ReadFonts(b))
+        survey.faces = FacesOf(*fonts);
     return survey;
 }
-
-// DOS shows positions below 0x20 and 0x7F as these pictures in every code page.
-constexpr char16_t PicturesBelowSpace[32]
-    = { 0, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9, 0x2642,
-          0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC,
-          0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC };
-constexpr char16_t PictureAt7F = 0x2302;
 
 // What each position of the code page stands for: from the DOS tables the Windows fonts share,
 // else as far as ICU knows the code page; 0 where nothing is known.
@@ -255,9 +253,11 @@ std::array<char32_t, 256> PagePoints(int codepage)
                 = CodePageCharacter(codepage, static_cast<std::uint8_t>(i)).value_or(0);
         return points;
     }
-    for (int i = 1; i < 32; ++i)
-        points[std::size_t(i)] = PicturesBelowSpace[i];
-    points[0x7F] = PictureAt7F;
+    // DOS shows the same pictures below the space and at 0x7F in every code page.
+    for (const int i : { 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C,
+             0x0D, 0x0E, 0x0F, 0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1A,
+             0x1B, 0x1C, 0x1D, 0x1E, 0x1F, 0x7F })
+        points[std::size_t(i)] = CodePageCharacter(437, static_cast<std::uint8_t>(i)).value_or(0);
     UErrorCode status = U_ZERO_ERROR;
     const std::string name = "ibm-" + std::to_string(codepage);
     std::unique_ptr<UConverter, void (*)(UConverter *)> converter(
@@ -296,8 +296,7 @@ Result<BitmapFont> ReadCpi(ByteView b, const ReadOptions &options)
     }
     if (open.size() != 1) {
         std::string list;
-        const FileSurvey survey = SurveyCpi(b);
-        for (const FaceEntry &face : survey.faces)
+        for (const FaceEntry &face : FacesOf(*fonts))
             list += (list.empty() ? "" : "; ") + face.text;
         return FormatError::In(FormatErrorKind::Unsupported, "Code page file",
             std::string(open.empty() ? "it has no such font" : "it holds several fonts") + " ("
