@@ -96,6 +96,8 @@ print(f"convert unifont.hex out.ttf: peak memory {ours / 1024:.1f} MB vs hex2otf
 PY
 else
     echo "convert unifont.hex out.ttf: cannot run yet: $(cat "$work/err")"
+fi
+
 # The same work both ways: every character of an outline font drawn by FreeType at 16 pixels
 # and written as BDF, to standard output (which hyperfine throws away). otf2bdf exits with 8
 # even when it has written the font, so failures are ignored once ours is seen to work.
