@@ -156,7 +156,19 @@ SaveOutcome frmMain::WriteFontAs(const QString &path, const FormatChoice &choice
             *reason = std::move(why);
         return SaveOutcome::Failed;
     };
-    const WritePlan plan = PlanWrite(Font(), choice, std::move(options), NativePath(path));
+    // Saving over a file of several sizes in its own format keeps the sizes not open here; they
+    // are read from the file as it is now, so a font come back from a recovery copy keeps them
+    // too.
+    OtherSizes other;
+    if (!exporting && choice.format && choice.format->takesStrikes && !Font().Source().drawn
+        && !FontFileName().isEmpty() && QFileInfo(path) == QFileInfo(FontFileName())) {
+        if (const Result<FontInput> input = ProbeFile(NativePath(path));
+            input && input->format == choice.format)
+            other = OtherSizesOf(*input, Font().Height());
+        options.strikes = std::move(other.fonts);
+    }
+    WritePlan plan = PlanWrite(Font(), choice, std::move(options), NativePath(path));
+    plan.check.losses.insert(plan.check.losses.end(), other.dropped.begin(), other.dropped.end());
     // Refused or agreed to before anything is written or renamed.
     if (plan.check.refusal)
         return fail(plan.check.refusal->Message());

@@ -3,6 +3,8 @@
 #include "gzip.h"
 #include "safereplace.h"
 
+#include <algorithm>
+
 namespace vesk {
 
 Result<FontInput> ProbeFile(const std::string &path, ReadError *readError, const Unpacker &unpack)
@@ -82,6 +84,41 @@ std::vector<FaceEntry> OpenFaces(const FileSurvey &survey, const ReadOptions &op
             open.push_back(face);
     }
     return open;
+}
+
+OtherSizes OtherSizesOf(const FontInput &input, int height)
+{
+    OtherSizes other;
+    const FontFormat *format = input.format;
+    if (!format || !format->survey || !format->read || !format->takesStrikes)
+        return other;
+    const FileSurvey survey = format->survey(input.bytes);
+    if (survey.outline || survey.faces.size() < 2)
+        return other;
+    std::vector<int> heights{ height };
+    for (const FaceEntry &face : survey.faces) {
+        ReadOptions options;
+        options.size = face.size;
+        options.codepage = face.codepage;
+        Result<BitmapFont> font = format->read(input.bytes, options);
+        if (!font) {
+            other.dropped.push_back({ Loss::Kind::Fonts, 0,
+                "the file's font of " + face.text
+                    + ", which cannot be read: " + font.Error().Message() });
+            continue;
+        }
+        if (font->Height() == height)
+            continue;
+        if (std::find(heights.begin(), heights.end(), font->Height()) != heights.end()) {
+            other.dropped.push_back({ Loss::Kind::Fonts, 0,
+                "the file's second font of " + std::to_string(font->Height()) + " pixels ("
+                    + face.text + ")" });
+            continue;
+        }
+        heights.push_back(font->Height());
+        other.fonts.push_back(std::move(*font));
+    }
+    return other;
 }
 
 SourceInfo WritePlan::Written() const

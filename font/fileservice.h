@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace vesk {
 
@@ -72,6 +73,17 @@ std::vector<FaceEntry> OpenFaces(const FileSurvey &survey, const ReadOptions &op
 // refusal when no format knows it (Unrecognised) or when the caller's question was declined
 // (Cancelled).
 Result<BitmapFont> ReadProbedFont(const FontInput &input, const ReadRequest &request = {});
+
+// The fonts a file of several sizes holds besides the one of `height` pixels, read as they are:
+// what a write over that file in its own format carries as WriteOptions::strikes, so that saving
+// one size keeps the others. A font of the same height is the one written; of two others of one
+// height the format holds the first.
+struct OtherSizes
+{
+    std::vector<BitmapFont> fonts;
+    std::vector<Loss> dropped; // fonts of the file that cannot be carried, and why
+};
+OtherSizes OtherSizesOf(const FontInput &input, int height);
 
 // A write, settled before anything is written.
 struct WritePlan

@@ -97,6 +97,7 @@ struct Loss
         Meaning, // what the codes stand for
         Pixels, // ink outside what the format keeps of a glyph
         Names, // the font's properties and comments, the glyphs' names
+        Fonts, // other fonts of the file written over, which the write cannot carry
     };
     Kind kind;
     std::size_t count; // glyphs or entries affected; 0 when it does not count by glyph

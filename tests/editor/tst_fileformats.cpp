@@ -89,6 +89,8 @@ private slots:
     void rawTypeChosenReadsAnUnknownFile();
     void damagedFontOpensWithAWarning();
     void fileOfSeveralFontsAsksWhich();
+    void saveKeepsTheFileOtherSizes_data();
+    void saveKeepsTheFileOtherSizes();
     void refusedFilesSayWhy_data();
     void refusedFilesSayWhy();
     void saveWritesBackInTheSourceFormat();
@@ -294,6 +296,65 @@ void TestFileFormats::fileOfSeveralFontsAsksWhich()
     QCOMPARE(f.doc.Font().Height(), 16);
     QCOMPARE(char(f.doc.Font().GlyphBytes('A')[0]), cpi::Row(850, 16, 'A', 0));
     QVERIFY(f.dialogs.messages.empty());
+}
+
+void TestFileFormats::saveKeepsTheFileOtherSizes_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::newRow("OpenType bitmap") << "otb";
+    QTest::newRow("Windows font resource") << "fon";
+}
+
+// Save writes the open size over a file of several and keeps the others as the file held them;
+// Save As to a new file writes the open size alone.
+void TestFileFormats::saveKeepsTheFileOtherSizes()
+{
+    QFETCH(QString, id);
+    FormatsFixture f;
+    const QByteArray ascii = id.toLatin1();
+    WriteOptions both;
+    both.strikes = { PositionFont(8, 8, CodeMeaning::Windows1252),
+        PositionFont(8, 12, CodeMeaning::Windows1252) };
+    const QString path = f.Path("sizes." + id);
+    WriteAll(path, Encoded(PositionFont(8, 16, CodeMeaning::Windows1252), ascii, both));
+    const auto sizeOf = [&](const QString &file, int size) -> std::optional<BitmapFont> {
+        ReadOptions options;
+        options.size = size;
+        const Result<Bytes> bytes = ReadFileBytes(file.toStdString());
+        if (!bytes)
+            return std::nullopt;
+        Result<BitmapFont> font = FindFormat(ascii.constData())->read(*bytes, options);
+        return font ? std::optional<BitmapFont>(std::move(*font)) : std::nullopt;
+    };
+    const std::optional<BitmapFont> small = sizeOf(path, 8);
+    QVERIFY(small);
+
+    f.dialogs.listAnswers = { 2 };
+    QCOMPARE(f.window->OpenPath(path), OpenOutcome::Opened);
+    QCOMPARE(f.doc.Font().Height(), 16);
+    const char32_t code = f.window->CurrentChar;
+    f.doc.StrokePixel(code, 3, 3, !f.doc.Font().PixelIsSet(code, 3, 3));
+    f.doc.EndStroke();
+    f.window->mnuFSave->trigger();
+    QVERIFY2(f.dialogs.messages.empty(),
+        qPrintable(f.dialogs.messages.empty() ? QString() : f.dialogs.messages[0].text));
+    QVERIFY(!f.window->Dirty());
+    const Result<Bytes> saved = ReadFileBytes(path.toStdString());
+    QVERIFY(saved);
+    QCOMPARE(FindFormat(ascii.constData())->survey(*saved).faces.size(), std::size_t(3));
+    const std::optional<BitmapFont> edited = sizeOf(path, 16);
+    QVERIFY(edited);
+    QCOMPARE(GlyphDifference(*edited, f.doc.Font()), QString());
+    const std::optional<BitmapFont> smallAfter = sizeOf(path, 8);
+    QVERIFY(smallAfter);
+    QCOMPARE(GlyphDifference(*smallAfter, *small), QString());
+
+    const QString copy = f.Path("copy." + id);
+    f.dialogs.fileAnswers = { copy };
+    f.window->mnuFSaveAs->trigger();
+    const Result<Bytes> alone = ReadFileBytes(copy.toStdString());
+    QVERIFY(alone);
+    QCOMPARE(FindFormat(ascii.constData())->survey(*alone).faces.size(), std::size_t(1));
 }
 
 void TestFileFormats::refusedFilesSayWhy_data()
