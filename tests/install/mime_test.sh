@@ -2,7 +2,8 @@
 # Builds a MIME database from the installed definition plus freedesktop.org's own, in a folder of
 # its own so that nothing installed on the machine counts, and checks what a file manager would
 # see there: .vkf files by name, and by their header bytes alone when renamed; the console, BDF
-# and hex fonts the desktop entry claims; and every type the entry lists is known.
+# and hex fonts the desktop entry claims, the other fonts it opens (PCF, TrueType and OpenType,
+# Type 1, DOS code pages); and every type the entry lists is known.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 probe=${3:?usage: mime_test.sh CMAKE BUILD_DIR MIMEPROBE}
@@ -68,6 +69,29 @@ expect[wide.hex]=text/x-unifont-hex
 # A firmware image in Intel HEX is no font, though it shares the name *.hex.
 printf ':10010000214601360121470136007EFE09D2190140\n:00000001FF\n' >"$samples/firmware.hex"
 expect[firmware.hex]=text/x-ihex
+
+# Fonts the editor opens under the types shared-mime-info gives them.
+bytes font.pcf 01666370 00000000
+expect[font.pcf]=application/x-font-pcf
+gzip -c "$samples/font.pcf" >"$samples/font.pcf.gz"
+expect[font.pcf.gz]=application/x-font-pcf
+bytes font.ttf 00010000 000c0080 00030040
+expect[font.ttf]=font/ttf
+bytes font.otf 4f54544f 000c0080 00030040
+expect[font.otf]=font/otf
+bytes font.ttc 74746366 00010000 00000001
+expect[font.ttc]=font/collection
+bytes font.woff2 774f4632 00010000
+expect[font.woff2]=font/woff2
+printf '%%!PS-AdobeFont-1.0: Sample 001.000\n' >"$samples/font.pfa"
+expect[font.pfa]=application/x-font-type1
+# DOS code pages: MS-DOS and DR-DOS files, by name and renamed.
+bytes ega.cpi ff464f4e 54202020 00000000 00000000 0100
+bytes dr.cpi 7f445246 4f4e5420 00000000 00000000 0100
+cp "$samples/dr.cpi" "$samples/drfont"
+expect[ega.cpi]=application/x-font-dos
+expect[dr.cpi]=application/x-font-dos
+expect[drfont]=application/x-font-dos
 
 files=("${!expect[@]}" near shifted)
 mapfile -t got < <(cd "$samples" && "$probe" "${files[@]}")
