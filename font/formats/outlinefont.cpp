@@ -10,10 +10,15 @@
 #include FT_SYSTEM_H
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <span>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace vesk {
@@ -55,10 +60,23 @@ std::string ErrorText(FT_Error error)
     return "FreeType error " + std::to_string(error);
 }
 
-// FreeType's allocations, counted against the budget; each block keeps its size in front.
+// FreeType's allocations, counted against the budget; each block keeps its size in front. The
+// libraries of one read, one a thread, share one budget.
 struct Budget
 {
-    std::size_t used = 0;
+    std::atomic<std::size_t> used{ 0 };
+
+    // Takes `size` more bytes if the budget has them, `freed` given back at the same time.
+    bool Take(std::size_t size, std::size_t freed = 0)
+    {
+        std::size_t now = used.load();
+        do {
+            if (size > FreeTypeBudget - (now - freed))
+                return false;
+        } while (!used.compare_exchange_weak(now, now - freed + size));
+        return true;
+    }
+    void Give(std::size_t size) { used -= size; }
 };
 
 constexpr std::size_t Header = alignof(std::max_align_t);
@@ -66,13 +84,14 @@ constexpr std::size_t Header = alignof(std::max_align_t);
 void *BudgetAlloc(FT_Memory memory, long size)
 {
     auto &budget = *static_cast<Budget *>(memory->user);
-    if (size <= 0 || std::size_t(size) > FreeTypeBudget - budget.used)
+    if (size <= 0 || !budget.Take(std::size_t(size)))
         return nullptr;
     auto *block = static_cast<unsigned char *>(std::malloc(Header + std::size_t(size)));
-    if (!block)
+    if (!block) {
+        budget.Give(std::size_t(size));
         return nullptr;
+    }
     std::memcpy(block, &size, sizeof size);
-    budget.used += std::size_t(size);
     return block + Header;
 }
 
@@ -83,7 +102,7 @@ void BudgetFree(FT_Memory memory, void *p)
     auto *block = static_cast<unsigned char *>(p) - Header;
     long size = 0;
     std::memcpy(&size, block, sizeof size);
-    static_cast<Budget *>(memory->user)->used -= std::size_t(size);
+    static_cast<Budget *>(memory->user)->Give(std::size_t(size));
     std::free(block);
 }
 
@@ -95,23 +114,26 @@ void *BudgetRealloc(FT_Memory memory, long, long newSize, void *p)
     auto *block = static_cast<unsigned char *>(p) - Header;
     long size = 0;
     std::memcpy(&size, block, sizeof size);
-    if (newSize <= 0 || std::size_t(newSize) > FreeTypeBudget - (budget.used - std::size_t(size)))
+    if (newSize <= 0 || !budget.Take(std::size_t(newSize), std::size_t(size)))
         return nullptr;
     auto *grown = static_cast<unsigned char *>(std::realloc(block, Header + std::size_t(newSize)));
-    if (!grown)
+    if (!grown) {
+        // The old block stands, and its size with it.
+        budget.Take(std::size_t(size), std::size_t(newSize));
         return nullptr;
+    }
     std::memcpy(grown, &newSize, sizeof newSize);
-    budget.used = budget.used - std::size_t(size) + std::size_t(newSize);
     return grown + Header;
 }
 
-// A FreeType library of its own for one read, and the first face of the bytes.
+// A FreeType library of its own for one read, and the first face of the bytes. A library for
+// another thread of the same read shares the first one's budget.
 class Opened
 {
 public:
-    explicit Opened(ByteView bytes)
+    explicit Opened(ByteView bytes, Budget *shared = nullptr)
     {
-        m_memory.user = &m_budget;
+        m_memory.user = shared ? shared : &m_budget;
         m_memory.alloc = BudgetAlloc;
         m_memory.free = BudgetFree;
         m_memory.realloc = BudgetRealloc;
@@ -134,6 +156,7 @@ public:
 
     FT_Face Face() const { return m_face; }
     FT_Error Error() const { return m_error; }
+    Budget *SharedBudget() { return static_cast<Budget *>(m_memory.user); }
 
 private:
     Budget m_budget;
@@ -224,12 +247,8 @@ struct Drawn
     int top = 0; // the first row of ink, from the baseline up
     int rows = 0; // rows of ink; 0: blank
     int inkLeft = 0, inkRight = -1; // columns of ink from the origin
-    std::uint32_t firstRow = 0; // into the rows of all glyphs
+    std::uint32_t firstRow = 0; // into the rows of the glyphs drawn with it
 };
-
-// Not drawn yet, and drawn in vain (FreeType refused the glyph): it is left out.
-constexpr std::int32_t NotDrawn = -1;
-constexpr std::int32_t Failed = -2;
 
 std::string CodeText(char32_t code)
 {
@@ -334,6 +353,85 @@ FormatError TooManyGlyphs(std::size_t count, const Extent &cell)
             + GroupedNumber(MaxGlyphStorage) + " bytes a font may take: choose fewer characters");
 }
 
+// A glyph to draw, with the first character asked for that shows it.
+struct Pending
+{
+    FT_UInt index;
+    char32_t code;
+};
+
+// What drawing a glyph gave; its rows lie in the rows of the share that drew it.
+struct Slot
+{
+    Drawn drawn;
+    Extent ink;
+    std::optional<FormatError> refusal;
+    bool failed = false;
+    std::uint8_t share = 0;
+};
+
+constexpr std::size_t Batch = 64; // glyphs a share takes at a time
+// Below this many glyphs a second face costs more than it saves.
+constexpr std::size_t GlyphsPerShare = 256;
+constexpr unsigned MostShares = 8;
+
+// Draws batches of the pending glyphs until none is left. Each share has a FreeType face of its
+// own, as FreeType's faces are not shared between threads; the glyphs come out the same from
+// any face of the same bytes at the same size.
+void DrawShare(FT_Face face, std::uint8_t share, std::span<const Pending> pending,
+    std::atomic<std::size_t> &next, std::vector<Slot> &slots, std::vector<std::uint64_t> &rows,
+    std::atomic<bool> &outOfMemory)
+{
+    try {
+        for (std::size_t begin = next.fetch_add(Batch); begin < pending.size();
+             begin = next.fetch_add(Batch)) {
+            const std::size_t end = std::min(pending.size(), begin + Batch);
+            for (std::size_t i = begin; i < end; ++i) {
+                Slot &slot = slots[i];
+                slot.share = share;
+                slot.refusal = Draw(face, pending[i].index, pending[i].code, slot.drawn, rows,
+                    slot.ink, slot.failed);
+            }
+        }
+    } catch (const std::bad_alloc &) {
+        outOfMemory = true;
+        next = pending.size(); // the others stop too
+    }
+}
+
+// Every pending glyph drawn, on as many threads as the machine has cores and the glyphs are
+// worth; the rows of each share in `rows`.
+bool DrawAll(ByteView bytes, Opened &opened, int size, std::span<const Pending> pending,
+    std::vector<Slot> &slots, std::vector<std::vector<std::uint64_t>> &rows)
+{
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const auto shares = static_cast<unsigned>(
+        std::min<std::size_t>(std::min(cores, MostShares), pending.size() / GlyphsPerShare + 1));
+    slots.assign(pending.size(), Slot{});
+    rows.assign(shares, {});
+    for (auto &r : rows)
+        r.reserve(std::min<std::size_t>(pending.size() / shares * std::size_t(size), 1u << 20));
+    std::atomic<std::size_t> next{ 0 };
+    std::atomic<bool> outOfMemory{ false };
+    std::vector<std::thread> threads;
+    for (unsigned share = 1; share < shares; ++share) {
+        try {
+            threads.emplace_back([&, share] {
+                const Opened own(bytes, opened.SharedBudget());
+                if (own.Face() && FT_Set_Pixel_Sizes(own.Face(), 0, FT_UInt(size)) == 0)
+                    DrawShare(own.Face(), std::uint8_t(share), pending, next, slots, rows[share],
+                        outOfMemory);
+            });
+        } catch (const std::system_error &) {
+            break; // no more threads to be had: the shares started draw it all
+        }
+    }
+    DrawShare(opened.Face(), 0, pending, next, slots, rows[0], outOfMemory);
+    for (std::thread &t : threads)
+        t.join();
+    return !outOfMemory;
+}
+
 } // namespace
 
 bool RecogniseOutlineFont(ByteView bytes)
@@ -377,7 +475,7 @@ FileSurvey SurveyOutlineFont(ByteView bytes)
 
 Result<BitmapFont> ReadOutlineFont(ByteView bytes, const ReadOptions &options)
 {
-    const Opened opened(bytes);
+    Opened opened(bytes);
     const FT_Face face = opened.Face();
     if (!face)
         return Refusal(
@@ -423,51 +521,57 @@ Result<BitmapFont> ReadOutlineFont(ByteView bytes, const ReadOptions &options)
             "at " + std::to_string(size) + " pixels its ascent and descent take "
                 + std::to_string(cell.Height()) + " rows, more than 64: choose a smaller size");
 
+    // Each glyph the asked characters show, once, in the order of the character map.
     const Asked asked(options);
-    std::vector<std::int32_t> drawnOf(
-        std::size_t(std::max<FT_Long>(face->num_glyphs, 0)), NotDrawn);
-    std::vector<Drawn> drawn;
-    std::vector<std::uint64_t> rows;
+    constexpr std::uint32_t NoSlot = ~std::uint32_t{ 0 };
+    std::vector<std::uint32_t> slotOf(std::size_t(std::max<FT_Long>(face->num_glyphs, 0)), NoSlot);
+    std::vector<Pending> pending;
     struct Coded
     {
         char32_t code;
-        std::uint32_t drawn;
+        std::uint32_t slot;
     };
-    std::vector<Coded> codes;
-    if (asked.All()) {
-        // Room for every glyph at once, within reason for a font that claims more than it has.
-        drawn.reserve(drawnOf.size());
-        rows.reserve(std::min<std::size_t>(drawnOf.size() * std::size_t(size), 1u << 20));
-    }
+    std::vector<Coded> mapped;
     FT_UInt index = 0;
     for (FT_ULong c = FT_Get_First_Char(face, &index); index != 0 && c <= MaxCode;
          c = FT_Get_Next_Char(face, c, &index)) {
         const auto code = static_cast<char32_t>(c);
-        if (index >= drawnOf.size() || !asked.Has(code))
+        if (index >= slotOf.size() || !asked.Has(code))
             continue;
-        std::int32_t &slot = drawnOf[index];
-        if (slot == NotDrawn) {
-            Drawn d;
-            Extent ink;
-            bool failed = false;
-            if (auto refusal = Draw(face, index, code, d, rows, ink, failed))
-                return *refusal;
-            if (failed) {
-                slot = Failed;
-                continue;
-            }
-            if (ink.Width() > 0) {
-                cell.AddColumns(ink.left, ink.right);
-                cell.AddRows(ink.bottom, ink.top);
-            }
-            if (d.advance > 0)
-                cell.AddColumns(0, d.advance - 1);
-            if (cell.Width() > MaxCellSize || cell.Height() > MaxCellSize)
-                return CellTooLarge(size, cell);
-            slot = std::int32_t(drawn.size());
-            drawn.push_back(d);
+        std::uint32_t &slot = slotOf[index];
+        if (slot == NoSlot) {
+            slot = std::uint32_t(pending.size());
+            pending.push_back({ index, code });
         }
-        if (slot == Failed)
+        mapped.push_back({ code, slot });
+    }
+    std::vector<Slot> slots;
+    std::vector<std::vector<std::uint64_t>> rows;
+    if (!DrawAll(bytes, opened, size, pending, slots, rows))
+        return Refusal(FormatErrorKind::TooLarge, "there is not enough memory to draw it");
+
+    // In the order of the map, as if drawn one by one: the first glyph that cannot be had stops
+    // the read, and a glyph that FreeType refuses is left out.
+    std::vector<bool> seen(pending.size());
+    std::vector<Coded> codes;
+    for (const Coded &m : mapped) {
+        const Slot &s = slots[m.slot];
+        if (!seen[m.slot]) {
+            seen[m.slot] = true;
+            if (s.refusal)
+                return *s.refusal;
+            if (!s.failed) {
+                if (s.ink.Width() > 0) {
+                    cell.AddColumns(s.ink.left, s.ink.right);
+                    cell.AddRows(s.ink.bottom, s.ink.top);
+                }
+                if (s.drawn.advance > 0)
+                    cell.AddColumns(0, s.drawn.advance - 1);
+                if (cell.Width() > MaxCellSize || cell.Height() > MaxCellSize)
+                    return CellTooLarge(size, cell);
+            }
+        }
+        if (s.failed)
             continue;
         // Every glyph takes a whole cell, and the cell only grows: refused as soon as the
         // glyphs so far would take too much.
@@ -475,7 +579,7 @@ Result<BitmapFont> ReadOutlineFont(ByteView bytes, const ReadOptions &options)
             = std::size_t(GlyphByteCount(std::max(cell.Width(), 1), std::max(cell.Height(), 1)));
         if ((codes.size() + 1) * least > MaxGlyphStorage)
             return TooManyGlyphs(codes.size() + 1, cell);
-        codes.push_back({ code, std::uint32_t(slot) });
+        codes.push_back(m);
     }
     if (codes.empty())
         return Refusal(FormatErrorKind::Unsupported,
@@ -493,11 +597,13 @@ Result<BitmapFont> ReadOutlineFont(ByteView bytes, const ReadOptions &options)
         std::vector<std::uint8_t> bytes(std::size_t(font.BytesPerChar()));
         const int rowBytes = font.RowBytes();
         for (const Coded &coded : codes) {
-            const Drawn &d = drawn[coded.drawn];
+            const Slot &slot = slots[coded.slot];
+            const Drawn &d = slot.drawn;
+            const std::vector<std::uint64_t> &shareRows = rows[slot.share];
             std::fill(bytes.begin(), bytes.end(), 0);
             const int shift = d.x - cell.left;
             for (int r = 0; r < d.rows; ++r) {
-                std::uint64_t row = rows[d.firstRow + std::uint32_t(r)];
+                std::uint64_t row = shareRows[d.firstRow + std::uint32_t(r)];
                 // Only blank columns of the bitmap fall outside the cell.
                 row = shift >= 64 || shift <= -64 ? 0 : shift >= 0 ? row >> shift : row << -shift;
                 const int y = cell.top - d.top + r;
