@@ -39,7 +39,8 @@ bool WriteStandardOutput(Console &console, const QByteArray &bytes);
 // The help text, naming the program without its folder.
 QString HelpText(const QCommandLineParser &parser);
 
-// The options every command reading a FONT takes: --from, --width, --height, --size, --codepage.
+// The options every command reading a FONT takes: --from, --width, --height, --size, --codepage,
+// --face.
 struct FontInputOptions
 {
     FontInputOptions();
@@ -50,6 +51,7 @@ struct FontInputOptions
     QCommandLineOption height;
     QCommandLineOption size;
     QCommandLineOption codepage;
+    QCommandLineOption face;
 };
 
 // Adds --help and --version to PARSER and parses ARGS: the exit status when a usage error

@@ -104,6 +104,10 @@ FontInputOptions::FontInputOptions()
                          "of a Windows DOS font's codes (437 unless given), and for convert the "
                          "one a Windows font is written in (437, 850, 1252, ...)."),
           QStringLiteral("CP"))
+    , face(QStringLiteral("face"),
+          QStringLiteral("The font to read of a collection of outline fonts (.ttc, .otc): its "
+                         "number, from 0 (the first, unless given)."),
+          QStringLiteral("N"))
 {
 }
 
@@ -114,6 +118,7 @@ void FontInputOptions::AddTo(QCommandLineParser &parser) const
     parser.addOption(height);
     parser.addOption(size);
     parser.addOption(codepage);
+    parser.addOption(face);
 }
 
 std::optional<int> ParseWithHelpAndVersion(
@@ -211,6 +216,16 @@ std::optional<FontArgument> ProbeFontArgument(const QString &path, const QComman
             return std::nullopt;
         }
         readOptions.codepage = codepage;
+    }
+    if (parser.isSet(options.face)) {
+        bool ok = false;
+        const int face = parser.value(options.face).toInt(&ok);
+        if (!ok || face < 0 || face > 65535) {
+            Complain(
+                console, QStringLiteral("--face takes a font's number in a collection, from 0"));
+            return std::nullopt;
+        }
+        readOptions.face = face;
     }
     std::optional<FormatChoice> from;
     if (parser.isSet(options.from)) {

@@ -37,13 +37,15 @@ std::optional<int> DescribeSurvey(const FontArgument &argument, Console &console
     if (!format || !format->survey)
         return std::nullopt;
     const ReadOptions &options = argument.request.options;
-    const FileSurvey survey = format->survey(argument.input.bytes);
+    FileSurvey survey = format->survey(argument.input.bytes);
+    if (options.face >= 0 && format->surveyFace)
+        survey = format->surveyFace(argument.input.bytes, options.face);
     const std::vector<FaceEntry> faces = OpenFaces(survey, options);
     const bool outline = survey.outline && options.size == 0;
     if (!outline && faces.size() < 2)
         return std::nullopt;
     QString text = QStringLiteral("format: %1\n").arg(FormatLine(*format, argument.input.gzip));
-    if (outline) {
+    if (outline && faces.size() < 2) {
         const auto named = [](const std::string &name) {
             return name.empty() ? QStringLiteral("none") : QString::fromStdString(name);
         };
@@ -55,9 +57,13 @@ std::optional<int> DescribeSurvey(const FontArgument &argument, Console &console
         text += QStringLiteral("fonts: %1\n").arg(faces.size());
         for (const FaceEntry &face : faces) {
             QString picked;
-            if (face.codepage != 0)
-                picked += QStringLiteral("--codepage %1 ").arg(face.codepage);
-            picked += QStringLiteral("--size %1").arg(face.size);
+            if (face.face >= 0) {
+                picked = QStringLiteral("--face %1").arg(face.face);
+            } else {
+                if (face.codepage != 0)
+                    picked += QStringLiteral("--codepage %1 ").arg(face.codepage);
+                picked += QStringLiteral("--size %1").arg(face.size);
+            }
             text
                 += QStringLiteral("font: %1 (%2)\n").arg(QString::fromStdString(face.text), picked);
         }

@@ -55,13 +55,25 @@ Result<BitmapFont> ReadProbedFont(const FontInput &input, const ReadRequest &req
         options.height = size->height;
     }
     if (format->survey && format->read && (request.askFace || request.askOutline)) {
-        const FileSurvey survey = format->survey(input.bytes);
+        FileSurvey survey = format->survey(input.bytes);
+        // A collection's font is chosen first; its size is asked of that font.
+        if (const std::vector<FaceEntry> fonts = OpenFaces(survey, options);
+            fonts.size() > 1 && fonts.front().face >= 0 && request.askFace) {
+            const std::optional<FaceEntry> face = request.askFace(fonts);
+            if (!face)
+                return FormatError::In(FormatErrorKind::Cancelled, "File", "no font was chosen");
+            options.face = face->face;
+        }
+        if (options.face >= 0 && format->surveyFace)
+            survey = format->surveyFace(input.bytes, options.face);
         if (survey.outline && options.size == 0 && request.askOutline) {
             std::optional<ReadOptions> chosen = request.askOutline(survey, options);
             if (!chosen)
                 return FormatError::In(
                     FormatErrorKind::Cancelled, "File", "no pixel size was chosen");
+            const int face = options.face; // the question asks the size, not the font
             options = std::move(*chosen);
+            options.face = face;
         }
         const std::vector<FaceEntry> open = OpenFaces(survey, options);
         if (open.size() > 1 && request.askFace) {
@@ -79,9 +91,13 @@ std::vector<FaceEntry> OpenFaces(const FileSurvey &survey, const ReadOptions &op
 {
     std::vector<FaceEntry> open;
     for (const FaceEntry &face : survey.faces) {
-        if ((options.size == 0 || face.size == options.size)
-            && (options.codepage == 0 || face.codepage == 0 || face.codepage == options.codepage))
+        if (face.face >= 0) {
+            if (options.face < 0 || face.face == options.face)
+                open.push_back(face);
+        } else if ((options.size == 0 || face.size == options.size)
+            && (options.codepage == 0 || face.codepage == 0 || face.codepage == options.codepage)) {
             open.push_back(face);
+        }
     }
     return open;
 }

@@ -56,8 +56,9 @@ struct ReadRequest
     // nothing cancels the read. Without it the guess is taken.
     std::function<std::optional<CellSize>(CellSize guess)> askCellSize{};
     // For a file of several fonts when the options do not pick one: which to read (the faces
-    // the options left open, two or more); nothing cancels. Without it the reader refuses,
-    // naming them.
+    // the options left open, two or more; a collection's fonts before their size is asked);
+    // nothing cancels. Without it the reader refuses, naming them, or reads a collection's
+    // first font.
     std::function<std::optional<FaceEntry>(const std::vector<FaceEntry> &faces)> askFace{};
     // For an outline font when no pixel size is given: the size and the characters to draw
     // (ReadOptions::size, text, ranges), starting from the options given; nothing cancels.
@@ -66,7 +67,8 @@ struct ReadRequest
 };
 
 // The faces of the survey that the options leave open (a size or code page of 0 leaves it open;
-// a face of no code page is open to any, which then says what its codes are).
+// a face of no code page is open to any, which then says what its codes are; a collection's
+// font is open to any size).
 std::vector<FaceEntry> OpenFaces(const FileSurvey &survey, const ReadOptions &options);
 
 // Reads the probed file into a font whose Source() says the format and the compression. A

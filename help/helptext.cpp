@@ -399,6 +399,8 @@ constexpr auto Lines = std::to_array<const char *>({
     "  (0x20-0x7E,0xA0-0xFF), or",
     "  only those of a text. It",
     "  offers your last answers.",
+    "  Of a collection (.ttc) it",
+    "  first asks which font.",
     "  Each glyph is drawn as",
     "  FreeType draws it in",
     "  black and white, on the",

@@ -37,6 +37,8 @@ struct ReadOptions
     // The code page to read of a file holding several (a DOS .cpi); 0: refuse such a file when
     // it holds more than one, naming them.
     int codepage = 0;
+    // The font to read of a collection (.ttc, .otc), by its number from 0; -1: the first.
+    int face = -1;
     // Outline fonts: only these characters and codes; both empty: every code the font maps.
     std::u32string text{};
     std::vector<CodeSpan> ranges{};
@@ -48,6 +50,7 @@ struct FaceEntry
     int size = 0;
     int codepage = 0; // 0: the file has no code pages
     std::string text; // a line for the user: "16 pixels", "code page 850, 8 x 16"
+    int face = -1; // a font of a collection: its number (ReadOptions::face), any size
 
     friend bool operator==(const FaceEntry &, const FaceEntry &) = default;
 };
@@ -168,8 +171,10 @@ struct FontFormat
         const BitmapFont &font, WriteOptions &options, std::vector<std::string> &notes)
         = nullptr;
     // What the file holds when it may hold several fonts or an outline font; nullptr: one
-    // bitmap font.
+    // bitmap font. Of a collection: its fonts as faces by number, and the first one's names.
     FileSurvey (*survey)(ByteView bytes) = nullptr;
+    // The same for one font of a collection, by its number; nullptr: no collections.
+    FileSurvey (*surveyFace)(ByteView bytes, int face) = nullptr;
     std::size_t maxInput = MaxInputBytes;
     // It writes WriteOptions::strikes as more sizes of the font.
     bool takesStrikes = false;

@@ -29,6 +29,8 @@ constexpr const char *Place = "Outline font";
 // What FreeType may hold at once while it reads one font: far more than any real font needs
 // (a WOFF2 is unpacked whole), and a bound on what a hostile one can take.
 constexpr std::size_t FreeTypeBudget = 128u << 20;
+// Fonts of a collection listed and read: far more than any real one holds (Noto CJK has 10).
+constexpr FT_Long MaxCollectionFonts = 256;
 
 FormatError Refusal(FormatErrorKind kind, std::string detail)
 {
@@ -126,12 +128,13 @@ void *BudgetRealloc(FT_Memory memory, long, long newSize, void *p)
     return grown + Header;
 }
 
-// A FreeType library of its own for one read, and the first face of the bytes. A library for
-// another thread of the same read shares the first one's budget.
+// A FreeType library of its own for one read, and one face of the bytes (of a collection, the
+// font of that number). A library for another thread of the same read shares the first one's
+// budget.
 class Opened
 {
 public:
-    explicit Opened(ByteView bytes, Budget *shared = nullptr)
+    explicit Opened(ByteView bytes, Budget *shared = nullptr, int index = 0)
     {
         m_memory.user = shared ? shared : &m_budget;
         m_memory.alloc = BudgetAlloc;
@@ -142,7 +145,8 @@ public:
             return;
         FT_Add_Default_Modules(m_library);
         FT_Set_Default_Properties(m_library);
-        m_error = FT_New_Memory_Face(m_library, bytes.data(), FT_Long(bytes.size()), 0, &m_face);
+        m_error
+            = FT_New_Memory_Face(m_library, bytes.data(), FT_Long(bytes.size()), index, &m_face);
         if (m_error)
             m_face = nullptr;
     }
@@ -417,7 +421,7 @@ bool DrawAll(ByteView bytes, Opened &opened, int size, std::span<const Pending> 
     for (unsigned share = 1; share < shares; ++share) {
         try {
             threads.emplace_back([&, share] {
-                const Opened own(bytes, opened.SharedBudget());
+                const Opened own(bytes, opened.SharedBudget(), int(opened.Face()->face_index));
                 if (own.Face() && FT_Set_Pixel_Sizes(own.Face(), 0, FT_UInt(size)) == 0)
                     DrawShare(own.Face(), std::uint8_t(share), pending, next, slots, rows[share],
                         outOfMemory);
@@ -450,10 +454,10 @@ bool RecogniseOutlineFont(ByteView bytes)
         || starts("%!PS-TrueTypeFont", text);
 }
 
-FileSurvey SurveyOutlineFont(ByteView bytes)
+FileSurvey SurveyOutlineFace(ByteView bytes, int index)
 {
     FileSurvey survey;
-    const Opened opened(bytes);
+    const Opened opened(bytes, nullptr, index);
     const FT_Face face = opened.Face();
     if (!face)
         return survey;
@@ -465,17 +469,50 @@ FileSurvey SurveyOutlineFont(ByteView bytes)
             survey.faces.push_back({ size, 0, std::to_string(size) + " pixels" });
     }
     if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0) {
-        FT_UInt index = 0;
-        for (FT_ULong c = FT_Get_First_Char(face, &index); index != 0 && c <= MaxCode;
-             c = FT_Get_Next_Char(face, c, &index))
+        FT_UInt glyph = 0;
+        for (FT_ULong c = FT_Get_First_Char(face, &glyph); glyph != 0 && c <= MaxCode;
+             c = FT_Get_Next_Char(face, c, &glyph))
             ++survey.glyphs;
+    }
+    return survey;
+}
+
+FileSurvey SurveyOutlineFont(ByteView bytes)
+{
+    FileSurvey survey = SurveyOutlineFace(bytes, 0);
+    FT_Long fonts = 0;
+    {
+        const Opened opened(bytes);
+        fonts = opened.Face() ? opened.Face()->num_faces : 0;
+    }
+    if (fonts < 2)
+        return survey;
+    // A collection: its fonts by number, the first one's names and characters.
+    survey.faces.clear();
+    for (FT_Long i = 0; i < std::min<FT_Long>(fonts, MaxCollectionFonts); ++i) {
+        const FileSurvey one = i == 0 ? survey : SurveyOutlineFace(bytes, int(i));
+        std::string name = one.family;
+        if (!one.style.empty())
+            name += (name.empty() ? "" : " ") + one.style;
+        if (name.empty())
+            name = "font " + std::to_string(i);
+        survey.faces.push_back({ 0, 0, name, int(i) });
     }
     return survey;
 }
 
 Result<BitmapFont> ReadOutlineFont(ByteView bytes, const ReadOptions &options)
 {
-    Opened opened(bytes);
+    if (options.face > 0) {
+        const Opened first(bytes);
+        const FT_Long fonts = first.Face() ? first.Face()->num_faces : 0;
+        if (fonts > 0 && options.face >= std::min<FT_Long>(fonts, MaxCollectionFonts))
+            return Refusal(FormatErrorKind::Unsupported,
+                fonts == 1 ? std::string("it holds one font; --face takes 0 only")
+                           : "it holds " + std::to_string(fonts) + " fonts; --face takes 0 to "
+                        + std::to_string(std::min<FT_Long>(fonts, MaxCollectionFonts) - 1));
+    }
+    Opened opened(bytes, nullptr, std::max(options.face, 0));
     const FT_Face face = opened.Face();
     if (!face)
         return Refusal(
@@ -646,6 +683,7 @@ FontFormat OutlineFontFormat()
         .write = nullptr,
         .holds = {},
         .survey = SurveyOutlineFont,
+        .surveyFace = SurveyOutlineFace,
     };
 }
 

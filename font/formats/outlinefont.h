@@ -11,11 +11,15 @@ namespace vesk {
 bool RecogniseOutlineFont(ByteView bytes);
 
 // The first face's family, style and the characters it maps; `outline` when it is scalable,
-// else its strikes as faces by size. Nothing when FreeType cannot open it.
+// else its strikes as faces by size. Of a collection, its fonts as faces by number instead.
+// Nothing when FreeType cannot open it.
 FileSurvey SurveyOutlineFont(ByteView bytes);
+// The same for the font of that number of a collection, without the collection's list.
+FileSurvey SurveyOutlineFace(ByteView bytes, int face);
 
-// The first face drawn at ReadOptions::size pixels (refused without one), with the characters
-// of its Unicode map that ReadOptions::text and ranges name (every one when both are empty).
+// The face ReadOptions::face names (the first by default) drawn at ReadOptions::size pixels
+// (refused without one), with the characters of its Unicode map that ReadOptions::text and
+// ranges name (every one when both are empty).
 Result<BitmapFont> ReadOutlineFont(ByteView bytes, const ReadOptions &options);
 
 } // namespace vesk

@@ -157,6 +157,7 @@ FontFormat TtfFontFormat()
         .moreChecks = sfnt::CheckPositions,
         .optionChecks = TtfStrikeChecks,
         .survey = SurveyOutlineFont,
+        .surveyFace = SurveyOutlineFace,
         .takesStrikes = true,
     };
 }

@@ -43,6 +43,7 @@ private slots:
     void trueType();
     void severalSizes();
     void outlineFonts();
+    void fontCollections();
 
 private:
     QString Path(const QString &name) const { return m_dir.filePath(name); }
@@ -930,6 +931,33 @@ void TestCliProgram::severalSizes()
 
 // An outline font is described without --size and drawn at the size --size gives, with the
 // characters --range and --text name; render draws those of its text alone.
+// info lists a collection's fonts with the option that reads each; --face reads one of them.
+void TestCliProgram::fontCollections()
+{
+    const QString boxes = QStringLiteral(VESK_OUTLINE_FIXTURES "/boxes.ttc");
+    Run r = RunProgram({ "info", boxes });
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out,
+        QByteArray("format: outline (Outline font)\nfonts: 2\n"
+                   "font: Boxes Regular (--face 0)\nfont: Boxes Second Regular (--face 1)\n"));
+    r = RunProgram({ "info", boxes, "--face", "1" });
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.out.contains("outline: drawn at a pixel size (--size N)\nfamily: Boxes Second\n"),
+        r.out.constData());
+    r = RunProgram({ "convert", boxes, "-", "--to", "bdf", "--size", "10", "--face", "1" });
+    QVERIFY2(r.status == 0, r.err.constData());
+    QVERIFY2(r.out.contains("FAMILY_NAME \"Boxes Second\"\n"), r.out.constData());
+    r = RunProgram({ "convert", boxes, "-", "--to", "bdf", "--size", "10" });
+    QVERIFY2(r.out.contains("FAMILY_NAME \"Boxes\"\n"), r.out.constData());
+    r = RunProgram({ "convert", boxes, "-", "--to", "bdf", "--size", "10", "--face", "2" });
+    QCOMPARE(r.status, 2);
+    QVERIFY2(r.err.contains("it holds 2 fonts; --face takes 0 to 1"), r.err.constData());
+    r = RunProgram({ "info", boxes, "--face", "first" });
+    QCOMPARE(r.status, 2);
+    QVERIFY2(
+        r.err.contains("--face takes a font's number in a collection, from 0"), r.err.constData());
+}
+
 void TestCliProgram::outlineFonts()
 {
     using namespace vesk;

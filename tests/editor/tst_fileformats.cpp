@@ -5,6 +5,7 @@
 #include "editorfixture.h"
 #include "fileservice.h"
 #include "fontfiles.h"
+#include "fontinfo.h"
 #include "formatchoice.h"
 #include "outlinequestion.h"
 
@@ -115,6 +116,7 @@ private slots:
     void outlineAnswersThatOpenNothing_data();
     void outlineAnswersThatOpenNothing();
     void outlineFontIsNeverSavedOverItsFile();
+    void collectionAsksWhichFontThenItsSize();
 };
 
 void TestFileFormats::openOffersEveryFormat()
@@ -1020,5 +1022,26 @@ void TestFileFormats::outlineFontIsNeverSavedOverItsFile()
     QVERIFY(!f.window->Dirty());
 }
 
+// Open lists a collection's fonts by name, then asks the size of the one chosen.
+void TestFileFormats::collectionAsksWhichFontThenItsSize()
+{
+    FormatsFixture f;
+    QSettings().remove(QStringLiteral("OutlineFont"));
+    f.dialogs.listAnswers = { 1 };
+    f.dialogs.outlineAnswers = { [](OutlineForm &form) { form.size = 10; } };
+    QCOMPARE(f.window->OpenPath(QStringLiteral(VESK_OUTLINE_FIXTURES "/boxes.ttc")),
+        OpenOutcome::Opened);
+    QCOMPARE(f.dialogs.listRequests.size(), std::size_t(1));
+    QCOMPARE(
+        f.dialogs.listRequests[0].rows, QStringList({ "Boxes Regular", "Boxes Second Regular" }));
+    QCOMPARE(f.dialogs.outlineRequests.size(), std::size_t(1));
+    QCOMPARE(f.dialogs.outlineRequests[0].font,
+        QStringLiteral("Boxes Second Regular, 7 characters: draw it at"));
+    QCOMPARE(PropertyText(f.doc.Font(), FamilyProperty), std::string("Boxes Second"));
+    QVERIFY(f.doc.Font().Source().bdf);
+    QCOMPARE(f.doc.Font().Source().bdf->pointSize, 10); // the size drawn at
+}
+
 QTEST_MAIN(TestFileFormats)
+
 #include "tst_fileformats.moc"

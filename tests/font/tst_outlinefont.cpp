@@ -29,6 +29,7 @@ private slots:
     void refusesWithTheReason();
     void surveyDescribesWithoutDrawing();
     void askedForASizeByTheFileService();
+    void collectionFontIsChosenBeforeItsSize();
     void writtenAsBdfKeepsTheOriginAndSize();
     void bitmapFontsFreeTypeOpensReadByTheirStrike();
 };
@@ -265,7 +266,13 @@ void TestOutlineFont::surveyDescribesWithoutDrawing()
 {
     const FileSurvey boxes = SurveyOutlineFont(Load(Fixtures + "/boxes.ttc"));
     QVERIFY(boxes.outline);
-    QVERIFY(boxes.faces.empty());
+    // A collection lists its fonts by number; the names are the first one's.
+    QCOMPARE(boxes.faces,
+        (std::vector<FaceEntry>{
+            { 0, 0, "Boxes Regular", 0 }, { 0, 0, "Boxes Second Regular", 1 } }));
+    QCOMPARE(
+        SurveyOutlineFace(Load(Fixtures + "/boxes.ttc"), 1).family, std::string("Boxes Second"));
+    QVERIFY(SurveyOutlineFont(Load(Fixtures + "/boxes.ttf")).faces.empty());
     QCOMPARE(boxes.family, std::string("Boxes"));
     QCOMPARE(boxes.style, std::string("Regular"));
     QCOMPARE(boxes.glyphs, std::size_t(7)); // the characters mapped, Alpha and A both
@@ -301,6 +308,51 @@ void TestOutlineFont::askedForASizeByTheFileService()
     QCOMPARE(Codes(*font), QString("0x57"));
     request.askOutline
         = [](const FileSurvey &, const ReadOptions &) { return std::optional<ReadOptions>(); };
+    const Result<BitmapFont> cancelled = ReadProbedFont(*input, request);
+    QVERIFY(!cancelled);
+    QCOMPARE(cancelled.Error().kind, FormatErrorKind::Cancelled);
+}
+
+// Open asks which font of a collection first, then the size of that one; without the question the
+// first is read, and a number the collection lacks is refused.
+void TestOutlineFont::collectionFontIsChosenBeforeItsSize()
+{
+    Result<FontInput> input = ProbeFile((Fixtures + "/boxes.ttc").toStdString());
+    QVERIFY(input);
+    ReadRequest request;
+    std::vector<std::vector<FaceEntry>> listed;
+    std::vector<FileSurvey> asked;
+    request.askFace = [&](const std::vector<FaceEntry> &faces) {
+        listed.push_back(faces);
+        return std::optional<FaceEntry>(faces.at(1));
+    };
+    request.askOutline = [&](const FileSurvey &survey, const ReadOptions &given) {
+        asked.push_back(survey);
+        ReadOptions chosen;
+        chosen.size = 10;
+        chosen.codepage = given.codepage;
+        return std::optional<ReadOptions>(chosen);
+    };
+    const Result<BitmapFont> second = ReadProbedFont(*input, request);
+    QVERIFY2(second, second ? "" : second.Error().Message().c_str());
+    QCOMPARE(listed.size(), std::size_t(1));
+    QCOMPARE(listed[0].size(), std::size_t(2));
+    QCOMPARE(asked.size(), std::size_t(1));
+    QCOMPARE(asked[0].family, std::string("Boxes Second"));
+    QCOMPARE(PropertyText(*second, FamilyProperty), std::string("Boxes Second"));
+    QVERIFY(second->Source().bdf);
+    QCOMPARE(second->Source().bdf->pointSize, 10); // the size drawn at
+
+    const Bytes bytes = Load(Fixtures + "/boxes.ttc");
+    const Result<BitmapFont> first = DecodeFontAs(OutlineFontFormat(), bytes, { .size = 10 });
+    QVERIFY(first);
+    QCOMPARE(PropertyText(*first, FamilyProperty), std::string("Boxes"));
+    const Result<BitmapFont> third
+        = DecodeFontAs(OutlineFontFormat(), bytes, { .size = 10, .face = 2 });
+    QVERIFY(!third);
+    QCOMPARE(third.Error().Message(),
+        std::string("Outline font: it holds 2 fonts; --face takes 0 to 1"));
+    request.askFace = [](const std::vector<FaceEntry> &) { return std::optional<FaceEntry>(); };
     const Result<BitmapFont> cancelled = ReadProbedFont(*input, request);
     QVERIFY(!cancelled);
     QCOMPARE(cancelled.Error().kind, FormatErrorKind::Cancelled);
