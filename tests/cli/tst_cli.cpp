@@ -137,7 +137,7 @@ void TestCli::runCommand_data()
     QTest::addColumn<QStringList>("errParts");
 
     const QString p = QStringLiteral("vesk-font-editor");
-    const QStringList version{ "vesk-font-editor 2.0.0\n" };
+    const QStringList version{ "vesk-font-editor 3.0.0\n" };
     const QStringList help{ "Usage:", "[FILE]", "-h, --help", "-v, --version" };
     const QStringList none;
     QTest::newRow("--version") << QStringList{ p, "--version" } << 0 << version << none;

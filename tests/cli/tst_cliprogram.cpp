@@ -224,7 +224,7 @@ void TestCliProgram::statuses_data()
                "vkf" }
         << none;
     QTest::newRow("command version") << QStringList{ "info", "--version" } << 0
-                                     << QStringList{ "vesk-font-editor 2.0.0\n" } << none;
+                                     << QStringList{ "vesk-font-editor 3.0.0\n" } << none;
     QTest::newRow("unknown option") << QStringList{ "info", "--frobnicate",
         clean } << 2 << none << QStringList{ "vesk-font-editor: ", "frobnicate", "info --help" };
     // Mistakes that once started the editor, which then aborted without a display.

@@ -19,7 +19,7 @@ run() {
 
 run --version
 [ "$status" -eq 0 ] || fail "--version exits with $status: $err"
-[ "$out" = "vesk-font-editor 2.0.0" ] || fail "--version prints '$out'"
+[ "$out" = "vesk-font-editor 3.0.0" ] || fail "--version prints '$out'"
 [ -z "$err" ] || fail "--version writes to standard error: $err"
 
 run --help

@@ -42,7 +42,7 @@ void TestAboutBox::captions()
     frmAbout box(&owner);
     QCOMPARE(box.windowTitle(), QStringLiteral("About VESK Font Editor"));
     QCOMPARE(box.lblTitle()->text(), QStringLiteral("VESK Font Editor"));
-    QCOMPARE(box.lblVersion()->text(), QStringLiteral("Version 2.0.0"));
+    QCOMPARE(box.lblVersion()->text(), QStringLiteral("Version 3.0.0"));
     QCOMPARE(box.cmdOK()->text(), QStringLiteral("OK"));
     QVERIFY(box.cmdOK()->isDefault());
     QVERIFY(!box.lblDisclaimer()->text().isEmpty());
