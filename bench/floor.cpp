@@ -125,8 +125,9 @@ ScratchFolder::~ScratchFolder()
 
 int main(int argc, char **argv)
 {
-    // As the program itself does at start.
+    // As the program does at the start of a command, and the editor before a large file.
     vesk::KeepFreedMemoryForReuse();
+    vesk::AskHugePages();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -1,6 +1,7 @@
 #include "cli.h"
 
 #include "commands.h"
+#include "memorytuning.h"
 
 #include <QBuffer>
 #include <QCommandLineParser>
@@ -446,6 +447,7 @@ std::optional<int> RunCommandLine(int argc, char **argv)
     const QStringList args = ArgumentList(argc, argv);
     if (!WantsCommandLine(args))
         return std::nullopt;
+    AskHugePages();
 
     // Before anything else opens a file that could take a closed descriptor 0.
     DescriptorInput in;

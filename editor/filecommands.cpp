@@ -9,6 +9,7 @@
 #include "filepaths.h"
 #include "fileservice.h"
 #include "fontfiles.h"
+#include "memorytuning.h"
 #include "outlinequestion.h"
 #include "surface.h"
 
@@ -410,6 +411,8 @@ std::optional<BitmapFont> frmMain::LoadFont(
     };
     ReadError readError;
     const Result<FontInput> input = ProbeFile(NativePath(path), &readError);
+    if (input && input->bytes.size() >= HugePagesWorthFrom)
+        AskHugePages();
     ReadRequest request;
     if (!input && readError.kind != ReadRefusal::None) {
         // A recent file that has gone since is missing, whatever its format; the Open dialog
