@@ -18,13 +18,18 @@ namespace {
 constexpr const char *DejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 // File to font: the bytes read, FreeType opened, every character drawn into the model.
+Result<BitmapFont> DrawDejaVuSans16()
+{
+    const auto bytes = ReadFileBytes(DejaVuSans);
+    return bytes ? DecodeFont(*bytes, DejaVuSans, { .size = 16 })
+                 : Result<BitmapFont>(bytes.Error());
+}
+
 void BM_DrawDejaVuSans16(benchmark::State &state)
 {
     std::size_t glyphs = 0;
     for (auto _ : state) {
-        const auto bytes = ReadFileBytes(DejaVuSans);
-        const auto font = bytes ? DecodeFont(*bytes, DejaVuSans, { .size = 16 })
-                                : Result<BitmapFont>(bytes.Error());
+        const auto font = DrawDejaVuSans16();
         if (!font) {
             state.SkipWithError(font.Error().Message().c_str());
             return;
@@ -41,9 +46,7 @@ void BM_DejaVuSans16ToBdf(benchmark::State &state)
 {
     const FontFormat &bdf = *FindFormat("bdf");
     for (auto _ : state) {
-        const auto bytes = ReadFileBytes(DejaVuSans);
-        const auto font = bytes ? DecodeFont(*bytes, DejaVuSans, { .size = 16 })
-                                : Result<BitmapFont>(bytes.Error());
+        const auto font = DrawDejaVuSans16();
         if (!font) {
             state.SkipWithError(font.Error().Message().c_str());
             return;

@@ -37,9 +37,7 @@ std::optional<int> DescribeSurvey(const FontArgument &argument, Console &console
     if (!format || !format->survey)
         return std::nullopt;
     const ReadOptions &options = argument.request.options;
-    FileSurvey survey = format->survey(argument.input.bytes);
-    if (options.face >= 0 && format->surveyFace)
-        survey = format->surveyFace(argument.input.bytes, options.face);
+    const FileSurvey survey = SurveyFor(*format, argument.input.bytes, options);
     const std::vector<FaceEntry> faces = OpenFaces(survey, options);
     const bool outline = survey.outline && options.size == 0;
     if (!outline && faces.size() < 2)

@@ -55,7 +55,7 @@ Result<BitmapFont> ReadProbedFont(const FontInput &input, const ReadRequest &req
         options.height = size->height;
     }
     if (format->survey && format->read && (request.askFace || request.askOutline)) {
-        FileSurvey survey = format->survey(input.bytes);
+        FileSurvey survey = SurveyFor(*format, input.bytes, options);
         // A collection's font is chosen first; its size is asked of that font.
         if (const std::vector<FaceEntry> fonts = OpenFaces(survey, options);
             fonts.size() > 1 && fonts.front().face >= 0 && request.askFace) {
@@ -63,9 +63,8 @@ Result<BitmapFont> ReadProbedFont(const FontInput &input, const ReadRequest &req
             if (!face)
                 return FormatError::In(FormatErrorKind::Cancelled, "File", "no font was chosen");
             options.face = face->face;
+            survey = SurveyFor(*format, input.bytes, options);
         }
-        if (options.face >= 0 && format->surveyFace)
-            survey = format->surveyFace(input.bytes, options.face);
         if (survey.outline && options.size == 0 && request.askOutline) {
             std::optional<ReadOptions> chosen = request.askOutline(survey, options);
             if (!chosen)
@@ -85,6 +84,12 @@ Result<BitmapFont> ReadProbedFont(const FontInput &input, const ReadRequest &req
         }
     }
     return DecodeUnpacked(*format, input.bytes, input.gzip, options);
+}
+
+FileSurvey SurveyFor(const FontFormat &format, ByteView bytes, const ReadOptions &options)
+{
+    return options.face >= 0 && format.surveyFace ? format.surveyFace(bytes, options.face)
+                                                  : format.survey(bytes);
 }
 
 std::vector<FaceEntry> OpenFaces(const FileSurvey &survey, const ReadOptions &options)

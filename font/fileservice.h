@@ -66,6 +66,10 @@ struct ReadRequest
         askOutline{};
 };
 
+// What the file holds, for the options: of a collection whose font they name, that font alone.
+// The format must have a survey.
+FileSurvey SurveyFor(const FontFormat &format, ByteView bytes, const ReadOptions &options);
+
 // The faces of the survey that the options leave open (a size or code page of 0 leaves it open;
 // a face of no code page is open to any, which then says what its codes are; a collection's
 // font is open to any size).

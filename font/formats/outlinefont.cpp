@@ -436,6 +436,40 @@ bool DrawAll(ByteView bytes, Opened &opened, int size, std::span<const Pending> 
     return !outOfMemory;
 }
 
+// An open face's names, characters, and strikes when it has no outlines.
+FileSurvey SurveyOf(FT_Face face)
+{
+    FileSurvey survey;
+    survey.family = Named(face->family_name);
+    survey.style = Named(face->style_name);
+    survey.outline = FT_IS_SCALABLE(face);
+    if (!survey.outline) {
+        for (const int size : StrikeSizes(face))
+            survey.faces.push_back({ size, 0, std::to_string(size) + " pixels" });
+    }
+    if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0) {
+        FT_UInt glyph = 0;
+        for (FT_ULong c = FT_Get_First_Char(face, &glyph); glyph != 0 && c <= MaxCode;
+             c = FT_Get_Next_Char(face, c, &glyph))
+            ++survey.glyphs;
+    }
+    return survey;
+}
+
+// The refusal of a collection's font number that the file does not hold; nothing when it holds
+// it.
+std::optional<FormatError> NoSuchFont(ByteView bytes, int index)
+{
+    const Opened first(bytes);
+    const FT_Long fonts = first.Face() ? std::min(first.Face()->num_faces, MaxCollectionFonts) : 0;
+    if (fonts == 0 || index < fonts)
+        return std::nullopt;
+    return Refusal(FormatErrorKind::Unsupported,
+        fonts == 1 ? std::string("it holds one font; --face takes 0 only")
+                   : "it holds " + std::to_string(first.Face()->num_faces)
+                + " fonts; --face takes 0 to " + std::to_string(fonts - 1));
+}
+
 } // namespace
 
 bool RecogniseOutlineFont(ByteView bytes)
@@ -456,34 +490,20 @@ bool RecogniseOutlineFont(ByteView bytes)
 
 FileSurvey SurveyOutlineFace(ByteView bytes, int index)
 {
-    FileSurvey survey;
     const Opened opened(bytes, nullptr, index);
-    const FT_Face face = opened.Face();
-    if (!face)
-        return survey;
-    survey.family = Named(face->family_name);
-    survey.style = Named(face->style_name);
-    survey.outline = FT_IS_SCALABLE(face);
-    if (!survey.outline) {
-        for (const int size : StrikeSizes(face))
-            survey.faces.push_back({ size, 0, std::to_string(size) + " pixels" });
-    }
-    if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0) {
-        FT_UInt glyph = 0;
-        for (FT_ULong c = FT_Get_First_Char(face, &glyph); glyph != 0 && c <= MaxCode;
-             c = FT_Get_Next_Char(face, c, &glyph))
-            ++survey.glyphs;
-    }
-    return survey;
+    return opened.Face() ? SurveyOf(opened.Face()) : FileSurvey{};
 }
 
 FileSurvey SurveyOutlineFont(ByteView bytes)
 {
-    FileSurvey survey = SurveyOutlineFace(bytes, 0);
+    FileSurvey survey;
     FT_Long fonts = 0;
     {
         const Opened opened(bytes);
-        fonts = opened.Face() ? opened.Face()->num_faces : 0;
+        if (!opened.Face())
+            return survey;
+        survey = SurveyOf(opened.Face());
+        fonts = opened.Face()->num_faces;
     }
     if (fonts < 2)
         return survey;
@@ -503,20 +523,21 @@ FileSurvey SurveyOutlineFont(ByteView bytes)
 
 Result<BitmapFont> ReadOutlineFont(ByteView bytes, const ReadOptions &options)
 {
-    if (options.face > 0) {
-        const Opened first(bytes);
-        const FT_Long fonts = first.Face() ? first.Face()->num_faces : 0;
-        if (fonts > 0 && options.face >= std::min<FT_Long>(fonts, MaxCollectionFonts))
-            return Refusal(FormatErrorKind::Unsupported,
-                fonts == 1 ? std::string("it holds one font; --face takes 0 only")
-                           : "it holds " + std::to_string(fonts) + " fonts; --face takes 0 to "
-                        + std::to_string(std::min<FT_Long>(fonts, MaxCollectionFonts) - 1));
+    // The file is counted only when the font asked for is past the bound or cannot be opened.
+    const int number = std::max(options.face, 0);
+    if (number >= MaxCollectionFonts) {
+        if (std::optional<FormatError> refusal = NoSuchFont(bytes, number))
+            return *refusal;
     }
-    Opened opened(bytes, nullptr, std::max(options.face, 0));
+    Opened opened(bytes, nullptr, number);
     const FT_Face face = opened.Face();
-    if (!face)
+    if (!face) {
+        if (std::optional<FormatError> refusal
+            = number > 0 ? NoSuchFont(bytes, number) : std::nullopt)
+            return *refusal;
         return Refusal(
             FormatErrorKind::BadData, "FreeType cannot open it: " + ErrorText(opened.Error()));
+    }
     int size = options.size;
     if (FT_IS_SCALABLE(face)) {
         if (size == 0)

@@ -252,14 +252,22 @@ void CheckPositions(const BitmapFont &font, WriteCheck &check)
                 + ", beyond the private use area" });
 }
 
-std::span<const std::string_view> KeptProperties()
+FormatHolds Holds()
 {
     // The names, and the properties that describe what the sfnt's own tables hold: the
     // baseline, the size, the widths and the character set.
     static constexpr std::array<std::string_view, 11> kept{ FamilyProperty, StyleProperty,
         CopyrightProperty, VersionProperty, "FONT_ASCENT", "FONT_DESCENT", "PIXEL_SIZE", "SPACING",
         "AVERAGE_WIDTH", "CHARSET_REGISTRY", "CHARSET_ENCODING" };
-    return kept;
+    return { .sizeFits = nullptr,
+        .sizes = {},
+        .lastCode = MaxCode,
+        .advanceWidths = true,
+        .halfWidthsAsCells = false,
+        .unicodeTable = false,
+        .codesByUnicodeTable = true,
+        .meaning = std::nullopt,
+        .keptProperties = kept };
 }
 
 } // namespace vesk::sfnt

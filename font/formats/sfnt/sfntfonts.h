@@ -75,7 +75,8 @@ void CheckStrikes(const BitmapFont &font, const WriteOptions &options, const Fon
 // area.
 void CheckPositions(const BitmapFont &font, WriteCheck &check);
 
-// The properties an sfnt keeps: as names, or as what its own tables say.
-std::span<const std::string_view> KeptProperties();
+// What an sfnt holds, bitmap-only or TrueType: any size, Unicode codes (a console font's table
+// gives them), advances, and of the properties the names and what its own tables say.
+FormatHolds Holds();
 
 } // namespace vesk::sfnt
